@@ -1,0 +1,40 @@
+// The program's one reverb: four input all-passes, a modulated smearing tap,
+// and a damped loop of two all-passes and a long modulated delay, all in one
+// 16,384-float buffer addressed from a single write position.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr size_t DSP_REVERB_BUFFER_FLOATS = 16384;
+constexpr size_t DSP_REVERB_BUFFER_BYTES = DSP_REVERB_BUFFER_FLOATS * sizeof(float);
+
+// A slow sine by the two-term recursion next = c * current - previous; the
+// taps read `previous`, a cosine of amplitude 0.5.
+struct dsp_reverb_oscillator_t {
+    float previous;
+    float current;
+    float coefficient;
+    float spare;
+};
+
+struct dsp_reverb_kernel {
+    int32_t write;   // 0..16383, counts down
+    float* buffer;   // DSP_REVERB_BUFFER_FLOATS, owned by the caller
+    dsp_reverb_oscillator_t oscillator1;
+    dsp_reverb_oscillator_t oscillator2;
+    float diffusion; // smoothed all-pass gain
+    float damping;   // smoothed loop filter coefficient
+    float feedback;  // smoothed loop gain
+    float filter;    // loop filter state
+
+    // Binds the kernel to `buf` (DSP_REVERB_BUFFER_BYTES, aligned for
+    // floats), clears it and sets the start state.
+    void reset(unsigned char* buf);
+    // Clears the bound buffer and sets the start state again.
+    void reset();
+    // Renders `count` samples; `in` and `out` may be the same block. The
+    // controls are unit values 0..1.
+    void process(const float* in, float* out, unsigned long count, float time, float diffusion_amount,
+                 float damping_amount);
+};

@@ -1,0 +1,167 @@
+// The 2x and 4x converters of the oversampling effects: a polyphase upsampler
+// and a decimating FIR, both 48-tap linear-phase low-passes, and the wrappers
+// that run a nonlinear kernel between them on one chunk.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "synth/dsp_param.h"
+
+namespace dsp_sample_rate_converter_private {
+
+constexpr size_t TAPS = 48;
+constexpr size_t UP_HISTORY = 24; // input samples the upsampler keeps
+
+// The first half of each symmetric prototype; the second half mirrors it.
+// Both are minimax low-passes from 12 kHz (the passband) to 24 kHz (the
+// stopband), each polyphase branch scaled to unity gain at DC, so a prototype
+// sums to its factor. 2x: flat within 0.001 dB through both filters and at
+// least 99 dB down; 4x, whose transition is half as wide for its rate: flat
+// within 0.03 dB and at least 50 dB down. Nothing above 24 kHz folds back into the
+// band unattenuated.
+constexpr size_t HALF = TAPS / 2;
+constexpr float PROTOTYPE_2X_HALF[HALF] = {
+    4.75097102e-05f, 0.000163945102f, 3.07953017e-05f, -0.000549992263f,
+    -0.000846332703f, 0.000433180196f, 0.00261990407f, 0.00204164582f,
+    -0.00333207291f, -0.00777160021f, -0.00182043765f, 0.0125407935f,
+    0.0161235449f, -0.00556073763f, -0.0330089175f, -0.0234424879f,
+    0.0314417745f, 0.0697514744f, 0.0171400334f, -0.10166689f,
+    -0.137526186f, 0.0484331777f, 0.409581657f, 0.705176219f,
+};
+constexpr float PROTOTYPE_4X_HALF[HALF] = {
+    0.00813805654f, 0.0062356557f, 0.00401072333f, -0.00222758495f,
+    -0.0111275963f, -0.0191869682f, -0.021619438f, -0.0144608133f,
+    0.00303240365f, 0.0268933159f, 0.0483627319f, 0.0563450007f,
+    0.0419245839f, 0.00275178205f, -0.0534410543f, -0.108402192f,
+    -0.137833975f, -0.118086631f, -0.0342622931f, 0.111933229f,
+    0.300701517f, 0.497736087f, 0.660606089f, 0.75197737f,
+};
+
+constexpr std::array<float, TAPS> mirrored(const float (&half)[HALF]) {
+    std::array<float, TAPS> h{};
+    for (size_t n = 0; n < HALF; ++n) {
+        h[n] = half[n];
+        h[TAPS - 1 - n] = half[n];
+    }
+    return h;
+}
+
+template <unsigned factor> constexpr std::array<float, TAPS> prototype = {};
+template <> inline constexpr std::array<float, TAPS> prototype<2> = mirrored(PROTOTYPE_2X_HALF);
+template <> inline constexpr std::array<float, TAPS> prototype<4> = mirrored(PROTOTYPE_4X_HALF);
+
+// The upsampler's branch coefficients, reversed so that each output is a dot
+// product over input samples in ascending time order.
+template <unsigned factor> constexpr std::array<std::array<float, TAPS / factor>, factor> branches() {
+    std::array<std::array<float, TAPS / factor>, factor> c{};
+    constexpr size_t per_phase = TAPS / factor;
+    for (size_t phase = 0; phase < factor; ++phase)
+        for (size_t j = 0; j < per_phase; ++j) c[phase][j] = prototype<factor>[(per_phase - 1 - j) * factor + phase];
+    return c;
+}
+
+// The decimator's coefficients: the prototype at unity DC gain.
+template <unsigned factor> constexpr std::array<float, TAPS> decimator() {
+    std::array<float, TAPS> c{};
+    for (size_t n = 0; n < TAPS; ++n) c[n] = prototype<factor>[n] / float(factor);
+    return c;
+}
+
+// Polyphase upsampler by `factor`: `factor` outputs per input sample.
+template <unsigned factor, size_t length> struct SampleRateConverter {
+    static_assert(TAPS % factor == 0 && TAPS / factor <= UP_HISTORY);
+    static constexpr size_t PER_PHASE = TAPS / factor;
+    static constexpr std::array<std::array<float, PER_PHASE>, factor> coefficients = branches<factor>();
+
+    float history[UP_HISTORY]; // the last input samples, oldest first
+
+    void Process(const float* in, float* out, unsigned long count) {
+        float line[UP_HISTORY + length];
+        while (count > 0) {
+            const size_t n = count < length ? count : length;
+            for (size_t i = 0; i < UP_HISTORY; ++i) line[i] = history[i];
+            for (size_t i = 0; i < n; ++i) line[UP_HISTORY + i] = in[i];
+            for (size_t i = 0; i < n; ++i) {
+                const float* x = line + UP_HISTORY + i + 1 - PER_PHASE;
+                for (size_t phase = 0; phase < factor; ++phase) {
+                    float sum = 0.0f;
+                    for (size_t j = 0; j < PER_PHASE; ++j) sum += coefficients[phase][j] * x[j];
+                    out[i * factor + phase] = sum;
+                }
+            }
+            for (size_t i = 0; i < UP_HISTORY; ++i) history[i] = line[n + i];
+            in += n;
+            out += n * factor;
+            count -= n;
+        }
+    }
+};
+
+// The dot product of the decimator's taps with one contiguous run of the ring.
+struct Accumulator {
+    template <size_t taps> static float sum(const std::array<float, taps>& c, const float* x) {
+        float acc = 0.0f;
+        for (size_t j = 0; j < taps; ++j) acc += c[j] * x[j];
+        return acc;
+    }
+};
+
+// Decimating FIR by `factor`: one output per `factor` oversampled inputs, from
+// a ring of the last TAPS inputs written twice, so the taps always read one
+// contiguous run.
+template <unsigned factor, size_t length> struct SRC_FIR {
+    static constexpr std::array<float, TAPS> coefficients = decimator<factor>();
+
+    float ring[2 * TAPS];
+    unsigned position; // newest sample; counts down
+
+    // Reads factor * count oversampled samples and writes count outputs.
+    void Process(const float* in, float* out, unsigned long count) {
+        for (unsigned long i = 0; i < count; ++i) {
+            for (unsigned phase = 0; phase < factor; ++phase) {
+                position = position == 0 ? unsigned(TAPS - 1) : position - 1;
+                ring[position] = in[i * factor + phase];
+                ring[position + TAPS] = in[i * factor + phase];
+            }
+            out[i] = Accumulator::sum(coefficients, ring + position);
+        }
+    }
+};
+
+} // namespace dsp_sample_rate_converter_private
+
+// Runs a one-input kernel `kernel(float* block, size_t count)` at `factor`
+// times the engine rate on one chunk.
+template <unsigned factor> struct dsp_sample_rate_converter_fx {
+    static constexpr size_t OVERSAMPLED = SYNTH_CHUNK * factor;
+    dsp_sample_rate_converter_private::SampleRateConverter<factor, SYNTH_CHUNK> up;
+    dsp_sample_rate_converter_private::SRC_FIR<factor, SYNTH_CHUNK> down;
+
+    // `out` may be `in`.
+    template <class Kernel> void process(const float* in, float* out, Kernel&& kernel) {
+        float block[OVERSAMPLED];
+        up.Process(in, block, SYNTH_CHUNK);
+        kernel(block, OVERSAMPLED);
+        down.Process(block, out, SYNTH_CHUNK);
+    }
+};
+
+// Runs a two-input kernel `kernel(float* a, const float* b, size_t count)`,
+// which leaves its result in `a`, at `factor` times the engine rate.
+template <unsigned factor> struct dsp_sample_rate_converter_fx2 {
+    static constexpr size_t OVERSAMPLED = SYNTH_CHUNK * factor;
+    dsp_sample_rate_converter_private::SampleRateConverter<factor, SYNTH_CHUNK> up1;
+    dsp_sample_rate_converter_private::SampleRateConverter<factor, SYNTH_CHUNK> up2;
+    dsp_sample_rate_converter_private::SRC_FIR<factor, SYNTH_CHUNK> down;
+
+    // `out` may be either input.
+    template <class Kernel> void process(const float* in1, const float* in2, float* out, Kernel&& kernel) {
+        float block1[OVERSAMPLED];
+        float block2[OVERSAMPLED];
+        up1.Process(in1, block1, SYNTH_CHUNK);
+        up2.Process(in2, block2, SYNTH_CHUNK);
+        kernel(block1, static_cast<const float*>(block2), OVERSAMPLED);
+        down.Process(block1, out, SYNTH_CHUNK);
+    }
+};

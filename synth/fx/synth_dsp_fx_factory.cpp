@@ -1,0 +1,92 @@
+#include <cstdint>
+#include <new>
+
+#include "synth/fx/synth_dsp_fx.h"
+#include "synth/fx/synth_dsp_fx_reverb.h"
+#include "synth/fx/synth_dsp_fx_saturating_amplifier.h"
+
+const size_t synth_dsp_fx_arena_use[SYNTH_DSP_FX_TYPE_LAST + 1] = {
+    0,                     // 0 none
+    0,                     // 1 modal_resonator
+    3 * (4096 + 1024),     // 2 string_resonator
+    5 * 2400 * 4,          // 3 snare_drum
+    0,                     // 4 formant_filter
+    16384,                 // 5 comb_filter
+    0,                     // 6 filter_bank
+    0,                     // 7 filter_svf
+    0,                     // 8 filter_ladder
+    0,                     // 9 simple_eq
+    0,                     // 10 vca
+    0,                     // 11 tremolo
+    1920 * 4,              // 12 noise_gate
+    1920 * 4,              // 13 compressor
+    0,                     // 14 booster
+    0,                     // 15 crossfader
+    0,                     // 16 crossfader_drive
+    2 * 240 * 4,           // 17 rotary_speaker_stereo
+    0,                     // 18 saturating_amplifier
+    0,                     // 19 drive
+    0,                     // 20 bitcrusher
+    0,                     // 21 crossfolder
+    0,                     // 22 ringmod
+    0,                     // 23 xormod
+    0,                     // 24 cmpmod
+    1272 * 4,              // 25 chorus
+    0,                     // 26 phaser
+    65536 * 4,             // 27 pitch_shifter
+    2 * 240 * 4,           // 28 rotary_speaker
+    0,                     // 29 fm_operator
+    48000 * 4,             // 30 delay
+    48000 * 4,             // 31 delay_sync
+    2 * 48000 * 4,         // 32 pingpong_delay
+    2 * 48000 * 4,         // 33 pingpong_delay_sync
+    DSP_REVERB_BUFFER_BYTES, // 34 reverb
+    201216,                // 35 granular_processor
+};
+
+namespace {
+
+// Value-initialised, so every field an effect leaves without an initialiser
+// starts at zero.
+template <class T>
+synth_dsp_fx* synth_dsp_fx_build(unsigned char* obj) {
+    static_assert(sizeof(T) <= SYNTH_DSP_FX_BLOCK_SIZE, "effect does not fit its block");
+    static_assert(alignof(T) <= SYNTH_DSP_FX_ALIGN, "effect needs a stricter block alignment");
+    return ::new (obj) T();
+}
+
+// The builder of each type; null for a type whose effect is not built yet.
+synth_dsp_fx* (*synth_dsp_fx_builder(metapatch_type_fx_type_t type))(unsigned char*) {
+    switch (type) {
+    case metapatch_type_fx_type_saturating_amplifier:
+        return synth_dsp_fx_build<synth_dsp_fx_saturating_amplifier>;
+    case metapatch_type_fx_type_reverb:
+        return synth_dsp_fx_build<synth_dsp_fx_reverb>;
+    default:
+        return nullptr;
+    }
+}
+
+bool synth_dsp_fx_aligned(const unsigned char* p) {
+    return p != nullptr && reinterpret_cast<uintptr_t>(p) % SYNTH_DSP_FX_ALIGN == 0;
+}
+
+} // namespace
+
+static_assert(sizeof(synth_dsp_fx_arena_use) / sizeof(synth_dsp_fx_arena_use[0]) == SYNTH_DSP_FX_TYPE_LAST + 1);
+
+unsigned char* synth_dsp_make_fx(metapatch_type_fx_type_t type, unsigned char* obj, unsigned char* buf) {
+    if (!synth_dsp_fx_type_is_valid(type)) return nullptr;
+    synth_dsp_fx* (*build)(unsigned char*) = synth_dsp_fx_builder(type);
+    if (build == nullptr) return nullptr;
+    // An object or arena placed off its alignment would fault on SIMD loads.
+    if (!synth_dsp_fx_aligned(obj)) return nullptr;
+    if (synth_dsp_fx_arena_use[type] > 0 && !synth_dsp_fx_aligned(buf)) return nullptr;
+    synth_dsp_fx* fx = build(obj);
+    fx->setup(buf);
+    return obj;
+}
+
+synth_dsp_fx* synth_dsp_fx_object(unsigned char* obj) {
+    return obj == nullptr ? nullptr : std::launder(reinterpret_cast<synth_dsp_fx*>(obj));
+}

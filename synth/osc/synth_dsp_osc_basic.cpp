@@ -1,0 +1,104 @@
+#include "synth/osc/synth_dsp_osc_basic.h"
+
+#include "synth/osc/dsp_macro_sine_table.h"
+#include "synth/osc/dsp_macro_slope.h"
+#include "synth/dsp_random.h"
+
+namespace {
+
+constexpr unsigned SQUARE_BYTE_PULSE_WIDTH = SYNTH_DSP_OSC_BYTE_PARAM;
+constexpr float TRIANGLE_PW = 0.5f;
+constexpr float TRIANGLE_SLOPE = 2.0f;
+
+// Two-sample polynomial correction of a unit step that happened a fraction x
+// of a sample before the current sample: the sample before the step gains
+// x^2 / 2, the one after loses (1 - x)^2 / 2.
+inline float step_before(float x) { return x * x * 0.5f; }
+inline float step_after(float x) { return (1.0f - x) * (1.0f - x) * 0.5f; }
+
+} // namespace
+
+void dsp_macro_square::process(float* out, size_t count, float frequency, float pw) {
+    // Keep both edges at least two samples' worth of phase apart, so the
+    // corrections never overlap and the wave never collapses into DC.
+    const float lower = 2.0f * frequency;
+    if (pw < lower) pw = lower;
+    const float upper = 1.0f - 2.0f * frequency;
+    if (pw > upper) pw = upper;
+
+    const float n = float(count);
+    const float frequency_step = (frequency - previous_increment) / n;
+    const float pw_step = (pw - previous_pw) / n;
+    float f = previous_increment;
+    float w = previous_pw;
+    for (size_t i = 0; i < count; ++i) {
+        f += frequency_step;
+        w += pw_step;
+        phase += f;
+        float current = next_sample;
+        float extra = 0.0f;
+        const bool now_high = phase - w >= 0.0f;
+        if (now_high != high) {
+            high = now_high;
+            const float x = (phase - w) / f;
+            current += step_before(x);
+            extra = -step_after(x);
+        }
+        if (phase >= 1.0f) {
+            phase -= 1.0f;
+            high = false;
+            const float x = phase / f;
+            current -= step_before(x);
+            extra += step_after(x);
+        }
+        next_sample = (phase < w ? 0.0f : 1.0f) + extra;
+        out[i] = 2.0f * current - 1.0f;
+    }
+    previous_increment = frequency;
+    previous_pw = pw;
+}
+
+void synth_dsp_osc_sine::process(synth_dsp_osc_process_param_t& p) {
+    synth_dsp_osc_ramp_t ramp = synth_dsp_osc_ramp_begin(previous_increment_, synth_dsp_osc_increment(p));
+    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+        phase_ += ramp.next();
+        // Only past 1.0: a phase of exactly 1.0 reads the table's last
+        // interval, which the quarter-period tail covers.
+        if (phase_ > 1.0f) phase_ -= 1.0f;
+        p.output[i] = dsp_macro_sine_read(phase_);
+    }
+}
+
+void synth_dsp_osc_triangle::process(synth_dsp_osc_process_param_t& p) {
+    synth_dsp_osc_ramp_t ramp = synth_dsp_osc_ramp_begin(previous_increment_, synth_dsp_osc_increment(p));
+    for (size_t i = 0; i < SYNTH_CHUNK; ++i)
+        p.output[i] = dsp_macro_slope_process<false>(phase_, next_sample_, rising_, ramp.next(), TRIANGLE_PW,
+                                                     TRIANGLE_SLOPE, TRIANGLE_SLOPE);
+}
+
+void synth_dsp_osc_square::process(synth_dsp_osc_process_param_t& p) {
+    pulse_width_ = dsp_smooth_step(pulse_width_, synth_dsp_osc_unit(p, SQUARE_BYTE_PULSE_WIDTH), DSP_SMOOTH_CHUNK);
+    kernel_.process(p.output, SYNTH_CHUNK, synth_dsp_osc_increment(p), pulse_width_);
+}
+
+void synth_dsp_osc_sawtooth::process(synth_dsp_osc_process_param_t& p) {
+    synth_dsp_osc_ramp_t ramp = synth_dsp_osc_ramp_begin(previous_increment_, synth_dsp_osc_increment(p));
+    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+        const float f = ramp.next();
+        phase_ += f;
+        float current = next_sample_;
+        float extra = 0.0f;
+        if (phase_ >= 1.0f) {
+            phase_ -= 1.0f;
+            const float x = phase_ / f;
+            extra = step_after(x);
+            current -= step_before(x);
+        }
+        next_sample_ = phase_ + extra;
+        p.output[i] = 2.0f * current - 1.0f;
+    }
+}
+
+void synth_dsp_osc_noise::process(synth_dsp_osc_process_param_t& p) {
+    for (size_t i = 0; i < SYNTH_CHUNK; ++i) p.output[i] = dsp_noise_from_word(dsp_random());
+}

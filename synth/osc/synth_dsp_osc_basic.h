@@ -1,0 +1,74 @@
+// The plain oscillator models: sine, triangle, square, sawtooth and white
+// noise. All play full scale in -1..1 and leave the level to the graph.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "synth/osc/synth_dsp_osc.h"
+
+// Pulse wave with polynomial-corrected edges and one sample of latency.
+// Frequency and width ramp from the previous call's values across each call.
+struct dsp_macro_square {
+    float phase = 0.5f;
+    float previous_increment = SYNTH_DSP_OSC_INITIAL_INCREMENT;
+    float previous_pw = 0.5f;
+    float next_sample = 0.0f;
+    bool high = true;
+
+    void process(float* out, size_t count, float frequency, float pw);
+};
+
+class synth_dsp_osc_sine final : public synth_dsp_osc {
+public:
+    void process(synth_dsp_osc_process_param_t& p) override;
+
+private:
+    float previous_increment_ = SYNTH_DSP_OSC_INITIAL_INCREMENT;
+    float phase_ = 0.0f;
+};
+
+class synth_dsp_osc_triangle final : public synth_dsp_osc {
+public:
+    void process(synth_dsp_osc_process_param_t& p) override;
+
+private:
+    float phase_ = 0.5f;
+    float next_sample_ = 0.0f;
+    bool rising_ = true;
+    float previous_increment_ = SYNTH_DSP_OSC_INITIAL_INCREMENT;
+};
+
+// Parameter [4] "Pulse width".
+class synth_dsp_osc_square final : public synth_dsp_osc {
+public:
+    void process(synth_dsp_osc_process_param_t& p) override;
+
+private:
+    dsp_macro_square kernel_;
+    float pulse_width_ = 0.0f; // smoothed
+};
+
+class synth_dsp_osc_sawtooth final : public synth_dsp_osc {
+public:
+    void process(synth_dsp_osc_process_param_t& p) override;
+
+private:
+    float phase_ = 0.5f;
+    float previous_increment_ = SYNTH_DSP_OSC_INITIAL_INCREMENT;
+    float next_sample_ = 0.0f;
+};
+
+// One white-noise sample from a 32-bit random word, uniform in -1 <= x < 1.
+// Only the top 24 bits are used: they fill a float exactly, while the whole
+// word would round up to +1.0 near the top of its range.
+inline float dsp_noise_from_word(uint32_t word) {
+    constexpr float scale = 1.0f / 8388608.0f; // 2^-23
+    return float(word >> 8) * scale - 1.0f;
+}
+
+// Uniform in -1..1, independent of every byte of the slot.
+class synth_dsp_osc_noise final : public synth_dsp_osc {
+public:
+    void process(synth_dsp_osc_process_param_t& p) override;
+};

@@ -1,0 +1,98 @@
+#include <cstdint>
+#include <new>
+
+#include "synth/osc/synth_dsp_osc.h"
+#include "synth/osc/synth_dsp_osc_basic.h"
+
+namespace {
+
+using synth_dsp_osc_build_t = synth_dsp_osc* (*)(unsigned char* block);
+
+// Value-initialised, so every field a model leaves without an initialiser
+// starts at zero.
+template <class T>
+synth_dsp_osc* synth_dsp_osc_build(unsigned char* block) {
+    static_assert(sizeof(T) <= SYNTH_DSP_OSC_BLOCK_SIZE, "oscillator does not fit its block");
+    static_assert(alignof(T) <= SYNTH_DSP_OSC_ALIGN, "oscillator needs a stricter block alignment");
+    return ::new (block) T();
+}
+
+// One entry per model type; a null entry is a type whose model is not built
+// yet. A new model takes its row: `synth_dsp_osc_build<synth_dsp_osc_KEY>,`.
+constexpr synth_dsp_osc_build_t synth_dsp_osc_builders[SYNTH_DSP_OSC_TYPE_LAST_MODEL + 1] = {
+    nullptr, // 0 none
+    nullptr, // 1 bow
+    nullptr, // 2 wind
+    nullptr, // 3 strike
+    synth_dsp_osc_build<synth_dsp_osc_noise>, // 4 noise
+    nullptr, // 5 artin_nois
+    nullptr, // 6 artin_twnq
+    nullptr, // 7 artin_clkn
+    nullptr, // 8 artin_clou
+    nullptr, // 9 artin_prtc
+    nullptr, // 10 artin_qpsk
+    nullptr, // 11 artin_toy
+    nullptr, // 12 corroboree
+    nullptr, // 13 modal_resonator
+    nullptr, // 14 string_resonator
+    nullptr, // 15 windlark
+    nullptr, // 16 brass
+    nullptr, // 17 bass_brass
+    nullptr, // 18 flute
+    nullptr, // 19 pocketsax
+    nullptr, // 20 cylysax
+    nullptr, // 21 artin_pluk
+    nullptr, // 22 artin_bowd
+    nullptr, // 23 artin_blow
+    nullptr, // 24 artin_flut
+    nullptr, // 25 tonewheel_organ
+    nullptr, // 26 melodica
+    nullptr, // 27 bagpipe
+    nullptr, // 28 electrofuse
+    nullptr, // 29 artin_bell
+    nullptr, // 30 artin_drum
+    nullptr, // 31 artin_kick
+    nullptr, // 32 artin_cymb
+    nullptr, // 33 artin_snar
+    synth_dsp_osc_build<synth_dsp_osc_sine>, // 34 sine
+    synth_dsp_osc_build<synth_dsp_osc_triangle>, // 35 triangle
+    synth_dsp_osc_build<synth_dsp_osc_square>, // 36 square
+    synth_dsp_osc_build<synth_dsp_osc_sawtooth>, // 37 sawtooth
+    nullptr, // 38 va
+    nullptr, // 39 artin_sub
+    nullptr, // 40 artin_csaw
+    nullptr, // 41 artin_morph
+    nullptr, // 42 artin_sawsqr
+    nullptr, // 43 artin_fold
+    nullptr, // 44 artin_sync
+    nullptr, // 45 artin_x3
+    nullptr, // 46 artin_sawswarm
+    nullptr, // 47 artin_sawcomb
+    nullptr, // 48 artin_buzz
+    nullptr, // 49 artin_vosm
+    nullptr, // 50 artin_vowl
+    nullptr, // 51 artin_vfof
+    nullptr, // 52 artin_harm
+    nullptr, // 53 artin_fm
+    nullptr, // 54 meow
+    nullptr, // 55 artin_zpdf
+    nullptr, // 56 artin_wtbl
+    nullptr, // 57 artin_wmap
+    nullptr, // 58 artin_wlin
+    nullptr, // 59 artin_wtx4
+};
+
+} // namespace
+
+synth_dsp_osc* synth_dsp_make_osc(unsigned char type, unsigned char* block, unsigned char* buf) {
+    if (!synth_dsp_osc_type_is_model(type)) return nullptr;
+    const synth_dsp_osc_build_t build = synth_dsp_osc_builders[type];
+    if (build == nullptr) return nullptr;
+    // An object or arena placed off its alignment would fault on SIMD loads;
+    // a silent slot is the lesser harm.
+    if (block == nullptr || reinterpret_cast<uintptr_t>(block) % SYNTH_DSP_OSC_ALIGN != 0) return nullptr;
+    if (reinterpret_cast<uintptr_t>(buf) % SYNTH_DSP_OSC_ALIGN != 0) return nullptr;
+    synth_dsp_osc* osc = build(block);
+    osc->setup(buf);
+    return osc;
+}

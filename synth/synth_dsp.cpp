@@ -1,0 +1,499 @@
+#include "synth/synth_dsp.h"
+
+#include <cstring>
+#include <new>
+
+#include "patch/patch_defaults.h"
+#include "synth/dsp_random.h"
+#include "synth/dsp_smooth.h"
+#include "synth/osc/synth_dsp_osc_replicant.h"
+#include "synth/synth_dsp_patch.h"
+
+namespace {
+
+constexpr size_t N = SYNTH_CHUNK;
+// Per-sample smoothing of the mix gains and of the soft-reset fade.
+constexpr float SMOOTH_MIX = 0.9942582f;
+constexpr float NOISE_SCALE = 1.0f / 2147483648.0f;  // 2^-31
+constexpr float RANDOM_SCALE = 1.0f / 4294967296.0f; // 2^-32
+constexpr float REVERB_SEND_SCALE = 0.5f;
+constexpr float INPUT_MIX_SCALE = 0.5f;
+constexpr float FX_CONSTANT = 0.375f;
+// Gains that decay towards 0 are set to 0 before they turn subnormal.
+constexpr float GAIN_FLOOR = 1e-20f;
+constexpr unsigned char FX_TYPE_LAST = SYNTH_DSP_FX_TYPE_LAST;
+constexpr unsigned LEVEL_TABLE_SIZE = SYNTH_DSP_FX_LEVELS;
+
+alignas(16) constexpr float SILENCE[N] = {};
+
+float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+float clamp01(float v) { return clamp(v, 0.0f, 1.0f); }
+float flush(float g) { return (g < GAIN_FLOOR && g > -GAIN_FLOOR) ? 0.0f : g; }
+
+struct reader_t {
+    const unsigned char* patch;
+    const float* results;
+    float value(unsigned offset) const { return dsp_param_value(patch[offset], results); }
+    float unit(unsigned offset) const { return dsp_param_unit(patch[offset], results); }
+};
+
+// Adds `src` times a smoothed gain to `dst`, and returns what was added in
+// `added` when given.
+void mix_into(float* dst, const float* src, float& gain, float target, float* added) {
+    for (size_t i = 0; i < N; ++i) {
+        gain = dsp_smooth_step(gain, target, SMOOTH_MIX);
+        const float x = src[i] * gain;
+        dst[i] += x;
+        if (added != nullptr) added[i] = x;
+    }
+    gain = flush(gain);
+}
+
+void scale(float* x, float& gain, float target, float c) {
+    for (size_t i = 0; i < N; ++i) {
+        gain = dsp_smooth_step(gain, target, c);
+        x[i] *= gain;
+    }
+    gain = flush(gain);
+}
+
+void destroy_osc(synth_dsp_osc*& object) {
+    if (object != nullptr) object->~synth_dsp_osc();
+    object = nullptr;
+}
+void destroy_fx(unsigned char*& object) {
+    if (object != nullptr) synth_dsp_fx_object(object)->~synth_dsp_fx();
+    object = nullptr;
+}
+void destroy_mod(unsigned char*& object) {
+    if (object != nullptr) synth_dsp_mod_object(object)->~synth_dsp_mod();
+    object = nullptr;
+}
+
+// The signal-level record of the snapshot voice, when it is rendered.
+struct levels_t {
+    float* record;
+    synth_dsp_audio_snapshotter* followers;
+    explicit operator bool() const { return record != nullptr && followers != nullptr; }
+    float follow(unsigned entry, const float* x) const {
+        return synth_dsp_signal_level(followers->follower[entry], x, N);
+    }
+};
+
+} // namespace
+
+size_t synth_dsp::setup(unsigned char* arena) {
+    const uintptr_t address = reinterpret_cast<uintptr_t>(arena);
+    const size_t slack = (SYNTH_DSP_ARENA_ALIGN - address % SYNTH_DSP_ARENA_ALIGN) % SYNTH_DSP_ARENA_ALIGN;
+    unsigned char* base = arena + slack;
+    for (unsigned k = 0; k < SYNTH_DSP_OSC_SLOTS; ++k)
+        osc_arena[k] = base + SYNTH_DSP_ARENA_OSC + k * SYNTH_DSP_OSC_ARENA_SIZE;
+    for (unsigned k = 0; k < SYNTH_DSP_FX_SLOTS; ++k)
+        fx_arena[k] = base + SYNTH_DSP_ARENA_FX + k * SYNTH_DSP_FX_ARENA_SIZE;
+    for (unsigned k = 0; k < SYNTH_DSP_MOD_SLOTS; ++k)
+        mod_arena[k] = base + SYNTH_DSP_ARENA_MOD + k * SYNTH_DSP_MOD_ARENA_SIZE;
+    reverb.reset(base + SYNTH_DSP_ARENA_REVERB);
+    reverb_stale = 0;
+    synth_dsp_control_reset(control);
+    for (int16_t& offset : snapshot.offsets) offset = PATCH_SNAPSHOT_NO_OFFSET;
+    return slack + SYNTH_DSP_ARENA_USED;
+}
+
+void synth_dsp::reset(unsigned char* patch) {
+    (void)patch; // every slot is built from the patch of the next chunk
+    for (unsigned k = 0; k < SYNTH_DSP_OSC_SLOTS; ++k) destroy_osc(osc[k]);
+    for (unsigned k = 0; k < SYNTH_DSP_FX_SLOTS; ++k) destroy_fx(fx[k]);
+    for (unsigned k = 0; k < SYNTH_DSP_MOD_SLOTS; ++k) destroy_mod(mod[k]);
+    std::memset(built_osc, 0, sizeof built_osc);
+    std::memset(chunk_osc_type, 0, sizeof chunk_osc_type);
+    std::memset(built_fx, 0, sizeof built_fx);
+    std::memset(built_mod, 0, sizeof built_mod);
+    std::memset(trigger_flags, 0, sizeof trigger_flags);
+    std::memset(snapshot.value_sources, 0, sizeof snapshot.value_sources);
+    std::memset(snapshot.gate_flags, 0, sizeof snapshot.gate_flags);
+    std::memset(mapping_smoothers, 0, sizeof mapping_smoothers);
+    for (unsigned k = 0; k < SYNTH_DSP_OSC_SLOTS; ++k) {
+        osc_main_gain[k] = osc_aux_gain[k] = osc_monitor_gain[k] = 0.0f;
+        osc_audible[k] = 0;
+    }
+    noise_main_gain = noise_aux_gain = 0.0f;
+    reverb_send_main = reverb_send_aux = reverb_send = 0.0f;
+    reverb_wet_left = reverb_wet_right = 0.0f;
+    master_gain = fade_gain = 0.0f;
+    pan_main = pan_aux = level_main = level_aux = 0.0f;
+    for (float& p : pitch) p = 0.0f;
+    synth_dsp_control_reset(control);
+    reverb_stale = 1;
+}
+
+void synth_dsp::change_osc(unsigned long slot, metapatch_type_osc_type_t type) {
+    if (slot >= SYNTH_DSP_OSC_SLOTS) return;
+    chunk_osc_type[slot] = type;
+    const unsigned char resolved = synth_dsp_osc_resolve_slot(chunk_osc_type, unsigned(slot)).type;
+    if (resolved == built_osc[slot]) return;
+    destroy_osc(osc[slot]);
+    built_osc[slot] = resolved;
+    osc[slot] = synth_dsp_make_osc(resolved, osc_blocks[slot].bytes, osc_arena[slot]);
+}
+
+void synth_dsp::change_fx(unsigned long slot, metapatch_type_fx_type_t type) {
+    if (slot >= SYNTH_DSP_FX_SLOTS || type == built_fx[slot]) return;
+    destroy_fx(fx[slot]);
+    built_fx[slot] = type;
+    fx[slot] = synth_dsp_make_fx(type, fx_blocks[slot].bytes, fx_arena[slot]);
+}
+
+void synth_dsp::change_mod(unsigned long slot, metapatch_type_mod_type_t type) {
+    if (slot >= SYNTH_DSP_MOD_SLOTS || type == built_mod[slot]) return;
+    destroy_mod(mod[slot]);
+    built_mod[slot] = type;
+    mod[slot] = synth_dsp_make_mod(type, mod_blocks[slot].bytes, mod_arena[slot]);
+}
+
+bool synth_dsp::process(synth_input_t const& input, float const* in_left, float const* in_right, float* out_left,
+                        float* out_right, unsigned char* patch, float gain, bool soft_reset, short detune_cents,
+                        unsigned int time_ms, tuning_table_t const& tuning,
+                        synth_dsp_audio_snapshotter* snapshotter, synth_dsp_monitor_point_t point) {
+    if (in_left == nullptr) in_left = SILENCE;
+    if (in_right == nullptr) in_right = SILENCE;
+    float* vs = snapshot.value_sources;
+    const levels_t levels{snapshot.signal_levels, snapshotter};
+
+    // 1-2. Mappings, the constant and the random source.
+    synth_dsp_mapping_results_t results;
+    synth_dsp_mapping_evaluate(patch, vs, mapping_smoothers, results, snapshot.mapping_outputs);
+    const reader_t r{patch, results.value};
+    vs[metapatch_type_value_source_constant] = 1.0f;
+    vs[metapatch_type_value_source_random] = float(dsp_random()) * RANDOM_SCALE;
+
+    // 3. Level table: the voice expression and each oscillator's own.
+    float level_table[LEVEL_TABLE_SIZE] = {};
+    const float* voice_expression = synth_dsp_mapping_find(results, SYNTH_DSP_MAPPING_MODULE_GENERAL, 0);
+    level_table[1] = voice_expression != nullptr ? *voice_expression : 0.0f;
+    for (unsigned k = 0; k < SYNTH_DSP_OSC_SLOTS; ++k) {
+        const float* own = synth_dsp_mapping_find(
+            results, static_cast<unsigned char>(SYNTH_DSP_MAPPING_MODULE_OSC1 + k), 0);
+        level_table[2 + k] = own != nullptr ? *own : (voice_expression != nullptr ? 0.0f : 1.0f);
+    }
+
+    // 4. Mix parameters.
+    float mix_main[SYNTH_DSP_OSC_SLOTS];
+    float mix_aux[SYNTH_DSP_OSC_SLOTS];
+    for (unsigned k = 0; k < SYNTH_DSP_OSC_SLOTS; ++k) {
+        mix_main[k] = r.unit(SYNTH_DSP_MIX_MAIN + SYNTH_DSP_MIX_OSC1 + k);
+        mix_aux[k] = r.unit(SYNTH_DSP_MIX_AUX + SYNTH_DSP_MIX_OSC1 + k);
+    }
+
+    alignas(16) float main[N] = {};
+    alignas(16) float aux[N] = {};
+    alignas(16) float monitor[N] = {};
+    alignas(16) float block[N];
+    alignas(16) float scratch[SYNTH_DSP_OSC_SCRATCH_BLOCKS][N];
+    alignas(16) float input_mix[N];
+    for (size_t i = 0; i < N; ++i) input_mix[i] = (in_left[i] + in_right[i]) * INPUT_MIX_SCALE;
+
+    // 5. Oscillators.
+    for (unsigned k = 0; k < SYNTH_DSP_OSC_SLOTS; ++k) {
+        if (levels) levels.record[SYNTH_DSP_LEVEL_OSC_MAIN + k] = levels.record[SYNTH_DSP_LEVEL_OSC_AUX + k] = 0.0f;
+        unsigned char* bytes = patch + SYNTH_DSP_OSC_OFFSET + k * SYNTH_DSP_SLOT_STRIDE;
+        const unsigned char type = bytes[SYNTH_DSP_OSC_BYTE_TYPE];
+        chunk_osc_type[k] = type;
+        if (type == SYNTH_DSP_OSC_TYPE_NONE || type > SYNTH_DSP_OSC_TYPE_REPLICANT) {
+            if (built_osc[k] != SYNTH_DSP_OSC_TYPE_NONE) {
+                destroy_osc(osc[k]);
+                built_osc[k] = SYNTH_DSP_OSC_TYPE_NONE;
+            }
+            osc_audible[k] = 0;
+            continue;
+        }
+        if (k == 0 && type == SYNTH_DSP_OSC_TYPE_REPLICANT) {
+            osc_audible[k] = 0;
+            continue;
+        }
+        const synth_dsp_osc_slot_source_t source = synth_dsp_osc_resolve_slot(chunk_osc_type, k);
+        if (source.type != built_osc[k]) {
+            destroy_osc(osc[k]);
+            built_osc[k] = source.type;
+            osc[k] = synth_dsp_make_osc(source.type, osc_blocks[k].bytes, osc_arena[k]);
+        }
+        if (osc[k] == nullptr) {
+            osc_audible[k] = 0;
+            continue;
+        }
+        const float level = clamp01(level_table[2 + k] + level_table[1]);
+        const bool audible = level > 0.0f;
+        synth_dsp_osc_process_param_t p{};
+        p.output = block;
+        for (unsigned s = 0; s < SYNTH_DSP_OSC_SCRATCH_BLOCKS; ++s) p.scratch[s] = scratch[s];
+        std::memcpy(scratch[1], input_mix, sizeof input_mix);
+        p.input_left = in_left;
+        p.input_right = in_right;
+        p.silence = SILENCE;
+        p.bytes = patch + SYNTH_DSP_OSC_OFFSET + source.source * SYNTH_DSP_SLOT_STRIDE;
+        p.module_index = static_cast<unsigned char>(metapatch_type_module_list_osc1 + k);
+        p.value_sources = vs;
+        p.trigger_flags = trigger_flags;
+        p.pitch = pitch;
+        p.mapping_results = results.value;
+        p.level = level;
+        p.pitch_bend = clamp(input.bend, -1.0f, 1.0f);
+        p.audible = audible;
+        p.start = audible && osc_audible[k] == 0;
+        p.builder_input = control.note_changed != 0;
+        p.tuning = nullptr;
+        p.replicant_bytes = source.replicant ? bytes : nullptr;
+        osc_audible[k] = audible;
+        osc[k]->process(p);
+
+        const float f = osc[k]->uses_level_internally() ? 1.0f : level;
+        const float main_target = clamp01((f * mix_main[k]) * (f * mix_main[k]));
+        const float aux_target = clamp01((f * mix_aux[k]) * (f * mix_aux[k]));
+        mix_into(main, block, osc_main_gain[k], main_target, nullptr);
+        mix_into(aux, block, osc_aux_gain[k], aux_target, nullptr);
+        if (point == SYNTH_DSP_MONITOR_OSC1 + k) mix_into(monitor, block, osc_monitor_gain[k], f, nullptr);
+        if (levels) {
+            const float q = levels.follow(SYNTH_DSP_LEVEL_OSC_MAIN + k, block);
+            levels.followers->follower[SYNTH_DSP_LEVEL_OSC_AUX + k] =
+                levels.followers->follower[SYNTH_DSP_LEVEL_OSC_MAIN + k];
+            levels.record[SYNTH_DSP_LEVEL_OSC_MAIN + k] = q * main_target;
+            levels.record[SYNTH_DSP_LEVEL_OSC_AUX + k] = q * aux_target;
+        }
+    }
+
+    // 6. Noise and input.
+    {
+        const unsigned char main_source = patch[SYNTH_DSP_MIX_MAIN + SYNTH_DSP_MIX_NOISE_SOURCE];
+        const unsigned char aux_source = patch[SYNTH_DSP_MIX_AUX + SYNTH_DSP_MIX_NOISE_SOURCE];
+        const float main_noise = r.unit(SYNTH_DSP_MIX_MAIN + SYNTH_DSP_MIX_NOISE);
+        const float aux_noise = r.unit(SYNTH_DSP_MIX_AUX + SYNTH_DSP_MIX_NOISE);
+        const float main_target = clamp01(main_noise * main_noise);
+        const float aux_target = clamp01(aux_noise * aux_noise);
+        const auto heard = [](float target, float gain) { return target > 0.0f || gain > 0.0f; };
+        const bool main_heard = heard(main_target, noise_main_gain);
+        const bool aux_heard = heard(aux_target, noise_aux_gain);
+        // White noise is drawn only when a bus plays it.
+        alignas(16) float noise[N];
+        if ((main_heard && main_source == metapatch_type_noise_source_white_noise) ||
+            (aux_heard && aux_source == metapatch_type_noise_source_white_noise))
+            for (size_t i = 0; i < N; ++i) noise[i] = float(dsp_random()) * NOISE_SCALE - 1.0f;
+        const auto signal = [&](unsigned char source) -> const float* {
+            switch (source) {
+            case metapatch_type_noise_source_input_left: return in_left;
+            case metapatch_type_noise_source_input_right: return in_right;
+            case metapatch_type_noise_source_input_mix: return input_mix;
+            default: return noise;
+            }
+        };
+        alignas(16) float added[N];
+        if (main_heard) {
+            mix_into(main, signal(main_source), noise_main_gain, main_target, added);
+            if (levels) levels.record[SYNTH_DSP_LEVEL_NOISE_MAIN] = levels.follow(SYNTH_DSP_LEVEL_NOISE_MAIN, added);
+        } else if (levels) {
+            levels.record[SYNTH_DSP_LEVEL_NOISE_MAIN] = levels.follow(SYNTH_DSP_LEVEL_NOISE_MAIN, SILENCE);
+        }
+        if (aux_heard) {
+            mix_into(aux, signal(aux_source), noise_aux_gain, aux_target, added);
+            if (levels) levels.record[SYNTH_DSP_LEVEL_NOISE_AUX] = levels.follow(SYNTH_DSP_LEVEL_NOISE_AUX, added);
+        } else if (levels) {
+            levels.record[SYNTH_DSP_LEVEL_NOISE_AUX] = levels.follow(SYNTH_DSP_LEVEL_NOISE_AUX, SILENCE);
+        }
+    }
+
+    // 7. Monitor taps before the effects.
+    if (point == SYNTH_DSP_MONITOR_MAIN) std::memcpy(monitor, main, sizeof monitor);
+    if (point == SYNTH_DSP_MONITOR_AUX) std::memcpy(monitor, aux, sizeof monitor);
+
+    // 8. Effects, in place on the buses.
+    {
+        float main_entry = levels ? levels.record[SYNTH_DSP_LEVEL_NOISE_MAIN] : 0.0f;
+        float aux_entry = levels ? levels.record[SYNTH_DSP_LEVEL_NOISE_AUX] : 0.0f;
+        for (unsigned n = 0; n < SYNTH_DSP_FX_SLOTS; ++n) {
+            const unsigned char* bytes = patch + SYNTH_DSP_FX_OFFSET + n * SYNTH_DSP_SLOT_STRIDE;
+            const unsigned char type = bytes[SYNTH_DSP_FX_BYTE_TYPE];
+            if (levels) {
+                levels.record[SYNTH_DSP_LEVEL_FX_MAIN + n] = main_entry;
+                levels.record[SYNTH_DSP_LEVEL_FX_AUX + n] = aux_entry;
+            }
+            // Any other type skips the slot and keeps its object for a return.
+            if (type < 1 || type > FX_TYPE_LAST) continue;
+            if (type != built_fx[n]) {
+                destroy_fx(fx[n]);
+                built_fx[n] = type;
+                fx[n] = synth_dsp_make_fx(static_cast<metapatch_type_fx_type_t>(type), fx_blocks[n].bytes,
+                                          fx_arena[n]);
+            }
+            if (fx[n] == nullptr) continue;
+            synth_dsp_fx_process_param_t p{};
+            p.main = main;
+            p.aux = aux;
+            for (unsigned s = 0; s < SYNTH_DSP_FX_SCRATCH_BLOCKS; ++s) p.scratch[s] = scratch[s];
+            std::memcpy(scratch[1], input_mix, sizeof input_mix);
+            p.silence = SILENCE;
+            p.input_left = in_left;
+            p.input_right = in_right;
+            p.bytes = bytes;
+            p.module_index = static_cast<unsigned char>(SYNTH_DSP_FX_MODULE_INDEX_FIRST + n);
+            p.value_sources = vs;
+            p.trigger_flags = trigger_flags;
+            p.gate_flags = snapshot.gate_flags;
+            p.pitch = pitch;
+            p.levels = level_table;
+            p.mapping_results = results.value;
+            p.zero = 0;
+            p.constant = FX_CONSTANT;
+            p.clock = control.clock.count;
+            synth_dsp_fx_object(fx[n])->process(p);
+            if (levels) {
+                main_entry = levels.record[SYNTH_DSP_LEVEL_FX_MAIN + n] = levels.follow(SYNTH_DSP_LEVEL_FX_MAIN + n, main);
+                aux_entry = levels.record[SYNTH_DSP_LEVEL_FX_AUX + n] = levels.follow(SYNTH_DSP_LEVEL_FX_AUX + n, aux);
+            }
+            if (point == SYNTH_DSP_MONITOR_FX1 + n) {
+                switch (metapatch_fx_universal_bus_type(patch, n)) {
+                case 0:
+                    for (size_t i = 0; i < N; ++i) monitor[i] = (main[i] + aux[i]) * 0.5f;
+                    break;
+                case 1: std::memcpy(monitor, main, sizeof monitor); break;
+                case 2: std::memcpy(monitor, aux, sizeof monitor); break;
+                default: break;
+                }
+            }
+        }
+    }
+
+    // 9. Reverb stage.
+    alignas(16) float reverb_block[N];
+    const bool reverb_on = r.value(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_BYPASS) == 0.0f;
+    {
+        const float send_main = r.unit(SYNTH_DSP_MIX_MAIN + SYNTH_DSP_MIX_REVERB);
+        const float send_aux = r.unit(SYNTH_DSP_MIX_AUX + SYNTH_DSP_MIX_REVERB);
+        const float send_main_target = send_main * REVERB_SEND_SCALE;
+        const float send_aux_target = send_aux * REVERB_SEND_SCALE;
+        const float send_target = r.unit(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_SEND);
+        for (size_t i = 0; i < N; ++i) {
+            reverb_send_main = dsp_smooth_step(reverb_send_main, send_main_target, DSP_SMOOTH_SAMPLE);
+            reverb_send_aux = dsp_smooth_step(reverb_send_aux, send_aux_target, DSP_SMOOTH_SAMPLE);
+            reverb_send = dsp_smooth_step(reverb_send, send_target, DSP_SMOOTH_SAMPLE);
+            reverb_block[i] = (main[i] * reverb_send_main + aux[i] * reverb_send_aux) * reverb_send;
+        }
+        reverb_send_main = flush(reverb_send_main);
+        reverb_send_aux = flush(reverb_send_aux);
+        reverb_send = flush(reverb_send);
+        if (reverb_on) {
+            if (reverb_stale != 0) {
+                reverb.reset();
+                reverb_stale = 0;
+            }
+            reverb.process(reverb_block, reverb_block, N, r.unit(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_TIME),
+                           r.unit(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_DIFFUSION),
+                           r.unit(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_DAMPING));
+            if (point == SYNTH_DSP_MONITOR_REVERB) std::memcpy(monitor, reverb_block, sizeof monitor);
+        }
+        if (levels) {
+            const float* record = levels.record;
+            levels.record[SYNTH_DSP_LEVEL_REVERB_MAIN] = record[SYNTH_DSP_LEVEL_FX_MAIN + SYNTH_DSP_FX_SLOTS - 1] * send_main;
+            levels.record[SYNTH_DSP_LEVEL_REVERB_AUX] = record[SYNTH_DSP_LEVEL_FX_AUX + SYNTH_DSP_FX_SLOTS - 1] * send_aux;
+            levels.record[SYNTH_DSP_LEVEL_REVERB] =
+                levels.follow(SYNTH_DSP_LEVEL_REVERB, reverb_on ? reverb_block : SILENCE);
+        }
+    }
+
+    // 10. Output levels, pans and the reverb's dry/wet.
+    {
+        const float main_level = r.unit(SYNTH_DSP_MIX_MAIN + SYNTH_DSP_MIX_LEVEL);
+        const float aux_level = r.unit(SYNTH_DSP_MIX_AUX + SYNTH_DSP_MIX_LEVEL);
+        // The buses themselves stay as the effects left them, for the modulators.
+        alignas(16) float main_out[N];
+        alignas(16) float aux_out[N];
+        std::memcpy(main_out, main, sizeof main_out);
+        std::memcpy(aux_out, aux, sizeof aux_out);
+        scale(main_out, level_main, main_level, DSP_SMOOTH_SAMPLE);
+        scale(aux_out, level_aux, aux_level, DSP_SMOOTH_SAMPLE);
+        if (levels) {
+            levels.record[SYNTH_DSP_LEVEL_MAIN] = levels.follow(SYNTH_DSP_LEVEL_MAIN, main_out);
+            levels.record[SYNTH_DSP_LEVEL_AUX] = levels.follow(SYNTH_DSP_LEVEL_AUX, aux_out);
+        }
+        pan_main = dsp_smooth_step(pan_main, r.unit(SYNTH_DSP_MIX_MAIN + SYNTH_DSP_MIX_PAN), DSP_SMOOTH_CHUNK_SLOW);
+        pan_aux = dsp_smooth_step(pan_aux, r.unit(SYNTH_DSP_MIX_AUX + SYNTH_DSP_MIX_PAN), DSP_SMOOTH_CHUNK_SLOW);
+        for (size_t i = 0; i < N; ++i) {
+            out_left[i] = aux_out[i] * (1.0f - pan_aux) + main_out[i] * (1.0f - pan_main);
+            out_right[i] = aux_out[i] * pan_aux + main_out[i] * pan_main;
+        }
+        if (levels) {
+            levels.record[SYNTH_DSP_LEVEL_PAN_LEFT] = levels.follow(SYNTH_DSP_LEVEL_PAN_LEFT, out_left);
+            levels.record[SYNTH_DSP_LEVEL_PAN_RIGHT] = levels.follow(SYNTH_DSP_LEVEL_PAN_RIGHT, out_right);
+        }
+        if (reverb_on) {
+            const float wet = r.unit(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_DRY_WET);
+            for (size_t i = 0; i < N; ++i) {
+                reverb_wet_left = dsp_smooth_step(reverb_wet_left, wet, DSP_SMOOTH_SAMPLE);
+                reverb_wet_right = dsp_smooth_step(reverb_wet_right, wet, DSP_SMOOTH_SAMPLE);
+                out_left[i] += (reverb_block[i] - out_left[i]) * reverb_wet_left;
+                out_right[i] += (reverb_block[i] - out_right[i]) * reverb_wet_right;
+            }
+        }
+    }
+
+    // 11. Audition of one point instead of the voice.
+    if (point <= SYNTH_DSP_MONITOR_REVERB) {
+        std::memcpy(out_left, monitor, sizeof monitor);
+        std::memcpy(out_right, monitor, sizeof monitor);
+    }
+
+    // 12. Master level, applied once.
+    const float volume = r.unit(SYNTH_DSP_GENERAL + SYNTH_DSP_GENERAL_VOLUME) * gain;
+    const float master_target = clamp01(volume * volume);
+    for (size_t i = 0; i < N; ++i) {
+        master_gain = dsp_smooth_step(master_gain, master_target, DSP_SMOOTH_SAMPLE);
+        out_left[i] *= master_gain;
+        out_right[i] *= master_gain;
+    }
+    master_gain = flush(master_gain);
+    if (levels) {
+        levels.record[SYNTH_DSP_LEVEL_OUT_LEFT] = levels.follow(SYNTH_DSP_LEVEL_OUT_LEFT, out_left);
+        levels.record[SYNTH_DSP_LEVEL_OUT_RIGHT] = levels.follow(SYNTH_DSP_LEVEL_OUT_RIGHT, out_right);
+    }
+
+    // 13. Soft-reset fade: out while a reset is asked for and for a while
+    // after it, then back in.
+    const bool fading_out = soft_reset || fade_counter < SYNTH_DSP_FADE_HOLD_CHUNKS;
+    if (soft_reset) fade_counter = 0;
+    else if (fade_counter < SYNTH_DSP_FADE_HOLD_CHUNKS) ++fade_counter;
+    const float fade_target = fading_out ? 0.0f : 1.0f;
+    for (size_t i = 0; i < N; ++i) {
+        fade_gain = dsp_smooth_step(fade_gain, fade_target, SMOOTH_MIX);
+        out_left[i] *= fade_gain;
+        out_right[i] *= fade_gain;
+    }
+    fade_gain = flush(fade_gain);
+    const bool faded = fading_out && fade_gain < SYNTH_DSP_FADE_DONE;
+
+    // 14. Controller outputs of the matrix.
+    for (unsigned k = 0; k < PATCH_SNAPSHOT_CONTROLLER_OUTPUTS; ++k) {
+        const float* out = results.macro_output_mapped[k] != 0
+                               ? synth_dsp_mapping_find(results, SYNTH_DSP_MAPPING_MODULE_MACROS,
+                                                        static_cast<unsigned char>(k))
+                               : nullptr;
+        snapshot.controller_outputs[k] = out != nullptr ? clamp01(*out) : 0.0f;
+    }
+
+    // 15. Control stage and modulators for the next chunk, then the restore.
+    const synth_dsp_control_io_t io{&input, patch, results.value, &tuning, detune_cents, time_ms, vs,
+                                    snapshot.gate_flags, trigger_flags, pitch};
+    synth_dsp_control_process(control, io);
+    synth_dsp_mod_slots_t slots{};
+    for (unsigned k = 0; k < SYNTH_DSP_MOD_SLOTS; ++k) {
+        slots.objects[k] = mod[k];
+        slots.blocks[k] = mod_blocks[k].bytes;
+        slots.arenas[k] = mod_arena[k];
+    }
+    slots.built = built_mod;
+    const float* audio[SYNTH_DSP_MOD_AUDIO_BLOCKS] = {SILENCE, in_left, in_right, main, aux};
+    synth_dsp_modulator_stage(slots, io, audio, control.clock.count);
+    for (unsigned k = 0; k < SYNTH_DSP_MOD_SLOTS; ++k) mod[k] = slots.objects[k];
+
+    synth_dsp_mapping_restore(patch, results, snapshot);
+    for (unsigned t = 0; t < SYNTH_TRIGGER_SOURCES; ++t)
+        if (trigger_flags[t] != 0) snapshot.trigger_times[t] = time_ms;
+    snapshot.time = time_ms;
+    return faded;
+}

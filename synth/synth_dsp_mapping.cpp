@@ -1,0 +1,184 @@
+#include "synth/synth_dsp_mapping.h"
+
+#include <cmath>
+
+#include "patch/metapatch.h"
+#include "patch/patch.h"
+#include "synth/synth_dsp_patch.h"
+#include "synth/tables/dsp_curve_tables.h"
+#include "synth/tables/dsp_smoother_tables.h"
+
+namespace {
+
+constexpr float RANGE_SCALE = 1.0f / 127.0f; // min and max are a plain division, not the unit rule
+constexpr float PARAM_TOP = 127.0f;
+
+struct mapping_target_t {
+    unsigned char* address; // a parameter byte, or null for an additional destination
+    unsigned char module;
+    unsigned char index;
+};
+
+float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// Resolves a mapping's destination against the current module type of the
+// slot it names. Anything that does not fit that type reaches nothing.
+bool mapping_target(unsigned char* patch, const unsigned char* bytes, mapping_target_t& target) {
+    const unsigned char module_value = bytes[METAPATCH_MAPPING_DESTINATION_MODULE];
+    const unsigned char position = bytes[METAPATCH_MAPPING_DESTINATION_PARAM];
+    if (module_value >= METAPATCH_MODULE_COUNT || position == METAPATCH_MAPPING_NO_DESTINATION) return false;
+    const metapatch_module_coords_t coords = metapatch_module_list_value_to_coords[module_value];
+    const metapatch_module_t* module = metapatch_module(patch, coords);
+    if (module == nullptr || module->destinations == nullptr || position >= module->destination_count) return false;
+    const unsigned char entry = module->destinations[position];
+    if (entry < METAPATCH_ADDITIONAL_DEST) {
+        if (entry >= module->param_count) return false;
+        target = {metapatch_module_param(patch, coords) + entry, SYNTH_DSP_MAPPING_NO_MODULE, 0};
+        return true;
+    }
+    const unsigned char index = static_cast<unsigned char>(entry - METAPATCH_ADDITIONAL_DEST);
+    if (index >= module->additional_count) return false;
+    target = {nullptr, module_value, index};
+    return true;
+}
+
+// The result a target shares with earlier mappings, or a new one.
+unsigned find_result(synth_dsp_mapping_results_t& results, const mapping_target_t& target) {
+    for (unsigned i = 0; i < results.count; ++i) {
+        if (target.address != nullptr ? results.address[i] == target.address
+                                      : results.address[i] == nullptr && results.module[i] == target.module &&
+                                            results.index[i] == target.index)
+            return i;
+    }
+    const unsigned i = results.count++;
+    results.address[i] = target.address;
+    results.module[i] = target.module;
+    results.index[i] = target.index;
+    if (target.address != nullptr) {
+        const unsigned char byte = *target.address;
+        results.original[i] = byte;
+        results.value[i] = byte < 0x80 ? float(byte) : PARAM_TOP;
+        *target.address = static_cast<unsigned char>(0x80u | i);
+    } else {
+        results.original[i] = 0;
+        results.value[i] = 0.0f;
+        if (target.module == SYNTH_DSP_MAPPING_MODULE_MACROS && target.index < PATCH_SNAPSHOT_CONTROLLER_OUTPUTS)
+            results.macro_output_mapped[target.index] = 1;
+    }
+    return i;
+}
+
+// Linear ramp towards the latest target over the smoothing time; a new time
+// or a new target restarts the ramp from where it stands.
+float smooth(synth_dsp_mapping_smoother_t& s, float target, float unit) {
+    if (unit != s.unit || target != s.target) {
+        s.unit = unit;
+        s.target = target;
+        const float position = unit * DSP_SMOOTHER_POSITION_MAX;
+        const uint64_t n = dsp_smoother_steps_at(position);
+        s.step = n > 0 ? dsp_table_read(dsp_smoother_table_linear_inv_step_count, position) * (target - s.current)
+                       : 0.0f;
+        s.remaining = n;
+    }
+    if (s.remaining > 0) {
+        s.current += s.step;
+        --s.remaining;
+    } else {
+        s.current = s.target;
+    }
+    return s.current;
+}
+
+} // namespace
+
+float synth_dsp_mapping_range(float s, float min_value, float max_value) {
+    if (!(s == s)) s = 0.0f; // NaN reaches no destination
+    const float lo = min_value * RANGE_SCALE;
+    const float hi = max_value * RANGE_SCALE;
+    const float a = lo < hi ? lo : hi;
+    const float b = lo < hi ? hi : lo;
+    const float m = std::fabs(s);
+    // An empty range is a threshold: nothing below it, everything from it on.
+    float r = b > a ? clamp((m - a) / (b - a), 0.0f, 1.0f) : (m >= a ? 1.0f : 0.0f);
+    if (max_value < min_value) r = 1.0f - r;
+    return s < 0.0f ? -r : r;
+}
+
+float synth_dsp_mapping_curve(float r, float curve_unit) {
+    const float x = clamp(std::fabs(r), 0.0f, 1.0f);
+    float y;
+    if (curve_unit < 0.5f) {
+        const float first = dsp_curve_read(dsp_curve_table_log, x);
+        const float second = dsp_curve_read(dsp_curve_table_lin, x);
+        y = first + (second - first) * (2.0f * curve_unit);
+    } else {
+        const float first = dsp_curve_read(dsp_curve_table_lin, x);
+        const float second = dsp_curve_read(dsp_curve_table_exp, x);
+        y = first + (second - first) * (2.0f * curve_unit - 1.0f);
+    }
+    return r < 0.0f ? -y : y;
+}
+
+void synth_dsp_mapping_evaluate(unsigned char* patch, const float* value_sources,
+                                synth_dsp_mapping_smoother_t* smoothers, synth_dsp_mapping_results_t& results,
+                                float* mapping_outputs) {
+    results.count = 0;
+    for (unsigned k = 0; k < PATCH_SNAPSHOT_CONTROLLER_OUTPUTS; ++k) results.macro_output_mapped[k] = 0;
+
+    // From the last slot down, so that a mapping can steer the mappings below it.
+    for (unsigned order = 0; order < SYNTH_DSP_MAPPINGS; ++order) {
+        const unsigned slot = SYNTH_DSP_MAPPINGS - 1 - order;
+        const unsigned char* bytes = patch + SYNTH_DSP_MAPPING_OFFSET + slot * SYNTH_DSP_MAPPING_STRIDE;
+        if (mapping_outputs != nullptr) mapping_outputs[slot] = 0.0f;
+
+        const unsigned char source = bytes[METAPATCH_MAPPING_SOURCE];
+        if (source == METAPATCH_MAPPING_UNASSIGNED || source >= SYNTH_VALUE_SOURCES) continue;
+        mapping_target_t target{};
+        if (!mapping_target(patch, bytes, target)) continue;
+        const unsigned result = find_result(results, target);
+
+        const float* r = results.value;
+        const float s = value_sources[source];
+        const float ranged = synth_dsp_mapping_range(s, dsp_param_value(bytes[METAPATCH_MAPPING_MIN], r),
+                                                     dsp_param_value(bytes[METAPATCH_MAPPING_MAX], r));
+        const float shaped = synth_dsp_mapping_curve(ranged, dsp_param_unit(bytes[METAPATCH_MAPPING_CURVE], r));
+        const float smoothed =
+            smooth(smoothers[order], shaped, dsp_param_unit(bytes[METAPATCH_MAPPING_SMOOTHING], r));
+
+        float amount = dsp_param_bipolar(bytes[METAPATCH_MAPPING_AMOUNT], r);
+        const unsigned char sidechain = bytes[METAPATCH_MAPPING_SIDECHAIN];
+        if (sidechain != METAPATCH_MAPPING_UNASSIGNED && sidechain < SYNTH_VALUE_SOURCES)
+            amount = clamp(amount + dsp_param_bipolar(bytes[METAPATCH_MAPPING_SIDECHAIN_AMOUNT], r) *
+                                        value_sources[sidechain],
+                           -1.0f, 1.0f);
+        const float output = amount * smoothed * dsp_param_unit(bytes[METAPATCH_MAPPING_SCALE], r);
+        if (mapping_outputs != nullptr) mapping_outputs[slot] = output;
+
+        if (target.address != nullptr)
+            results.value[result] = clamp(results.value[result] + output * PARAM_TOP, 0.0f, PARAM_TOP);
+        else
+            results.value[result] += output;
+    }
+}
+
+void synth_dsp_mapping_restore(unsigned char* patch, const synth_dsp_mapping_results_t& results,
+                               patch_snapshot_t& snapshot) {
+    for (unsigned i = 0; i < SYNTH_MAPPING_RESULTS; ++i) {
+        if (i < results.count && results.address[i] != nullptr) {
+            snapshot.offsets[i] = static_cast<int16_t>(results.address[i] - patch);
+            snapshot.values[i] = static_cast<unsigned char>(clamp(results.value[i], 0.0f, PARAM_TOP));
+            *results.address[i] = results.original[i];
+        } else {
+            snapshot.offsets[i] = PATCH_SNAPSHOT_NO_OFFSET;
+            snapshot.values[i] = 0;
+        }
+    }
+}
+
+const float* synth_dsp_mapping_find(const synth_dsp_mapping_results_t& results, unsigned char module,
+                                    unsigned char index) {
+    for (unsigned i = 0; i < results.count; ++i)
+        if (results.address[i] == nullptr && results.module[i] == module && results.index[i] == index)
+            return &results.value[i];
+    return nullptr;
+}

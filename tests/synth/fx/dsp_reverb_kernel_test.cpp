@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "support/alloc_counter.h"
+#include "support/signal_analysis.h"
+#include "synth/dsp_param.h"
+#include "synth/dsp_random.h"
+#include "synth/fx/dsp_reverb_kernel.h"
+
+namespace {
+
+struct reverb_rig {
+    alignas(16) unsigned char buffer[DSP_REVERB_BUFFER_BYTES];
+    dsp_reverb_kernel kernel{};
+    float time, diffusion, damping;
+
+    reverb_rig(float t, float diff, float damp) : time(t), diffusion(diff), damping(damp) { kernel.reset(buffer); }
+
+    std::vector<float> run(const std::vector<float>& in) {
+        std::vector<float> out(in.size());
+        for (size_t at = 0; at + SYNTH_CHUNK <= in.size(); at += SYNTH_CHUNK)
+            kernel.process(in.data() + at, out.data() + at, SYNTH_CHUNK, time, diffusion, damping);
+        return out;
+    }
+    // Lets the controls ramp from 0 to their targets with no input.
+    void settle() { run(std::vector<float>(SYNTH_CHUNK * 600, 0.0f)); }
+};
+
+std::unique_ptr<reverb_rig> make_reverb(float time, float diffusion, float damping) {
+    auto rig = std::make_unique<reverb_rig>(time, diffusion, damping);
+    rig->settle();
+    return rig;
+}
+
+std::vector<float> impulse(size_t n) {
+    std::vector<float> x(n, 0.0f);
+    x[0] = 1.0f;
+    return x;
+}
+
+std::vector<float> noise(size_t n, uint64_t seed) {
+    dsp_random_seed(seed);
+    std::vector<float> x(n);
+    for (float& v : x) v = float(dsp_random()) * 0x1p-31f - 1.0f;
+    return x;
+}
+
+// Samples until the level over 4,800-sample windows falls `db` below that
+// of the first window, or 0 when it never does within the signal.
+size_t decay_samples(const std::vector<float>& x, double db) {
+    constexpr size_t WINDOW = 4800;
+    const double start = signal_rms(x.data(), WINDOW);
+    for (size_t at = WINDOW; at + WINDOW <= x.size(); at += WINDOW)
+        if (20.0 * std::log10(signal_rms(x.data() + at, WINDOW) / start) < -db) return at;
+    return 0;
+}
+
+double mean(const float* x, size_t n) {
+    double s = 0.0;
+    for (size_t i = 0; i < n; ++i) s += x[i];
+    return s / double(n);
+}
+
+TEST(DspReverbKernel, TailLengthFollowsTheTimeParameter) {
+    size_t previous = 0;
+    for (float time : {0.25f, 0.5f, 0.75f, 0.9f}) {
+        auto rig = make_reverb(time, 0.5f, 0.25f);
+        const std::vector<float> out = rig->run(impulse(48000 * 20));
+        const size_t t40 = decay_samples(out, 40.0);
+        ASSERT_GT(t40, 0u) << time;
+        EXPECT_GT(t40, previous + previous / 4) << time;
+        previous = t40;
+        EXPECT_FALSE(signal_has_bad_float(out.data(), out.size())) << time;
+    }
+}
+
+// The loop filter must keep following its input at every damping, or a held
+// value circulates as DC forever and the voice never falls silent.
+TEST(DspReverbKernel, TailDecaysToSilenceWithoutDcAtEveryDamping) {
+    for (float damping : {0.0f, 0.5f, 1.0f}) {
+        auto rig = make_reverb(0.5f, 0.7f, damping);
+        std::vector<float> in = noise(48000, 3);
+        for (float& v : in) v += 0.5f; // a DC offset in the input is the worst case
+        in.resize(48000 * 9, 0.0f);
+        const std::vector<float> out = rig->run(in);
+        // Time 0.5 loses about 6.5 dB per trip round the 11,000-sample loop,
+        // so 100 dB takes about 3.7 s after the input stops.
+        const float* tail = out.data() + 48000 * 6;
+        const size_t n = 48000 * 3;
+        EXPECT_LT(signal_peak(tail, n), 1e-5) << damping;
+        EXPECT_LT(std::fabs(mean(tail, n)), 1e-7) << damping;
+        EXPECT_FALSE(signal_has_bad_float(out.data(), out.size())) << damping;
+        EXPECT_EQ(out.back(), 0.0f) << damping;
+    }
+}
+
+TEST(DspReverbKernel, StableAtTheMaximumSettingsForAMinuteOfInput) {
+    auto rig = make_reverb(1.0f, 1.0f, 0.0f);
+    const std::vector<float> out = rig->run(noise(48000 * 60, 11));
+    EXPECT_FALSE(signal_has_bad_float(out.data(), out.size()));
+    const double early = signal_rms(out.data() + 48000 * 10, 48000 * 10);
+    const double late = signal_rms(out.data() + 48000 * 50, 48000 * 10);
+    EXPECT_GT(early, 0.1);
+    EXPECT_LT(late, early * 1.5);
+    EXPECT_LT(signal_peak(out.data(), out.size()), 40.0);
+}
+
+// Time 0 and diffusion 0 leave a chain of plain delays: the impulse comes
+// out once, about 6,100 samples later, and nothing follows.
+TEST(DspReverbKernel, TimeZeroDoesNotRecirculate) {
+    auto rig = make_reverb(0.0f, 0.0f, 0.0f);
+    const std::vector<float> out = rig->run(impulse(48000));
+    size_t first = 0;
+    while (first < out.size() && std::fabs(out[first]) < 1e-6f) ++first;
+    EXPECT_GT(first, 5900u);
+    EXPECT_LT(first, 6300u);
+    EXPECT_LT(signal_peak(out.data() + first + 200, out.size() - first - 200), 1e-6);
+}
+
+TEST(DspReverbKernel, WritePositionAndOscillatorsAfterAReset) {
+    reverb_rig rig(0.5f, 0.5f, 0.5f);
+    const dsp_reverb_oscillator_t start1 = rig.kernel.oscillator1;
+    const dsp_reverb_oscillator_t start2 = rig.kernel.oscillator2;
+    std::vector<float> in(32, 0.0f);
+    std::vector<float> out(32);
+    rig.kernel.process(in.data(), out.data(), 1, 0.5f, 0.5f, 0.5f);
+    EXPECT_EQ(rig.kernel.write, 16383);
+    rig.kernel.process(in.data(), out.data(), 30, 0.5f, 0.5f, 0.5f);
+    EXPECT_EQ(rig.kernel.oscillator1.previous, start1.previous);
+    EXPECT_EQ(rig.kernel.oscillator2.previous, start2.previous);
+    rig.kernel.process(in.data(), out.data(), 1, 0.5f, 0.5f, 0.5f);
+    EXPECT_EQ(rig.kernel.write, 16352);
+    EXPECT_EQ(rig.kernel.oscillator1.previous, start1.current);
+    EXPECT_EQ(rig.kernel.oscillator2.previous, start2.current);
+    EXPECT_FLOAT_EQ(rig.kernel.oscillator1.current, start1.coefficient * start1.current - start1.previous);
+}
+
+TEST(DspReverbKernel, ResetClearsTheTailAndTheRamp) {
+    auto rig = make_reverb(0.9f, 0.6f, 0.3f);
+    rig->run(noise(48000, 5));
+    rig->kernel.reset();
+    EXPECT_EQ(rig->kernel.feedback, 0.0f);
+    EXPECT_EQ(rig->kernel.filter, 0.0f);
+    const std::vector<float> out = rig->run(std::vector<float>(48000, 0.0f));
+    EXPECT_EQ(signal_peak(out.data(), out.size()), 0.0);
+}
+
+TEST(DspReverbKernel, IdenticalInputGivesIdenticalOutputWithoutAllocating) {
+    auto a = make_reverb(0.8f, 0.6f, 0.4f);
+    auto b = make_reverb(0.8f, 0.6f, 0.4f);
+    const std::vector<float> in = noise(48000, 9);
+    std::vector<float> out(in.size());
+    alloc_counter_start();
+    for (size_t at = 0; at < in.size(); at += SYNTH_CHUNK)
+        a->kernel.process(in.data() + at, out.data() + at, SYNTH_CHUNK, 0.8f, 0.6f, 0.4f);
+    EXPECT_EQ(alloc_counter_stop(), 0u);
+    EXPECT_EQ(out, b->run(in));
+}
+
+TEST(DspReverbKernel, ProcessesInPlace) {
+    auto a = make_reverb(0.7f, 0.5f, 0.5f);
+    auto b = make_reverb(0.7f, 0.5f, 0.5f);
+    std::vector<float> block = noise(48 * 100, 13);
+    const std::vector<float> separate = b->run(block);
+    for (size_t at = 0; at < block.size(); at += SYNTH_CHUNK)
+        a->kernel.process(block.data() + at, block.data() + at, SYNTH_CHUNK, 0.7f, 0.5f, 0.5f);
+    EXPECT_EQ(block, separate);
+}
+
+} // namespace
