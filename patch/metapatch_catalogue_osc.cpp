@@ -200,7 +200,7 @@ constexpr metapatch_module_t metapatch_section_osc_module[61] = {
         pitch_source, semitone, fine),
     OSC(36, "square", "Square wave", "SQUARE", 16, fixed(3.0f), "A band-limited square wave with variable width", voice,
         pitch_source, semitone, fine,
-        p("pulse_width", 64, VT(default), "Pulse width", "WIDTH", "Width of the high part of the wave")),
+        p("pulse_width", 64, VT(default), "Pulse width", "WIDTH", "Share of each cycle the wave spends low")),
     OSC(37, "sawtooth", "Sawtooth wave", "SAWTOOTH", 17, fixed(2.34f), "A band-limited sawtooth wave", voice,
         pitch_source, semitone, fine),
     OSC(38, "va", "Virtual analog", "VA", 33, fixed(6.6667f),

@@ -1,8 +1,9 @@
 // Numeric formatters of the value types: each turns a parameter byte into the
 // text that the editor and the host show, reading the byte as the engine does
 // (the same tables and the same byte-to-position rules). Every formatter
-// writes at most `size` bytes, NUL included, and returns what snprintf returns;
-// a byte above 127 reads as 127.
+// writes at most `size` bytes, NUL included, and returns what snprintf returns
+// (the full length, also when the text was cut); a null `buf` counts as size 0.
+// A byte above 127 reads as 127.
 #pragma once
 
 #include <cstddef>
@@ -102,7 +103,7 @@ METAPATCH_FORMAT_FN(va_waveform);
 // without a patch, or when the slot has no such parameter, it shows the default
 // percentage.
 METAPATCH_FORMAT_FN(euclidean_sequencer_proportion);
-// The wave-bank definition and the choice of three, named by the values of their types.
+// The wave-bank definition by its name, and the choice of three.
 METAPATCH_FORMAT_FN(artin_wtbl_wavetable);
 METAPATCH_FORMAT_FN(split3_select);
 
@@ -114,5 +115,6 @@ METAPATCH_FORMAT_FN(split3_select);
 // "mod3" becomes e.g. "3: Advanced LFO"), the module name alone for the fixed
 // general slots. With no patch, or when the slot holds no module ("None"), the
 // value's own name. A value past the type's values gives "" and 0.
+// (patch/metapatch_format_value_source.cpp)
 int metapatch_type_value_source_ordinal_value_format(char* buf, size_t size, unsigned char value,
                                                      const unsigned char* patch);

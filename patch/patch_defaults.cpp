@@ -141,7 +141,7 @@ patch_metadata_t patch_metadata_default() {
 
 patch_metadata_t patch_metadata(const patch_t& patch) {
     patch_metadata_t metadata{};
-    std::strncpy(metadata.name, patch.name, PATCH_NAME_CHARS); // the last byte stays NUL
+    std::memcpy(metadata.name, patch.name, PATCH_NAME_CHARS); // the last byte stays NUL
     metadata.color = slot_bytes(patch.param, METAPATCH_SECTION_GENERAL, GENERAL_SLOT_GENERAL)[GENERAL_PARAM_COLOR];
     return metadata;
 }

@@ -17,7 +17,9 @@ float synth_dsp_signal_level_display(float v) {
     const float d = 1.0f - v;
     const float d2 = d * d;
     const float d4 = d2 * d2;
-    return std::trunc(LEVEL_STEPS - LEVEL_STEPS * d4 * d4) / LEVEL_STEPS;
+    // To the nearest tenth: truncation would leave a full-scale sine, whose
+    // followed magnitude is about 0.64, one step short of full.
+    return std::round(LEVEL_STEPS - LEVEL_STEPS * d4 * d4) / LEVEL_STEPS;
 }
 
 float synth_dsp_signal_level(float& follower, const float* x, size_t n) {

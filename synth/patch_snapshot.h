@@ -70,5 +70,5 @@ struct synth_dsp_audio_snapshotter {
 // level of the result.
 float synth_dsp_signal_level(float& follower, const float* x, size_t n);
 // The display level of a follower value: 0 below 0.02, 1 above 0.92, else
-// tenths of 1 - (1 - v)^8.
+// 1 - (1 - v)^8 to the nearest tenth.
 float synth_dsp_signal_level_display(float v);

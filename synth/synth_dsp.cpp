@@ -22,6 +22,7 @@ constexpr float FX_CONSTANT = 0.375f;
 // Gains that decay towards 0 are set to 0 before they turn subnormal.
 constexpr float GAIN_FLOOR = 1e-20f;
 constexpr unsigned char FX_TYPE_LAST = SYNTH_DSP_FX_TYPE_LAST;
+constexpr unsigned char MOD_TYPE_LAST = SYNTH_DSP_MOD_TYPE_COUNT;
 constexpr unsigned LEVEL_TABLE_SIZE = SYNTH_DSP_FX_LEVELS;
 
 alignas(16) constexpr float SILENCE[N] = {};
@@ -100,7 +101,6 @@ size_t synth_dsp::setup(unsigned char* arena) {
 }
 
 void synth_dsp::reset(unsigned char* patch) {
-    (void)patch; // every slot is built from the patch of the next chunk
     for (unsigned k = 0; k < SYNTH_DSP_OSC_SLOTS; ++k) destroy_osc(osc[k]);
     for (unsigned k = 0; k < SYNTH_DSP_FX_SLOTS; ++k) destroy_fx(fx[k]);
     for (unsigned k = 0; k < SYNTH_DSP_MOD_SLOTS; ++k) destroy_mod(mod[k]);
@@ -124,6 +124,25 @@ void synth_dsp::reset(unsigned char* patch) {
     for (float& p : pitch) p = 0.0f;
     synth_dsp_control_reset(control);
     reverb_stale = 1;
+
+    // Fresh models for every slot the patch fills. Each clears only the arena
+    // bytes it uses.
+    for (unsigned k = 0; k < SYNTH_DSP_OSC_SLOTS; ++k)
+        chunk_osc_type[k] = patch[SYNTH_DSP_OSC_OFFSET + k * SYNTH_DSP_SLOT_STRIDE + SYNTH_DSP_OSC_BYTE_TYPE];
+    for (unsigned k = 0; k < SYNTH_DSP_OSC_SLOTS; ++k) {
+        const unsigned char type = chunk_osc_type[k];
+        if (type == SYNTH_DSP_OSC_TYPE_NONE || type > SYNTH_DSP_OSC_TYPE_REPLICANT) continue;
+        if (k == 0 && type == SYNTH_DSP_OSC_TYPE_REPLICANT) continue;
+        change_osc(k, static_cast<metapatch_type_osc_type_t>(type));
+    }
+    for (unsigned k = 0; k < SYNTH_DSP_FX_SLOTS; ++k) {
+        const unsigned char type = patch[SYNTH_DSP_FX_OFFSET + k * SYNTH_DSP_SLOT_STRIDE];
+        if (type >= 1 && type <= FX_TYPE_LAST) change_fx(k, static_cast<metapatch_type_fx_type_t>(type));
+    }
+    for (unsigned k = 0; k < SYNTH_DSP_MOD_SLOTS; ++k) {
+        const unsigned char type = patch[SYNTH_DSP_MOD_OFFSET + k * SYNTH_DSP_SLOT_STRIDE];
+        if (type >= 1 && type <= MOD_TYPE_LAST) change_mod(k, static_cast<metapatch_type_mod_type_t>(type));
+    }
 }
 
 void synth_dsp::change_osc(unsigned long slot, metapatch_type_osc_type_t type) {

@@ -111,9 +111,8 @@ struct synth_dsp {
                  unsigned int time_ms, tuning_table_t const& tuning, synth_dsp_audio_snapshotter* snapshotter,
                  synth_dsp_monitor_point_t point);
 
-    // Start state on `patch`. Old objects are destroyed; every slot is built
-    // afresh from the patch when the voice next renders, so a reset of all
-    // voices costs only the voices that play.
+    // Start state on `patch`: every slot that the patch fills gets a fresh
+    // model. The reverb buffer is cleared in the voice's next chunk.
     void reset(unsigned char* patch);
 
     // Rebuild one slot when the type differs from its built type.

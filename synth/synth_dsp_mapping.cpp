@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr float RANGE_SCALE = 1.0f / 127.0f; // min and max are a plain division, not the unit rule
+constexpr float RANGE_DIVISOR = 127.0f; // min and max are a plain division, not the unit rule
 constexpr float PARAM_TOP = 127.0f;
 
 struct mapping_target_t {
@@ -93,8 +93,8 @@ float smooth(synth_dsp_mapping_smoother_t& s, float target, float unit) {
 
 float synth_dsp_mapping_range(float s, float min_value, float max_value) {
     if (!(s == s)) s = 0.0f; // NaN reaches no destination
-    const float lo = min_value * RANGE_SCALE;
-    const float hi = max_value * RANGE_SCALE;
+    const float lo = min_value / RANGE_DIVISOR;
+    const float hi = max_value / RANGE_DIVISOR;
     const float a = lo < hi ? lo : hi;
     const float b = lo < hi ? hi : lo;
     const float m = std::fabs(s);

@@ -25,7 +25,7 @@ constexpr float SYNTH_VOICE_SILENCE = 0.005f;
 constexpr uint32_t SYNTH_VOICE_RELEASE_MS = 200;
 // The limiter's envelope follows peaks up to this level, so that a wild
 // sample costs a moment of quiet rather than minutes.
-constexpr float SYNTH_LIMITER_PEAK_CEILING = 8.0f;
+constexpr float SYNTH_LIMITER_PEAK_CEILING = 64.0f;
 
 class synth_poly_renderer {
 public:

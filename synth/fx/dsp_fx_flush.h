@@ -2,8 +2,10 @@
 // floats, which are slow and mean nothing audible; such values become 0.
 #pragma once
 
+#include <cmath>
+
 constexpr float DSP_FX_FLUSH_THRESHOLD = 1e-20f; // about -400 dB
 
-inline float dsp_fx_flush(float x) {
-    return (x < DSP_FX_FLUSH_THRESHOLD && x > -DSP_FX_FLUSH_THRESHOLD) ? 0.0f : x;
-}
+// Written to compile without a branch: a branch on the sign would be
+// mispredicted on every other sample of any real signal.
+inline float dsp_fx_flush(float x) { return std::fabs(x) < DSP_FX_FLUSH_THRESHOLD ? 0.0f : x; }

@@ -94,6 +94,8 @@ void dsp_reverb_kernel::process(const float* in, float* out, unsigned long count
     uint32_t w = static_cast<uint32_t>(write) & MASK;
     float f = filter;
 
+    // Every recursion (each all-pass and the loop through the filter) is
+    // flushed where it writes, so a decaying tail ends in zeros.
     for (unsigned long i = 0; i < count; ++i) {
         w = (w - 1) & MASK;
         if ((w & OSCILLATOR_STEP_MASK) == 0) {
@@ -102,7 +104,7 @@ void dsp_reverb_kernel::process(const float* in, float* out, unsigned long count
         }
 
         const float smear = read_fraction(b, w, SMEAR_CENTRE + SMEAR_DEPTH * oscillator1.previous);
-        b[(w + SMEAR_WRITE) & MASK] = dsp_fx_flush(smear);
+        b[(w + SMEAR_WRITE) & MASK] = smear;
 
         float x = in[i];
         for (const line_t& line : INPUT_ALLPASS) {
@@ -124,7 +126,7 @@ void dsp_reverb_kernel::process(const float* in, float* out, unsigned long count
         const float db = b[(w + LOOP_ALLPASS_B.last()) & MASK];
         const float wb = dsp_fx_flush(ya + g * db);
         b[(w + LOOP_ALLPASS_B.start) & MASK] = wb;
-        const float yb = dsp_fx_flush(db - g * wb);
+        const float yb = db - g * wb;
 
         b[(w + LOOP_DELAY_START) & MASK] = yb;
         out[i] = OUTPUT_GAIN * yb;

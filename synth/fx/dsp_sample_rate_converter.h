@@ -51,15 +51,20 @@ template <unsigned factor> constexpr std::array<float, TAPS> prototype = {};
 template <> inline constexpr std::array<float, TAPS> prototype<2> = mirrored(PROTOTYPE_2X_HALF);
 template <> inline constexpr std::array<float, TAPS> prototype<4> = mirrored(PROTOTYPE_4X_HALF);
 
-// The upsampler's branch coefficients, reversed so that each output is a dot
-// product over input samples in ascending time order.
-template <unsigned factor> constexpr std::array<std::array<float, TAPS / factor>, factor> branches() {
-    std::array<std::array<float, TAPS / factor>, factor> c{};
+// The upsampler's coefficients by tap and phase: entry [j][phase] weighs the
+// j-th oldest of the taps' input samples, so each output is a dot product over
+// input samples in ascending time order and all phases advance together.
+template <unsigned factor> constexpr std::array<std::array<float, factor>, TAPS / factor> branches() {
+    std::array<std::array<float, factor>, TAPS / factor> c{};
     constexpr size_t per_phase = TAPS / factor;
     for (size_t phase = 0; phase < factor; ++phase)
-        for (size_t j = 0; j < per_phase; ++j) c[phase][j] = prototype<factor>[(per_phase - 1 - j) * factor + phase];
+        for (size_t j = 0; j < per_phase; ++j) c[j][phase] = prototype<factor>[(per_phase - 1 - j) * factor + phase];
     return c;
 }
+
+// Independent partial sums per output, so the multiply-adds of one dot
+// product need not wait on each other.
+constexpr size_t PARTIAL_SUMS = 8;
 
 // The decimator's coefficients: the prototype at unity DC gain.
 template <unsigned factor> constexpr std::array<float, TAPS> decimator() {
@@ -72,7 +77,9 @@ template <unsigned factor> constexpr std::array<float, TAPS> decimator() {
 template <unsigned factor, size_t length> struct SampleRateConverter {
     static_assert(TAPS % factor == 0 && TAPS / factor <= UP_HISTORY);
     static constexpr size_t PER_PHASE = TAPS / factor;
-    static constexpr std::array<std::array<float, PER_PHASE>, factor> coefficients = branches<factor>();
+    static constexpr size_t SPLIT = PARTIAL_SUMS / factor;
+    static_assert(PER_PHASE % SPLIT == 0);
+    static constexpr std::array<std::array<float, factor>, PER_PHASE> coefficients = branches<factor>();
 
     float history[UP_HISTORY]; // the last input samples, oldest first
 
@@ -84,9 +91,14 @@ template <unsigned factor, size_t length> struct SampleRateConverter {
             for (size_t i = 0; i < n; ++i) line[UP_HISTORY + i] = in[i];
             for (size_t i = 0; i < n; ++i) {
                 const float* x = line + UP_HISTORY + i + 1 - PER_PHASE;
+                float acc[SPLIT][factor] = {};
+                for (size_t j = 0; j < PER_PHASE; j += SPLIT)
+                    for (size_t s = 0; s < SPLIT; ++s)
+                        for (size_t phase = 0; phase < factor; ++phase)
+                            acc[s][phase] += coefficients[j + s][phase] * x[j + s];
                 for (size_t phase = 0; phase < factor; ++phase) {
                     float sum = 0.0f;
-                    for (size_t j = 0; j < PER_PHASE; ++j) sum += coefficients[phase][j] * x[j];
+                    for (size_t s = 0; s < SPLIT; ++s) sum += acc[s][phase];
                     out[i * factor + phase] = sum;
                 }
             }
@@ -101,9 +113,13 @@ template <unsigned factor, size_t length> struct SampleRateConverter {
 // The dot product of the decimator's taps with one contiguous run of the ring.
 struct Accumulator {
     template <size_t taps> static float sum(const std::array<float, taps>& c, const float* x) {
-        float acc = 0.0f;
-        for (size_t j = 0; j < taps; ++j) acc += c[j] * x[j];
-        return acc;
+        static_assert(taps % PARTIAL_SUMS == 0);
+        float acc[PARTIAL_SUMS] = {};
+        for (size_t j = 0; j < taps; j += PARTIAL_SUMS)
+            for (size_t s = 0; s < PARTIAL_SUMS; ++s) acc[s] += c[j + s] * x[j + s];
+        float total = 0.0f;
+        for (size_t s = 0; s < PARTIAL_SUMS; ++s) total += acc[s];
+        return total;
     }
 };
 

@@ -106,6 +106,14 @@ inline float* synth_dsp_fx_other_bus(const synth_dsp_fx_process_param_t& p, unsi
     return synth_dsp_fx_value(p, k) == 0.0f ? p.aux : p.main;
 }
 
+// The factor an `oversampling` parameter selects: "1x", "2x", and "4x" for
+// the last value and anything above it.
+inline unsigned synth_dsp_fx_oversampling(const synth_dsp_fx_process_param_t& p, unsigned k) {
+    const float v = synth_dsp_fx_value(p, k);
+    if (v == float(metapatch_type_oversampling_x1)) return 1;
+    return v == float(metapatch_type_oversampling_x2) ? 2 : 4;
+}
+
 // The note a pitched effect plays, 1..127: the pitch of `source` (source 0's
 // for a source past the table) moved by the semitone and fine parameters.
 float compute_pitch(unsigned char source, const unsigned char& semitone, const unsigned char& fine,

@@ -63,8 +63,9 @@ public:
 
 // Builds the class of the given type in `obj` (a block of
 // SYNTH_DSP_MOD_BLOCK_SIZE bytes aligned to SYNTH_DSP_MOD_ALIGN), binds it to
-// `buf` and returns `obj`. Types without a class, and a block that cannot hold
-// an object, give null and leave the block untouched.
+// the arena `buf` (SYNTH_DSP_MOD_ARENA_SIZE bytes, equally aligned) and
+// returns `obj`. Types without a class, and a block or arena that cannot hold
+// what the class keeps there, give null and leave both untouched.
 unsigned char* synth_dsp_make_mod(metapatch_type_mod_type_t type, unsigned char* obj, unsigned char* buf);
 
 // The object that synth_dsp_make_mod built in `obj`.

@@ -75,8 +75,10 @@ unsigned char* synth_dsp_make_mod(metapatch_type_mod_type_t type, unsigned char*
     if (type > SYNTH_DSP_MOD_TYPE_COUNT) return nullptr;
     const synth_dsp_mod_build_t build = synth_dsp_mod_builders[type];
     if (build == nullptr) return nullptr;
-    // An object placed off its alignment would fault on SIMD loads.
+    // An object or arena placed off its alignment would fault on SIMD loads.
+    // Classes that keep no history accept a missing arena.
     if (obj == nullptr || reinterpret_cast<uintptr_t>(obj) % SYNTH_DSP_MOD_ALIGN != 0) return nullptr;
+    if (reinterpret_cast<uintptr_t>(buf) % SYNTH_DSP_MOD_ALIGN != 0) return nullptr;
     synth_dsp_mod* mod = build(obj);
     mod->setup(buf);
     return obj;

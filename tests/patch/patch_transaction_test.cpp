@@ -296,7 +296,9 @@ TEST(PatchTransaction, RandomEditsStayInBounds) {
                 const unsigned char v = byte(g.patch, section, slot, i);
                 const metapatch_type_t& type = *m->params[i].type;
                 EXPECT_LE(v, 127);
-                if (type.kind == METAPATCH_KIND_ORDINAL) EXPECT_LT(v, type.value_count);
+                if (type.kind == METAPATCH_KIND_ORDINAL) {
+                    EXPECT_LT(v, type.value_count);
+                }
                 if (type.kind == METAPATCH_KIND_RANGE) {
                     EXPECT_GE(v, type.min);
                     EXPECT_LE(v, type.max);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "support/alloc_counter.h"
 #include "synth/kernels/dsp_envelope.h"
 
 namespace {
@@ -258,6 +259,17 @@ TEST(DspEnvelope, OddTimesAndShapesStayFiniteAndBetweenTheLevels) {
                 ASSERT_TRUE(v == 0.0f || std::fabs(v) >= 1e-30f) << "denormal level";
             }
         }
+}
+
+TEST(DspEnvelope, ChunksAllocateNothing) {
+    Env e;
+    make_adsr(e, 0.1f, 0.2f, 0.5f, 0.1f);
+    const float scales[DSP_ENVELOPE_MAX_POINTS] = {1, 2, 0.5f, 1, 1, 1, 1, 1};
+    alloc_counter_start();
+    float sum = 0.0f;
+    for (int i = 0; i < 5000; ++i) sum += e.run(i % 700 < 400, i % 1000 == 999, i % 2 ? scales : nullptr);
+    EXPECT_EQ(alloc_counter_stop(), 0u);
+    EXPECT_GT(sum, 0.0f);
 }
 
 TEST(DspEnvelope, WithoutADefinitionItIsSilent) {

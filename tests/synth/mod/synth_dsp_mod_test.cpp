@@ -107,6 +107,7 @@ TEST(SynthDspModFactory, RefusesBlocksThatCannotHoldAnObject) {
         const auto t = static_cast<metapatch_type_mod_type_t>(type);
         EXPECT_EQ(synth_dsp_make_mod(t, nullptr, arena.bytes), nullptr);
         EXPECT_EQ(synth_dsp_make_mod(t, blocks[0].bytes + 4, arena.bytes), nullptr);
+        EXPECT_EQ(synth_dsp_make_mod(t, blocks[1].bytes, arena.bytes + 2), nullptr);
     }
 }
 

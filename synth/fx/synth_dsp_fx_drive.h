@@ -1,0 +1,105 @@
+// The drive and two-input family: overdrive and bitcrusher on one bus, and
+// the effects that combine this bus with the other one (cross-fader with
+// drive, cross-folder, ring, XOR and comparison modulators). The nonlinear
+// ones run at 1x, 2x or 4x the engine rate.
+#pragma once
+
+#include "synth/fx/dsp_fx_slot.h"
+#include "synth/fx/dsp_sample_rate_converter.h"
+#include "synth/fx/synth_dsp_fx.h"
+
+// One converter pair per factor, so switching the factor keeps the other's
+// history.
+struct synth_dsp_fx_oversampling_1 {
+    dsp_sample_rate_converter_fx<2> x2;
+    dsp_sample_rate_converter_fx<4> x4;
+};
+struct synth_dsp_fx_oversampling_2 {
+    dsp_sample_rate_converter_fx2<2> x2;
+    dsp_sample_rate_converter_fx2<4> x4;
+};
+
+// Parameters: `bus` 1, `dry_wet` 2, `drive` 3, `oversampling` 4.
+class synth_dsp_fx_drive : public synth_dsp_fx {
+public:
+    void process(synth_dsp_fx_process_param_t& p) override;
+
+private:
+    dsp_fx_slot slot{};
+    float drive{};
+    synth_dsp_fx_oversampling_1 converters{};
+};
+
+// Parameters: `bus` 1, `dry_wet` 2, `depth` 3, `reduction` 4.
+class synth_dsp_fx_bitcrusher : public synth_dsp_fx {
+public:
+    void process(synth_dsp_fx_process_param_t& p) override;
+
+private:
+    dsp_fx_slot slot{};
+    float phase{}; // position within the held sample, 0..1
+    float held{};
+};
+
+// The state every two-input effect keeps: the mix stage, the smoothed gains
+// of this bus and the other bus, one smoothed shaping control, converters.
+struct synth_dsp_fx_two_input_state {
+    dsp_fx_slot slot;
+    float gain;
+    float gain2;
+    float control;
+    synth_dsp_fx_oversampling_2 converters;
+};
+
+// Parameters: `bus` 1, `gain` 2, `gain2` 3, `dry_wet` 4, `mix` 5, `oversampling` 6.
+class synth_dsp_fx_crossfader_drive : public synth_dsp_fx {
+public:
+    void process(synth_dsp_fx_process_param_t& p) override;
+
+private:
+    synth_dsp_fx_two_input_state state{};
+};
+
+// Parameters: `bus` 1, `dry_wet` 2, `gain` 3, `gain2` 4, `fold` 5, `oversampling` 6.
+class synth_dsp_fx_crossfolder : public synth_dsp_fx {
+public:
+    void process(synth_dsp_fx_process_param_t& p) override;
+
+private:
+    synth_dsp_fx_two_input_state state{};
+};
+
+// Parameters: `bus` 1, `dry_wet` 2, `gain` 3, `gain2` 4, `boost` 5, `analog` 6,
+// `oversampling` 7.
+class synth_dsp_fx_ringmod : public synth_dsp_fx {
+public:
+    void process(synth_dsp_fx_process_param_t& p) override;
+
+private:
+    synth_dsp_fx_two_input_state state{};
+};
+
+// Parameters: `bus` 1, `dry_wet` 2, `gain` 3, `gain2` 4, `bits` 5, `oversampling` 6.
+class synth_dsp_fx_xormod : public synth_dsp_fx {
+public:
+    void process(synth_dsp_fx_process_param_t& p) override;
+
+private:
+    synth_dsp_fx_two_input_state state{};
+};
+
+// Parameters: `bus` 1, `dry_wet` 2, `gain` 3, `gain2` 4, `comparison_operator` 5,
+// `oversampling` 6.
+class synth_dsp_fx_cmpmod : public synth_dsp_fx {
+public:
+    void process(synth_dsp_fx_process_param_t& p) override;
+
+private:
+    synth_dsp_fx_two_input_state state{};
+};
+
+// The shaping curves, bounded for any finite input.
+// Cubic soft clip: slope 1 at 0, flat at +-1 from +-1.5 on.
+float synth_dsp_fx_drive_clip(float x);
+// Triangle wavefolder: the identity inside +-1, reflected at +-1 beyond.
+float synth_dsp_fx_drive_fold(float x);
