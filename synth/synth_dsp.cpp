@@ -38,24 +38,56 @@ struct reader_t {
     float unit(unsigned offset) const { return dsp_param_unit(patch[offset], results); }
 };
 
+// The one-pole smoother y = (y - t) c + t over one chunk in closed form,
+// y_i = t + (y_0 - t) c^(i + 1), so that the audio loops around it have no
+// chain from sample to sample.
+struct ramp_powers_t {
+    float p[N];
+};
+constexpr ramp_powers_t make_powers(float c) {
+    ramp_powers_t r{};
+    float x = 1.0f;
+    for (size_t i = 0; i < N; ++i) r.p[i] = x *= c;
+    return r;
+}
+constexpr ramp_powers_t SAMPLE_POWERS = make_powers(DSP_SMOOTH_SAMPLE);
+constexpr ramp_powers_t MIX_POWERS = make_powers(SMOOTH_MIX);
+
+// The chunk's gains into `g`; the state moves to the last one.
+void ramp(float* g, float& y, float target, const ramp_powers_t& powers) {
+    const float d = y - target;
+    for (size_t i = 0; i < N; ++i) g[i] = target + d * powers.p[i];
+    y = flush(g[N - 1]);
+}
+
 // Adds `src` times a smoothed gain to `dst`, and returns what was added in
 // `added` when given.
 void mix_into(float* dst, const float* src, float& gain, float target, float* added) {
-    for (size_t i = 0; i < N; ++i) {
-        gain = dsp_smooth_step(gain, target, SMOOTH_MIX);
-        const float x = src[i] * gain;
-        dst[i] += x;
-        if (added != nullptr) added[i] = x;
+    alignas(16) float g[N];
+    ramp(g, gain, target, MIX_POWERS);
+    if (added != nullptr) {
+        for (size_t i = 0; i < N; ++i) {
+            added[i] = src[i] * g[i];
+            dst[i] += added[i];
+        }
+    } else {
+        for (size_t i = 0; i < N; ++i) dst[i] += src[i] * g[i];
     }
-    gain = flush(gain);
 }
 
-void scale(float* x, float& gain, float target, float c) {
+void scale(float* x, float& gain, float target, const ramp_powers_t& powers) {
+    alignas(16) float g[N];
+    ramp(g, gain, target, powers);
+    for (size_t i = 0; i < N; ++i) x[i] *= g[i];
+}
+
+void scale_stereo(float* left, float* right, float& gain, float target, const ramp_powers_t& powers) {
+    alignas(16) float g[N];
+    ramp(g, gain, target, powers);
     for (size_t i = 0; i < N; ++i) {
-        gain = dsp_smooth_step(gain, target, c);
-        x[i] *= gain;
+        left[i] *= g[i];
+        right[i] *= g[i];
     }
-    gain = flush(gain);
 }
 
 void destroy_osc(synth_dsp_osc*& object) {
@@ -388,15 +420,13 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
         const float send_main_target = send_main * REVERB_SEND_SCALE;
         const float send_aux_target = send_aux * REVERB_SEND_SCALE;
         const float send_target = r.unit(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_SEND);
-        for (size_t i = 0; i < N; ++i) {
-            reverb_send_main = dsp_smooth_step(reverb_send_main, send_main_target, DSP_SMOOTH_SAMPLE);
-            reverb_send_aux = dsp_smooth_step(reverb_send_aux, send_aux_target, DSP_SMOOTH_SAMPLE);
-            reverb_send = dsp_smooth_step(reverb_send, send_target, DSP_SMOOTH_SAMPLE);
-            reverb_block[i] = (main[i] * reverb_send_main + aux[i] * reverb_send_aux) * reverb_send;
-        }
-        reverb_send_main = flush(reverb_send_main);
-        reverb_send_aux = flush(reverb_send_aux);
-        reverb_send = flush(reverb_send);
+        alignas(16) float g_main[N];
+        alignas(16) float g_aux[N];
+        alignas(16) float g_send[N];
+        ramp(g_main, reverb_send_main, send_main_target, SAMPLE_POWERS);
+        ramp(g_aux, reverb_send_aux, send_aux_target, SAMPLE_POWERS);
+        ramp(g_send, reverb_send, send_target, SAMPLE_POWERS);
+        for (size_t i = 0; i < N; ++i) reverb_block[i] = (main[i] * g_main[i] + aux[i] * g_aux[i]) * g_send[i];
         if (reverb_on) {
             if (reverb_stale != 0) {
                 reverb.reset();
@@ -425,8 +455,8 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
         alignas(16) float aux_out[N];
         std::memcpy(main_out, main, sizeof main_out);
         std::memcpy(aux_out, aux, sizeof aux_out);
-        scale(main_out, level_main, main_level, DSP_SMOOTH_SAMPLE);
-        scale(aux_out, level_aux, aux_level, DSP_SMOOTH_SAMPLE);
+        scale(main_out, level_main, main_level, SAMPLE_POWERS);
+        scale(aux_out, level_aux, aux_level, SAMPLE_POWERS);
         if (levels) {
             levels.record[SYNTH_DSP_LEVEL_MAIN] = levels.follow(SYNTH_DSP_LEVEL_MAIN, main_out);
             levels.record[SYNTH_DSP_LEVEL_AUX] = levels.follow(SYNTH_DSP_LEVEL_AUX, aux_out);
@@ -443,11 +473,13 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
         }
         if (reverb_on) {
             const float wet = r.unit(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_DRY_WET);
+            alignas(16) float w_left[N];
+            alignas(16) float w_right[N];
+            ramp(w_left, reverb_wet_left, wet, SAMPLE_POWERS);
+            ramp(w_right, reverb_wet_right, wet, SAMPLE_POWERS);
             for (size_t i = 0; i < N; ++i) {
-                reverb_wet_left = dsp_smooth_step(reverb_wet_left, wet, DSP_SMOOTH_SAMPLE);
-                reverb_wet_right = dsp_smooth_step(reverb_wet_right, wet, DSP_SMOOTH_SAMPLE);
-                out_left[i] += (reverb_block[i] - out_left[i]) * reverb_wet_left;
-                out_right[i] += (reverb_block[i] - out_right[i]) * reverb_wet_right;
+                out_left[i] += (reverb_block[i] - out_left[i]) * w_left[i];
+                out_right[i] += (reverb_block[i] - out_right[i]) * w_right[i];
             }
         }
     }
@@ -461,12 +493,7 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
     // 12. Master level, applied once.
     const float volume = r.unit(SYNTH_DSP_GENERAL + SYNTH_DSP_GENERAL_VOLUME) * gain;
     const float master_target = clamp01(volume * volume);
-    for (size_t i = 0; i < N; ++i) {
-        master_gain = dsp_smooth_step(master_gain, master_target, DSP_SMOOTH_SAMPLE);
-        out_left[i] *= master_gain;
-        out_right[i] *= master_gain;
-    }
-    master_gain = flush(master_gain);
+    scale_stereo(out_left, out_right, master_gain, master_target, SAMPLE_POWERS);
     if (levels) {
         levels.record[SYNTH_DSP_LEVEL_OUT_LEFT] = levels.follow(SYNTH_DSP_LEVEL_OUT_LEFT, out_left);
         levels.record[SYNTH_DSP_LEVEL_OUT_RIGHT] = levels.follow(SYNTH_DSP_LEVEL_OUT_RIGHT, out_right);
@@ -478,12 +505,7 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
     if (soft_reset) fade_counter = 0;
     else if (fade_counter < SYNTH_DSP_FADE_HOLD_CHUNKS) ++fade_counter;
     const float fade_target = fading_out ? 0.0f : 1.0f;
-    for (size_t i = 0; i < N; ++i) {
-        fade_gain = dsp_smooth_step(fade_gain, fade_target, SMOOTH_MIX);
-        out_left[i] *= fade_gain;
-        out_right[i] *= fade_gain;
-    }
-    fade_gain = flush(fade_gain);
+    scale_stereo(out_left, out_right, fade_gain, fade_target, MIX_POWERS);
     const bool faded = fading_out && fade_gain < SYNTH_DSP_FADE_DONE;
 
     // 14. Controller outputs of the matrix.

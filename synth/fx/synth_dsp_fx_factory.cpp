@@ -2,6 +2,7 @@
 #include <new>
 
 #include "synth/fx/synth_dsp_fx.h"
+#include "synth/fx/synth_dsp_fx_drive.h"
 #include "synth/fx/synth_dsp_fx_reverb.h"
 #include "synth/fx/synth_dsp_fx_saturating_amplifier.h"
 
@@ -58,8 +59,22 @@ synth_dsp_fx* synth_dsp_fx_build(unsigned char* obj) {
 // The builder of each type; null for a type whose effect is not built yet.
 synth_dsp_fx* (*synth_dsp_fx_builder(metapatch_type_fx_type_t type))(unsigned char*) {
     switch (type) {
+    case metapatch_type_fx_type_crossfader_drive:
+        return synth_dsp_fx_build<synth_dsp_fx_crossfader_drive>;
     case metapatch_type_fx_type_saturating_amplifier:
         return synth_dsp_fx_build<synth_dsp_fx_saturating_amplifier>;
+    case metapatch_type_fx_type_drive:
+        return synth_dsp_fx_build<synth_dsp_fx_drive>;
+    case metapatch_type_fx_type_bitcrusher:
+        return synth_dsp_fx_build<synth_dsp_fx_bitcrusher>;
+    case metapatch_type_fx_type_crossfolder:
+        return synth_dsp_fx_build<synth_dsp_fx_crossfolder>;
+    case metapatch_type_fx_type_ringmod:
+        return synth_dsp_fx_build<synth_dsp_fx_ringmod>;
+    case metapatch_type_fx_type_xormod:
+        return synth_dsp_fx_build<synth_dsp_fx_xormod>;
+    case metapatch_type_fx_type_cmpmod:
+        return synth_dsp_fx_build<synth_dsp_fx_cmpmod>;
     case metapatch_type_fx_type_reverb:
         return synth_dsp_fx_build<synth_dsp_fx_reverb>;
     default:

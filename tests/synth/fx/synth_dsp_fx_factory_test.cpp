@@ -17,10 +17,9 @@ const std::vector<std::string> still_missing = {
     "modal_resonator", "string_resonator", "snare_drum", "formant_filter", "comb_filter",
     "filter_bank", "filter_svf", "filter_ladder", "simple_eq", "vca",
     "tremolo", "noise_gate", "compressor", "booster", "crossfader",
-    "crossfader_drive", "rotary_speaker_stereo", "drive", "bitcrusher", "crossfolder",
-    "ringmod", "xormod", "cmpmod", "chorus", "phaser",
-    "pitch_shifter", "rotary_speaker", "fm_operator", "delay", "delay_sync",
-    "pingpong_delay", "pingpong_delay_sync", "granular_processor",
+    "rotary_speaker_stereo", "chorus", "phaser", "pitch_shifter", "rotary_speaker",
+    "fm_operator", "delay", "delay_sync", "pingpong_delay", "pingpong_delay_sync",
+    "granular_processor",
 };
 
 const char* const type_keys[SYNTH_DSP_FX_TYPE_LAST + 1] = {
@@ -77,9 +76,19 @@ TEST(SynthDspFxFactory, ArenaUseFitsTheSlotArena) {
 
 // A setup that clears its arena must clear the bytes it uses, whatever the
 // voice left there, and a rebuild starts from the same state.
+// Every type the factory builds, for the tests that cover them all.
+std::vector<unsigned char> built_types() {
+    std::vector<unsigned char> types;
+    for (unsigned type = 1; type <= SYNTH_DSP_FX_TYPE_LAST; ++type) {
+        auto rig = make_fx_rig(static_cast<unsigned char>(type));
+        if (rig->build()) types.push_back(static_cast<unsigned char>(type));
+    }
+    return types;
+}
+
 TEST(SynthDspFxFactory, RebuildOverOldMemoryRendersLikeAFreshBuild) {
     const std::vector<float> in = fx_sine(440.0, 4800, 0.5);
-    for (unsigned char type : {metapatch_type_fx_type_saturating_amplifier, metapatch_type_fx_type_reverb}) {
+    for (unsigned char type : built_types()) {
         auto fresh = make_fx_rig(type);
         auto reused = make_fx_rig(type);
         for (auto* rig : {fresh.get(), reused.get()}) {
@@ -96,18 +105,24 @@ TEST(SynthDspFxFactory, RebuildOverOldMemoryRendersLikeAFreshBuild) {
     }
 }
 
+// Every byte at every parameter position, so each oversampling byte of the
+// family sees each factor.
 TEST(SynthDspFxFactory, BuildingAndProcessingAllocateNothing) {
-    for (unsigned char type : {metapatch_type_fx_type_saturating_amplifier, metapatch_type_fx_type_reverb}) {
-        for (unsigned char oversampling : {0, 1, 2}) {
+    for (unsigned char type : built_types()) {
+        for (unsigned char value : {0, 1, 2, 64, 127}) {
             auto rig = make_fx_rig(type);
-            rig->bytes[3] = 90;
-            rig->bytes[4] = oversampling;
-            for (size_t i = 0; i < SYNTH_CHUNK; ++i) rig->main[i] = float(i % 7) * 0.1f;
+            for (unsigned k = 1; k < SYNTH_DSP_FX_SLOT_BYTES; ++k) rig->bytes[k] = value;
+            for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+                rig->main[i] = float(i % 7) * 0.1f;
+                rig->aux[i] = float(i % 5) * -0.2f;
+            }
             alloc_counter_start();
             const bool built = rig->build();
             for (int chunk = 0; chunk < 20; ++chunk) rig->fx->process(rig->record);
             EXPECT_EQ(alloc_counter_stop(), 0u) << type_keys[type];
             EXPECT_TRUE(built);
+            EXPECT_FALSE(signal_has_bad_float(rig->main, SYNTH_CHUNK)) << type_keys[type] << " " << int(value);
+            EXPECT_FALSE(signal_has_bad_float(rig->aux, SYNTH_CHUNK)) << type_keys[type] << " " << int(value);
         }
     }
 }

@@ -127,7 +127,8 @@ TEST(synth_dsp, replicants_play_the_nearest_model_below_them) {
     osc2[0] = metapatch_type_osc_type_none;
     rig.note_on(60);
     const std::vector<float> nothing = rig.render_left(FADE_IN);
-    EXPECT_EQ(rig.dsp->osc[0], nullptr);
+    // Slot 0 keeps the sine it had but plays nothing.
+    EXPECT_EQ(rig.dsp->built_osc[0], metapatch_type_osc_type_sine);
     EXPECT_EQ(rig.dsp->osc[1], nullptr);
     EXPECT_EQ(peak(nothing), 0.0);
 

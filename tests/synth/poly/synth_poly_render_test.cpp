@@ -84,7 +84,8 @@ TEST_F(PolyRender, NotesFollowTheTuningTable) {
     std::vector<float> l;
     midi({0x90, 69, 100});
     render(600, &l);
-    EXPECT_NEAR(signal_cents(frequency(l, 300, 300), 440.0), 50.0, 0.1);
+    // Oscillators resolve pitch in 1/255 semitone steps.
+    EXPECT_NEAR(signal_cents(frequency(l, 300, 300), 440.0), 50.0, 100.0 / 255.0);
 }
 
 TEST_F(PolyRender, SixteenVoicesThenTheSeventeenthStealsTheOldest) {
@@ -203,14 +204,17 @@ TEST_F(PolyRender, LimiterCeilingAndRecoveryFromABadSample) {
         return std::max(signal_peak(l, SYNTH_CHUNK), signal_peak(r, SYNTH_CHUNK));
     };
     const float ceiling = 0.8f * (0.64f + 27.0f) / (9.0f * 0.64f + 27.0f);
-    for (float amplitude : {1.0f, 20.0f}) {
+    // A sine at full scale where it meets the limiter (the centre pan halves
+    // it, the full level gives 1.5625) stays under the ceiling; one far louder
+    // only just passes it while the envelope catches each peak.
+    for (auto [amplitude, limit] : {std::pair{1.28f, 1.0001f}, std::pair{20.0f, 1.01f}}) {
         double peak = 0.0;
         for (int c = 0; c < 200; ++c) {
             const double p = chunk(amplitude, false);
             if (c >= 20) peak = std::max(peak, p);
         }
-        EXPECT_LE(peak, ceiling * 1.0001) << amplitude;
-        EXPECT_GT(peak, 0.5 * ceiling) << amplitude;
+        EXPECT_LE(peak, ceiling * limit) << amplitude;
+        EXPECT_GT(peak, 0.9 * ceiling) << amplitude;
     }
     for (int c = 0; c < 3000; ++c) chunk(0.2f, false); // the envelope falls back
     const double before = chunk(0.2f, false);
@@ -345,4 +349,23 @@ TEST_F(PolyRender, SameInputGivesTheSameOutput) {
     ASSERT_EQ(a.size(), b.size());
     EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
     EXPECT_GT(signal_rms(a.data(), a.size()), 0.001);
+}
+
+TEST_F(PolyRender, NoteOnTriggerFiresOncePerNoteWhateverItsStamp) {
+    constexpr unsigned NOTE_ON = 3; // trigger source `note_on`
+    for (unsigned char poly_mode : {1, 0}) {
+        poly->cfg.poly = poly_mode;
+        render(100);
+        for (unsigned char note : {60, 64}) {
+            const unsigned chunk_time = static_cast<unsigned>(now_ms);
+            // Stamped a little later than the chunk that plays it.
+            const unsigned char on[] = {0x90, note, 100};
+            poly->process_midi(on, 3, chunk_time + 1);
+            render(1);
+            EXPECT_EQ(poly->snapshot().trigger_times[NOTE_ON], chunk_time) << unsigned(poly_mode) << " " << unsigned(note);
+            render(20);
+            EXPECT_EQ(poly->snapshot().trigger_times[NOTE_ON], chunk_time) << "fired again";
+        }
+        midi({0xB0, 123, 0});
+    }
 }

@@ -1,0 +1,210 @@
+#include "synth/fx/synth_dsp_fx_drive.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "synth/dsp_smooth.h"
+
+namespace {
+
+constexpr float GAIN_PER_STEP = 1.0f / 32.0f; // a `gain` byte of 32 is unity, 127 almost 4
+
+constexpr float CLIP_KNEE = 1.5f;         // where the cubic reaches its flat top
+constexpr float CLIP_CUBIC = 4.0f / 27.0f; // x - (4/27) x^3 is 1 with slope 0 at 1.5
+
+constexpr float DRIVE_OCTAVES = 4.0f; // drive 127 multiplies the input by 16
+
+constexpr float CRUSH_BITS_MAX = 16.0f;
+constexpr float CRUSH_BITS_RANGE = 15.0f;  // depth 127 leaves one bit
+constexpr float CRUSH_HOLD_RANGE = 47.0f;  // reduction 127 holds each sample for 48
+
+constexpr float FOLD_RANGE = 7.0f;  // fold 127 drives the folder with 8
+constexpr float BOOST_RANGE = 3.0f; // boost 127 multiplies the product by 4
+constexpr float ANALOG_SCALE = 0.25f; // (a+b)^2 - (a-b)^2 = 4ab
+
+constexpr float XOR_FULL_SCALE = 32767.0f;
+constexpr float XOR_TO_FLOAT = 1.0f / 32768.0f;
+constexpr unsigned XOR_BITS = 16;
+
+constexpr unsigned CMP_OPERATORS = 4; // max, min, louder, quieter
+
+// Runs a one-input kernel on `work` in place at the chosen factor.
+template <class Kernel>
+void run_oversampled(synth_dsp_fx_oversampling_1& c, unsigned factor, float* work, Kernel&& kernel) {
+    if (factor == 1)
+        kernel(work, SYNTH_CHUNK);
+    else if (factor == 2)
+        c.x2.process(work, work, kernel);
+    else
+        c.x4.process(work, work, kernel);
+}
+
+// Runs a two-input kernel on `work` (this bus, sent) and `other` at the
+// chosen factor, leaving the result in `work`.
+template <class Kernel>
+void run_oversampled(synth_dsp_fx_oversampling_2& c, unsigned factor, float* work, const float* other,
+                     Kernel&& kernel) {
+    if (factor == 1)
+        kernel(work, other, SYNTH_CHUNK);
+    else if (factor == 2)
+        c.x2.process(work, other, work, kernel);
+    else
+        c.x4.process(work, other, work, kernel);
+}
+
+// Slot bytes of the one-input effects.
+constexpr unsigned DRIVE_BYTE_DRY_WET = 2;
+constexpr unsigned DRIVE_BYTE_DRIVE = 3;
+constexpr unsigned DRIVE_BYTE_OVERSAMPLING = 4;
+constexpr unsigned BITCRUSHER_BYTE_DRY_WET = 2;
+constexpr unsigned BITCRUSHER_BYTE_DEPTH = 3;
+constexpr unsigned BITCRUSHER_BYTE_REDUCTION = 4;
+
+// Slot bytes of a two-input effect; `control` is its own shaping parameter.
+struct two_input_bytes_t {
+    unsigned dry_wet, gain, gain2, control, oversampling;
+};
+constexpr two_input_bytes_t CROSSFADER_DRIVE_BYTES = {4, 2, 3, 5, 6}; // control: mix
+constexpr two_input_bytes_t CROSSFOLDER_BYTES = {2, 3, 4, 5, 6};      // control: fold
+constexpr two_input_bytes_t RINGMOD_BYTES = {2, 3, 4, 5, 7};          // control: boost
+constexpr unsigned RINGMOD_BYTE_ANALOG = 6;
+constexpr two_input_bytes_t XORMOD_BYTES = {2, 3, 4, 5, 6};           // control: bits
+constexpr two_input_bytes_t CMPMOD_BYTES = {2, 3, 4, 5, 6};           // control: comparison_operator
+
+// The shared frame of the two-input effects: gains and the control smoothed
+// once per chunk, this bus through the send stage into the first scratch
+// block, the kernel on it and the other bus, then the dry/wet stage.
+// `kernel(a, b, n, control)` gets both inputs already scaled by their gains.
+template <class Kernel>
+void two_input_process(synth_dsp_fx_two_input_state& s, synth_dsp_fx_process_param_t& p, const two_input_bytes_t& k,
+                       Kernel&& kernel) {
+    float* const bus = synth_dsp_fx_bus(p, SYNTH_DSP_FX_BYTE_BUS);
+    const float* const other = synth_dsp_fx_other_bus(p, SYNTH_DSP_FX_BYTE_BUS);
+    float* const work = p.scratch[0];
+    s.gain = dsp_smooth_step(s.gain, synth_dsp_fx_value(p, k.gain) * GAIN_PER_STEP, DSP_SMOOTH_CHUNK_SLOW);
+    s.gain2 = dsp_smooth_step(s.gain2, synth_dsp_fx_value(p, k.gain2) * GAIN_PER_STEP, DSP_SMOOTH_CHUNK_SLOW);
+    s.control = dsp_smooth_step(s.control, synth_dsp_fx_unit(p, k.control), DSP_SMOOTH_CHUNK);
+    const float gain = s.gain;
+    const float gain2 = s.gain2;
+    const float control = s.control;
+
+    s.slot.send_stage(bus, work, SYNTH_CHUNK, 1.0f);
+    run_oversampled(s.converters, synth_dsp_fx_oversampling(p, k.oversampling), work, other,
+                    [&kernel, gain, gain2, control](float* a, const float* b, size_t n) {
+                        for (size_t i = 0; i < n; ++i) a[i] = kernel(a[i] * gain, b[i] * gain2, control);
+                    });
+    s.slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, k.dry_wet));
+}
+
+} // namespace
+
+float synth_dsp_fx_drive_clip(float x) {
+    if (x > CLIP_KNEE) return 1.0f;
+    if (!(x >= -CLIP_KNEE)) return x < -CLIP_KNEE ? -1.0f : 0.0f; // NaN gives 0
+    return x - CLIP_CUBIC * x * x * x;
+}
+
+float synth_dsp_fx_drive_fold(float x) {
+    if (!std::isfinite(x)) return 0.0f;
+    // A triangle of period 4 through the origin with slope 1 there.
+    const float t = (x + 1.0f) * 0.25f;
+    const float phase = t - std::floor(t);
+    return phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
+}
+
+void synth_dsp_fx_drive::process(synth_dsp_fx_process_param_t& p) {
+    float* const bus = synth_dsp_fx_bus(p, SYNTH_DSP_FX_BYTE_BUS);
+    float* const work = p.scratch[0];
+    drive = dsp_smooth_step(drive, synth_dsp_fx_unit(p, DRIVE_BYTE_DRIVE), DSP_SMOOTH_CHUNK_SLOW);
+    // The make-up gain (the square root of the drive) keeps a driven signal
+    // from jumping in level as it turns into a square.
+    const float pre = std::exp2(DRIVE_OCTAVES * drive);
+    const float post = 1.0f / std::sqrt(pre);
+    slot.send_stage(bus, work, SYNTH_CHUNK, 1.0f);
+    run_oversampled(converters, synth_dsp_fx_oversampling(p, DRIVE_BYTE_OVERSAMPLING), work, [pre, post](float* x, size_t n) {
+        for (size_t i = 0; i < n; ++i) x[i] = post * synth_dsp_fx_drive_clip(pre * x[i]);
+    });
+    slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, DRIVE_BYTE_DRY_WET));
+}
+
+void synth_dsp_fx_bitcrusher::process(synth_dsp_fx_process_param_t& p) {
+    float* const bus = synth_dsp_fx_bus(p, SYNTH_DSP_FX_BYTE_BUS);
+    float* const work = p.scratch[0];
+    const float bits = CRUSH_BITS_MAX - CRUSH_BITS_RANGE * synth_dsp_fx_unit(p, BITCRUSHER_BYTE_DEPTH);
+    const float step = std::exp2(1.0f - bits); // `bits` over -1..1
+    const float inverse_step = 1.0f / step;
+    const float advance = 1.0f / (1.0f + CRUSH_HOLD_RANGE * synth_dsp_fx_unit(p, BITCRUSHER_BYTE_REDUCTION));
+    slot.send_stage(bus, work, SYNTH_CHUNK, 1.0f);
+    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+        phase += advance;
+        if (phase >= 1.0f) {
+            phase -= 1.0f;
+            held = std::floor(work[i] * inverse_step + 0.5f) * step;
+            if (!std::isfinite(held)) held = 0.0f;
+        }
+        work[i] = held;
+    }
+    slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, BITCRUSHER_BYTE_DRY_WET));
+}
+
+void synth_dsp_fx_crossfader_drive::process(synth_dsp_fx_process_param_t& p) {
+    two_input_process(state, p, CROSSFADER_DRIVE_BYTES, [](float a, float b, float mix) {
+        return synth_dsp_fx_drive_clip(a + (b - a) * mix);
+    });
+}
+
+void synth_dsp_fx_crossfolder::process(synth_dsp_fx_process_param_t& p) {
+    two_input_process(state, p, CROSSFOLDER_BYTES, [](float a, float b, float fold) {
+        return synth_dsp_fx_drive_fold((a + b) * (1.0f + FOLD_RANGE * fold));
+    });
+}
+
+void synth_dsp_fx_ringmod::process(synth_dsp_fx_process_param_t& p) {
+    const bool analog = synth_dsp_fx_value(p, RINGMOD_BYTE_ANALOG) != 0.0f;
+    if (analog) {
+        // Two clipping branches, as a diode ring would: the product for
+        // quiet inputs, softly limited for loud ones.
+        two_input_process(state, p, RINGMOD_BYTES, [](float a, float b, float boost) {
+            const float sum = synth_dsp_fx_drive_clip(a + b);
+            const float difference = synth_dsp_fx_drive_clip(a - b);
+            return (sum * sum - difference * difference) * ANALOG_SCALE * (1.0f + BOOST_RANGE * boost);
+        });
+    } else {
+        two_input_process(state, p, RINGMOD_BYTES,
+                          [](float a, float b, float boost) { return a * b * (1.0f + BOOST_RANGE * boost); });
+    }
+}
+
+namespace {
+// A sample as a 16-bit two's-complement word, clipped to full scale.
+uint16_t xor_word(float x) {
+    if (!(x > -1.0f)) x = x < 0.0f ? -1.0f : 0.0f; // NaN gives 0
+    if (x > 1.0f) x = 1.0f;
+    return static_cast<uint16_t>(static_cast<int16_t>(std::lrint(x * XOR_FULL_SCALE)));
+}
+} // namespace
+
+void synth_dsp_fx_xormod::process(synth_dsp_fx_process_param_t& p) {
+    two_input_process(state, p, XORMOD_BYTES, [](float a, float b, float bits_amount) {
+        // `bits` keeps the 1..16 most significant bits of the XOR.
+        const unsigned bits = 1 + static_cast<unsigned>(bits_amount * float(XOR_BITS - 1) + 0.5f);
+        const uint16_t mask = static_cast<uint16_t>(0xFFFFu << (XOR_BITS - bits));
+        const uint16_t word = static_cast<uint16_t>((xor_word(a) ^ xor_word(b)) & mask);
+        return float(static_cast<int16_t>(word)) * XOR_TO_FLOAT;
+    });
+}
+
+void synth_dsp_fx_cmpmod::process(synth_dsp_fx_process_param_t& p) {
+    // The operator is chosen per chunk; its control is smoothed, so a moved
+    // knob steps through the operators between it and the new one.
+    two_input_process(state, p, CMPMOD_BYTES, [](float a, float b, float which) {
+        unsigned op = static_cast<unsigned>(which * float(CMP_OPERATORS));
+        if (op >= CMP_OPERATORS) op = CMP_OPERATORS - 1;
+        switch (op) {
+        case 0: return a > b ? a : b;
+        case 1: return a < b ? a : b;
+        case 2: return std::fabs(a) >= std::fabs(b) ? a : b;
+        default: return std::fabs(a) < std::fabs(b) ? a : b;
+        }
+    });
+}
