@@ -63,14 +63,21 @@ void run_effect(benchmark::State& state, metapatch_type_fx_type_t type, const un
         return;
     }
     alignas(16) float input[SYNTH_CHUNK];
+    alignas(16) float second[SYNTH_CHUNK];
     fill_noise(input, SYNTH_CHUNK);
+    fill_noise(second, SYNTH_CHUNK);
+    // Both buses carry a signal, so two-input effects work on real input.
     for (auto _ : state) {
         std::memcpy(slot->main, input, sizeof input);
+        std::memcpy(slot->aux, second, sizeof second);
         slot->fx->process(slot->record);
         benchmark::DoNotOptimize(slot->main[0]);
+        benchmark::DoNotOptimize(slot->aux[0]);
     }
     per_sample(state);
 }
+
+unsigned char oversampling_arg(const benchmark::State& state) { return static_cast<unsigned char>(state.range(0)); }
 
 // bus, dry_wet, gain, oversampling
 void BM_fx_saturating_amplifier(benchmark::State& state) {
@@ -85,6 +92,55 @@ void BM_fx_reverb(benchmark::State& state) {
     run_effect(state, metapatch_type_fx_type_reverb, params, sizeof params);
 }
 BENCHMARK(BM_fx_reverb);
+
+// bus, dry_wet, drive, oversampling
+void BM_fx_drive(benchmark::State& state) {
+    const unsigned char params[] = {0, 127, 90, oversampling_arg(state)};
+    run_effect(state, metapatch_type_fx_type_drive, params, sizeof params);
+}
+BENCHMARK(BM_fx_drive)->Arg(0)->Arg(1)->Arg(2)->ArgName("oversampling");
+
+// bus, dry_wet, depth, reduction
+void BM_fx_bitcrusher(benchmark::State& state) {
+    const unsigned char params[] = {0, 127, 90, 20};
+    run_effect(state, metapatch_type_fx_type_bitcrusher, params, sizeof params);
+}
+BENCHMARK(BM_fx_bitcrusher);
+
+// bus, gain, gain2, dry_wet, mix, oversampling
+void BM_fx_crossfader_drive(benchmark::State& state) {
+    const unsigned char params[] = {0, 60, 60, 127, 64, oversampling_arg(state)};
+    run_effect(state, metapatch_type_fx_type_crossfader_drive, params, sizeof params);
+}
+BENCHMARK(BM_fx_crossfader_drive)->Arg(0)->Arg(1)->Arg(2)->ArgName("oversampling");
+
+// bus, dry_wet, gain, gain2, fold, oversampling
+void BM_fx_crossfolder(benchmark::State& state) {
+    const unsigned char params[] = {0, 127, 60, 60, 80, oversampling_arg(state)};
+    run_effect(state, metapatch_type_fx_type_crossfolder, params, sizeof params);
+}
+BENCHMARK(BM_fx_crossfolder)->Arg(0)->Arg(1)->Arg(2)->ArgName("oversampling");
+
+// bus, dry_wet, gain, gain2, boost, analog, oversampling
+void BM_fx_ringmod(benchmark::State& state) {
+    const unsigned char params[] = {0, 127, 60, 60, 30, 1, oversampling_arg(state)};
+    run_effect(state, metapatch_type_fx_type_ringmod, params, sizeof params);
+}
+BENCHMARK(BM_fx_ringmod)->Arg(0)->Arg(1)->Arg(2)->ArgName("oversampling");
+
+// bus, dry_wet, gain, gain2, bits, oversampling
+void BM_fx_xormod(benchmark::State& state) {
+    const unsigned char params[] = {0, 127, 60, 60, 64, oversampling_arg(state)};
+    run_effect(state, metapatch_type_fx_type_xormod, params, sizeof params);
+}
+BENCHMARK(BM_fx_xormod)->Arg(0)->Arg(1)->Arg(2)->ArgName("oversampling");
+
+// bus, dry_wet, gain, gain2, comparison_operator, oversampling
+void BM_fx_cmpmod(benchmark::State& state) {
+    const unsigned char params[] = {0, 127, 60, 60, 64, oversampling_arg(state)};
+    run_effect(state, metapatch_type_fx_type_cmpmod, params, sizeof params);
+}
+BENCHMARK(BM_fx_cmpmod)->Arg(0)->Arg(1)->Arg(2)->ArgName("oversampling");
 
 void BM_dsp_reverb_kernel(benchmark::State& state) {
     auto buffer = std::make_unique<float[]>(DSP_REVERB_BUFFER_FLOATS);

@@ -77,7 +77,18 @@ struct match_index {
             if (len > best_len) {
                 best_len = len;
                 best_off = pos - c;
-                if (len == limit) break;
+                if (len == limit) return;
+            }
+        }
+        if (in[pos] != 0) return;
+        // The zeros the window starts with lie farther back than any input.
+        for (size_t off = pos + 1; off <= LZSS_WINDOW; ++off) {
+            size_t len = 1;
+            while (len < limit && in[pos + len] == (off > pos + len ? 0 : in[pos + len - off])) ++len;
+            if (len > best_len) {
+                best_len = len;
+                best_off = off;
+                if (len == limit) return;
             }
         }
     }
@@ -126,11 +137,11 @@ bool lzss_decode(const unsigned char* in, size_t n, unsigned char* out, size_t c
         r.get(1);
         const size_t offset = r.get(8) + 1;
         const size_t length = r.get(4) + 1;
-        if (offset > produced) return false;
-        // Byte by byte: a reference may overlap the bytes it produces.
+        // Byte by byte: a reference may overlap the bytes it produces, and
+        // one that reaches before the output reads the window's initial zeros.
         for (size_t i = 0; i < length; ++i) {
             if (produced >= cap) return false;
-            out[produced] = out[produced - offset];
+            out[produced] = offset > produced ? 0 : out[produced - offset];
             ++produced;
         }
     }

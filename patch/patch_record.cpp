@@ -18,6 +18,8 @@ constexpr size_t BANK_HEADER = 2;
 constexpr size_t BANK_LENGTH_FIELD = 2;
 // Compressed bytes a bank may hold in all; more is a damaged file.
 constexpr size_t BANK_BUDGET = 205200;
+// So the writer never meets a record it cannot store behind its length.
+static_assert(lzss_encoded_max(PATCH_RECORD_SIZE) <= PATCH_RECORD_COMPRESSED_MAX);
 
 // The value type of a typed section's type byte: parameter 0 of its module types.
 const metapatch_type_t* section_module_type(const metapatch_section_t& section) {
@@ -134,7 +136,8 @@ unsigned long read_compressed_bank(patch_t* patches, const unsigned char* data, 
         if (!lzss_decode(data + pos, n, record, sizeof record, produced)) break;
         if (produced < PATCH_RECORD_SIZE || !record_header_ok(record, produced)) break;
         patches[count++] = read_body(record + RECORD_HEADER);
-        budget -= n + BANK_LENGTH_FIELD;
+        // A record that uses up the budget is the last: it must not wrap round.
+        budget = n + BANK_LENGTH_FIELD < budget ? budget - (n + BANK_LENGTH_FIELD) : 0;
         pos += n;
     }
     return count;

@@ -5,6 +5,7 @@
 
 #include "patch/patch_defaults.h"
 #include "plugin/OrvelStateXML.h"
+#include "plugin/tuning/orvel_tuning.h"
 
 namespace {
 
@@ -15,9 +16,6 @@ constexpr unsigned char ORVEL_POLYPHONY_MODE_MONO = 2;
 // Characters a patch name keeps.
 const juce::String ORVEL_NAME_CHARACTERS = juce::String::fromUTF8(
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_+()[]{}!.;,:=+$*%@#&\"'\xC2\xB0/\\?| ");
-// A bulk-dump entry with these values leaves the note as it was.
-constexpr unsigned char ORVEL_TUNING_KEEP_SEMITONE = 127;
-constexpr uint16_t ORVEL_TUNING_KEEP_FRACTION = 0x3FFF;
 
 // The filtered, trimmed name cut to whole characters within max_bytes of
 // UTF-8; empty when nothing is left.
@@ -105,6 +103,7 @@ OrvelProcessor::OrvelProcessor()
         pendingBroadcasts.fetch_or(broadcastVoiceSettings);
     };
 
+    hostParams.create(state->currentPatch.param);
     startTimer(ORVEL_MESSAGE_TIMER_MS);
 }
 
@@ -136,6 +135,7 @@ void OrvelProcessor::publishLocked() {
     p.masterVolume = s.masterVolume;
     p.resetCount = resetRequests;
     publishedGeneration.fetch_add(1, std::memory_order_release);
+    hostParams.sync(s.currentPatch.param);
     bankIndexShared = static_cast<int>(s.bankIndex);
 }
 
@@ -159,6 +159,7 @@ void OrvelProcessor::takeOverPublished() {
 
 unsigned char const* OrvelProcessor::rendering_chunk_patch() {
     takeOverPublished();
+    hostParams.applyToChunk(played->patch.param);
     return played->patch.param;
 }
 
@@ -166,7 +167,10 @@ unsigned char const* OrvelProcessor::rendering_chunk_patch() {
 // Broadcasts and the message thread's work.
 
 void OrvelProcessor::sendBroadcasts(uint32_t which) {
-    if (which & broadcastCurrentPatch) currentPatchBroadcaster.sendChangeMessage();
+    if (which & broadcastCurrentPatch) {
+        currentPatchBroadcaster.sendChangeMessage();
+        hostParams.patchReplaced();
+    }
     if (which & broadcastBank) bankBroadcaster.sendChangeMessage();
     if (which & broadcastVoiceSettings) voiceSettingsBroadcaster.sendChangeMessage();
     if (which & broadcastTuning) tuningBroadcaster.sendChangeMessage();
@@ -196,8 +200,8 @@ bool OrvelProcessor::pushRequest(const OrvelAudioRequest_t& request) {
 
 void OrvelProcessor::handleMessageThreadWork() {
     const int program = pendingHostProgram.exchange(-1);
-    if (program >= 0 && static_cast<unsigned long>(program) != state->bankIndex)
-        setPatchIndex(static_cast<unsigned long>(program));
+    // The published index: a host thread may be restoring the state.
+    if (program >= 0 && program != bankIndexShared.load()) setPatchIndex(static_cast<unsigned long>(program));
 
     for (int ready = requestFifo.getNumReady(); ready > 0; --ready) {
         int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
@@ -208,6 +212,7 @@ void OrvelProcessor::handleMessageThreadWork() {
         applyRequest(request);
     }
 
+    hostParams.handleMessageThreadWork();
     if (const uint32_t which = pendingBroadcasts.exchange(0)) sendBroadcasts(which);
 }
 
@@ -224,16 +229,7 @@ void OrvelProcessor::applyTuningDump(unsigned long slot, const char* name, const
     {
         const juce::ScopedLock sl(stateLock);
         history.push(*state);
-        OrvelTuning_t& t = state->tunings[slot];
-        for (unsigned k = 0; k < TUNING_NOTES; ++k) {
-            const unsigned char* e = data + 3 * k;
-            const unsigned char semitone = e[0] & 0x7F;
-            const uint16_t fraction = static_cast<uint16_t>(((e[1] << 7) & 0x3FFF) | (e[2] & 0x7F));
-            if (semitone == ORVEL_TUNING_KEEP_SEMITONE && fraction == ORVEL_TUNING_KEEP_FRACTION) continue;
-            t.table.semitone[k] = semitone;
-            t.table.fraction[k] = fraction;
-        }
-        storeName(t.name, sizeof t.name, filteredName(juce::String::fromUTF8(name), ORVEL_TUNING_NAME_SIZE - 1));
+        OrvelTuningApplyBulkDump(state->tunings[slot], name, data);
         publishLocked();
     }
     broadcast(broadcastTuning);
@@ -243,16 +239,7 @@ void OrvelProcessor::applyTuningNote(unsigned long slot, const unsigned char* da
     if (slot >= ORVEL_TUNING_SLOTS) return;
     {
         const juce::ScopedLock sl(stateLock);
-        OrvelTuning_t& t = state->tunings[slot];
-        // A count byte, then as many whole groups of four as the length holds.
-        for (unsigned long at = 1; length > 0 && at + 4 <= length; at += 4) {
-            const unsigned char note = data[at] & 0x7F;
-            const unsigned char semitone = data[at + 1] & 0x7F;
-            const uint16_t fraction = static_cast<uint16_t>(((data[at + 2] & 0x7F) << 7) | (data[at + 3] & 0x7F));
-            if (semitone == ORVEL_TUNING_KEEP_SEMITONE && fraction == ORVEL_TUNING_KEEP_FRACTION) continue;
-            t.table.semitone[note] = semitone;
-            t.table.fraction[note] = fraction;
-        }
+        OrvelTuningApplyNoteChange(state->tunings[slot], data, length);
         publishLocked();
     }
     broadcast(broadcastTuning);
@@ -290,22 +277,29 @@ void OrvelProcessor::changeProgramName(int index, const juce::String& name) {
 }
 
 void OrvelProcessor::getStateInformation(juce::MemoryBlock& destData) {
+    // A save only reads: two saves without audio between them are identical.
     std::unique_ptr<juce::XmlElement> xml;
     {
         const juce::ScopedLock sl(stateLock);
         xml = OrvelXMLCreate(*state);
+        xml->setAttribute("internalClock", state->internalClock + processedSeconds.load());
     }
-    if (xml != nullptr) copyXmlToBinary(*xml, destData);
+    OrvelStateBlobWrite(*xml, destData);
 }
 
 void OrvelProcessor::setStateInformation(const void* data, int sizeInBytes) {
     lastRestoreTime = juce::Time::getMillisecondCounter();
-    std::unique_ptr<juce::XmlElement> xml = getXmlFromBinary(data, sizeInBytes);
+    std::unique_ptr<juce::XmlElement> xml =
+        OrvelStateBlobParse(data, sizeInBytes > 0 ? static_cast<size_t>(sizeInBytes) : 0);
     {
         const juce::ScopedLock sl(stateLock);
-        if (xml != nullptr) OrvelXMLRead(*xml, *state);
+        if (xml != nullptr) {
+            OrvelXMLRead(*xml, *state);
+            processedSeconds = 0.0;
+        }
         publishLocked();
     }
+    mtsESPClientSettingDidChange();
     broadcast(broadcastAfterRestore);
 }
 
@@ -323,6 +317,7 @@ void OrvelProcessor::forceInternalClock(bool force) {
 }
 
 bool OrvelProcessor::isCurrentClockTempoSetByHost() const {
+    const juce::ScopedLock sl(stateLock);
     return !state->forceInternalClock && hostTempoAvailable.load();
 }
 
@@ -514,6 +509,7 @@ void OrvelProcessor::undo() {
         if (!history.undo(*state)) return;
         publishLocked();
     }
+    mtsESPClientSettingDidChange();
     broadcast(broadcastAfterUndo);
 }
 
@@ -523,10 +519,68 @@ void OrvelProcessor::redo() {
         if (!history.redo(*state)) return;
         publishLocked();
     }
+    mtsESPClientSettingDidChange();
     broadcast(broadcastAfterUndo);
 }
 
-int OrvelProcessor::OrvelExternalTunerDetuned(uint8_t) const { return 0; }
+int OrvelProcessor::OrvelExternalTunerDetuned(uint8_t note) const { return mtsClient.detuneCents(note); }
+
+//==============================================================================
+// Host parameters and MTS-ESP.
+
+void OrvelProcessor::hostParameterStore(metapatch_param_coords_t coords, unsigned char byte) {
+    const juce::ScopedLock sl(stateLock);
+    if (unsigned char* at = patch_param(state->currentPatch.param, coords)) *at = byte;
+    publishLocked();
+}
+
+int OrvelProcessor::indexOfExportedParam(const juce::AudioProcessorParameter* parameter) const {
+    return hostParams.indexOf(parameter);
+}
+
+int OrvelProcessor::exportedParamIndexForCoords(metapatch_param_coords_t coords) const {
+    return OrvelExportedParamIndex(coords);
+}
+
+ORVAudioParameter* OrvelProcessor::exportedParamForCoords(metapatch_param_coords_t coords) const {
+    return hostParams.forCoords(coords);
+}
+
+void OrvelProcessor::onCurrentPatchUpdate(const patch_update_t& report) { hostParams.onCurrentPatchUpdate(report); }
+
+void OrvelProcessor::beginContinuousGesture(metapatch_param_coords_t coords) {
+    hostParams.beginContinuousGesture(coords);
+}
+
+void OrvelProcessor::updateContinuousGesture(metapatch_param_coords_t coords, float) {
+    hostParams.updateContinuousGesture(coords);
+}
+
+void OrvelProcessor::endContinuousGesture(metapatch_param_coords_t coords) { hostParams.endContinuousGesture(coords); }
+
+void OrvelProcessor::setMTSESPEnabled(bool on) {
+    {
+        const juce::ScopedLock sl(stateLock);
+        state->mtsESPClient = on;
+    }
+    mtsESPClientSettingDidChange();
+}
+
+void OrvelProcessor::mtsESPClientSettingDidChange() {
+    bool on = false;
+    {
+        const juce::ScopedLock sl(stateLock);
+        on = state->mtsESPClient;
+    }
+    if (!on && !mtsClient.enabled()) return;
+    // The client object stays in place; the audio thread only ever sees it
+    // registered or not, never freed.
+    if (on)
+        mtsClient.enable();
+    else
+        mtsClient.disable();
+    broadcast(broadcastTuning);
+}
 
 void OrvelProcessor::copySnapshot(patch_snapshot_t& out) const {
     const juce::SpinLock::ScopedLockType sl(snapshotLock);
@@ -541,6 +595,16 @@ void OrvelProcessor::prepareToPlay(double rate, int samplesPerBlock) {
     sampleRate = static_cast<float>(rate);
     wasPlaying = false;
     engine.reset();
+    // The engine drops held notes when its voice modes change; bring the
+    // settings' modes into force with one silent chunk now, so that the notes
+    // of the host's first block are not lost to that change.
+    takeOverPublished();
+    writeEngineSettings();
+    {
+        float silence[SYNTH_CHUNK] = {};
+        float left[SYNTH_CHUNK], right[SYNTH_CHUNK];
+        engine.process(played->patch.param, 0, 0.0, nullptr, 0, silence, silence, left, right);
+    }
     broadcast(broadcastPrepared);
     adapter.setup(rate, static_cast<size_t>(std::max(samplesPerBlock, 1)));
     standalone = wrapperType == wrapperType_Standalone;
@@ -558,7 +622,7 @@ void OrvelProcessor::writeEngineSettings() {
             tuningIndex = *byte - 1ul;
     }
     engine.cfg.tuning = tuningIndex < ORVEL_TUNING_SLOTS ? &p.tunings[tuningIndex] : &tuning_table_default;
-    engine.cfg.external_tuner = nullptr;
+    engine.cfg.external_tuner = mtsClient.enabled() ? this : nullptr;
 
     const unsigned char polyOv = polyOverride.load();
     bool poly = polyOv != ORVEL_OVERRIDE_NONE ? polyOv == ORVEL_OVERRIDE_ON : p.polyphonic;
@@ -636,6 +700,9 @@ void OrvelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
     for (int c = outChannels; c < buffer.getNumChannels(); ++c) buffer.clear(c, 0, frames);
 
     lastTempo = tempo;
+    if (sampleRate > 0.0f)
+        processedSeconds.store(processedSeconds.load(std::memory_order_relaxed) + double(frames) / double(sampleRate),
+                               std::memory_order_relaxed);
     if (snapshotLock.tryEnter()) {
         snapshotCopy = engine.snapshot();
         snapshotLock.exit();

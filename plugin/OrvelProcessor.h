@@ -23,8 +23,10 @@
 #include <memory>
 
 #include "plugin/orvel_render_adapter.h"
+#include "plugin/params/OrvelHostParameters.h"
 #include "plugin/state/orvel_state.h"
 #include "plugin/state/orvel_undo_history.h"
+#include "plugin/tuning/orvel_mts_esp.h"
 #include "synth/patch_snapshot.h"
 #include "synth/synth_poly.h"
 
@@ -70,6 +72,7 @@ struct OrvelAudioRequest_t {
 class OrvelProcessor : public juce::AudioProcessor,
                        public OrvelExternalTuner,
                        private rendering_adapter_client,
+                       private OrvelHostParameterOwner,
                        private juce::Timer {
 public:
     OrvelProcessor();
@@ -152,6 +155,22 @@ public:
     // Installed by the editor window while it exists; message thread.
     std::function<void(metapatch_param_coords_t)> hostParameterListener;
 
+    // Host parameters; message thread.
+    int indexOfExportedParam(const juce::AudioProcessorParameter* parameter) const;
+    int exportedParamIndexForCoords(metapatch_param_coords_t coords) const;
+    ORVAudioParameter* exportedParamForCoords(metapatch_param_coords_t coords) const;
+    void onCurrentPatchUpdate(const patch_update_t& report);
+    void beginContinuousGesture(metapatch_param_coords_t coords);
+    void updateContinuousGesture(metapatch_param_coords_t coords, float value);
+    void endContinuousGesture(metapatch_param_coords_t coords);
+
+    // MTS-ESP; message thread. The state's flag and the client always agree:
+    // undo, redo and restores apply the flag they bring.
+    bool isMTSESPConnected() const { return mtsClient.connected(); }
+    bool isMTSESPEnabled() const { return mtsClient.enabled(); }
+    void setMTSESPEnabled(bool on);
+    void mtsESPClientSettingDidChange();
+
     // For tests: how many MIDI events the adapter had to drop.
     uint64_t droppedMidiEvents() const { return adapter.midi_dropped(); }
     double runningClockMs() const { return adapter.clock_ms(); }
@@ -172,6 +191,7 @@ private:
     };
 
     unsigned char const* rendering_chunk_patch() override;
+    void hostParameterStore(metapatch_param_coords_t coords, unsigned char byte) override;
     void timerCallback() override { handleMessageThreadWork(); }
 
     // Called with stateLock held.
@@ -211,6 +231,11 @@ private:
     synth_poly engine;
     rendering_adapter adapter;
     juce::MidiKeyboardState keyboardState;
+    OrvelHostParameters hostParams{*this, *this, hostParameterListener};
+    OrvelMTSClient mtsClient;
+    // Seconds of audio processed since the state was last restored; the saved
+    // internal clock advances by it, never by a save itself.
+    std::atomic<double> processedSeconds{0.0};
 
     // Audio-thread requests, single producer (the audio thread) and single
     // consumer (the message thread).

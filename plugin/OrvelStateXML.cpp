@@ -1,38 +1,128 @@
 #include "plugin/OrvelStateXML.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "patch/patch_defaults.h"
 #include "patch/patch_record.h"
+#include "plugin/state/orvel_names.h"
+#include "plugin/tuning/orvel_tuning.h"
 
 namespace {
 
-constexpr int TUNING_ENTRY_BYTES = 3;
-constexpr unsigned char TUNING_KEEP_SEMITONE = 127;
-constexpr uint16_t TUNING_KEEP_FRACTION = 0x3FFF;
+constexpr juce::uint32 BLOB_MAGIC = 0x21324356;
+constexpr size_t BLOB_HEADER = 8;
+constexpr size_t BLOB_TEXT_MAX = 0x7FFFFFFF;
+constexpr int XML_DEPTH_MAX = 32;
 constexpr int MAPPING_CC_MAX = 129;
 constexpr int MAPPING_CHANNEL_MAX = 16;
 constexpr int MAPPING_BEND_MIN = 1;
 constexpr int MAPPING_BEND_MAX = 127;
 constexpr int MAPPING_HOLD_MIN = 1;
 constexpr int MAPPING_DEST_MAX = 5;
+constexpr int MASTER_VOLUME_MAX = 255;
+// Far beyond every clamp range, small enough never to overflow while parsing.
+constexpr long long PARSE_LIMIT = 1'000'000'000;
 
-juce::String base64(const void* data, size_t size) { return juce::Base64::toBase64(data, size); }
+// A name as the XML shows it: only name characters, so that whatever bytes a
+// field holds the saved text stays well-formed.
+juce::String fieldText(const char* field, size_t size) {
+    char kept[PATCH_NAME_CHARS + 1];
+    const size_t n = OrvelNameFilter(field, strnlen(field, size), kept, sizeof kept);
+    return juce::String::fromUTF8(kept, static_cast<int>(n));
+}
 
-bool fromBase64(const juce::String& text, juce::MemoryOutputStream& out) {
+bool decodeBase64(const juce::String& text, juce::MemoryOutputStream& out) {
     return juce::Base64::convertFromBase64(out, text.trim());
 }
 
+// An integer attribute: digits after an optional sign, saturated, so that a
+// damaged number can neither overflow nor wrap into range. Text without
+// digits reads as 0.
+int readInt(const juce::XmlElement& e, const juce::String& name, int fallback, int lo, int hi) {
+    if (!e.hasAttribute(name)) return std::clamp(fallback, lo, hi);
+    const juce::String text = e.getStringAttribute(name).trimStart();
+    auto p = text.getCharPointer();
+    bool negative = false;
+    if (*p == '-' || *p == '+') {
+        negative = *p == '-';
+        ++p;
+    }
+    long long v = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) v = std::min(v * 10 + (*p - '0'), PARSE_LIMIT);
+    if (negative) v = -v;
+    return static_cast<int>(std::clamp<long long>(v, lo, hi));
+}
+
+// The parser reads a broken multi-byte sequence past the end of its text, so
+// only well-formed UTF-8 reaches it.
+bool isValidUTF8(const char* text, size_t size) {
+    const auto* b = reinterpret_cast<const unsigned char*>(text);
+    for (size_t i = 0; i < size;) {
+        const unsigned char c = b[i];
+        size_t more = 0;
+        if (c < 0x80)
+            more = 0;
+        else if (c >= 0xC2 && c <= 0xDF)
+            more = 1;
+        else if (c >= 0xE0 && c <= 0xEF)
+            more = 2;
+        else if (c >= 0xF0 && c <= 0xF4)
+            more = 3;
+        else
+            return false;
+        if (more > size - i - 1) return false;
+        for (size_t k = 1; k <= more; ++k)
+            if ((b[i + k] & 0xC0) != 0x80) return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+// The parser descends once per nested element; a state is three levels deep,
+// so anything far deeper is damage that must not exhaust the stack.
+bool nestingTooDeep(const char* text, size_t size) {
+    int depth = 0;
+    for (size_t i = 0; i + 1 < size; ++i) {
+        if (text[i] == '<') {
+            const char next = text[i + 1];
+            if (next == '/')
+                --depth;
+            else if (next != '?' && next != '!' && ++depth > XML_DEPTH_MAX)
+                return true;
+        } else if (text[i] == '/' && text[i + 1] == '>') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+// The values a missing attribute takes; built once, the factory bank with it.
+const OrvelState_t& defaultState() {
+    static const std::unique_ptr<OrvelState_t> state = [] {
+        auto s = std::make_unique<OrvelState_t>();
+        OrvelStateSetDefault(*s);
+        return s;
+    }();
+    return *state;
+}
+
+bool isDefaultPatch(const patch_t& patch) {
+    static const patch_t defaultPatch = patch_default();
+    return patch_equal(patch, defaultPatch);
+}
+
 void writePatch(juce::XmlElement& element, const patch_t& patch) {
-    if (patch_is_empty(patch)) {
+    // Only a patch that reads back as exactly the default one may be left out.
+    if (isDefaultPatch(patch)) {
         element.setAttribute("empty", 1);
         return;
     }
-    element.setAttribute("name", juce::String::fromUTF8(patch.name, static_cast<int>(strnlen(patch.name, sizeof patch.name))));
+    element.setAttribute("name", fieldText(patch.name, sizeof patch.name));
     unsigned char record[PATCH_RECORD_SIZE];
     const size_t n = patch_write(patch, record);
-    element.addTextElement(base64(record, n));
+    element.addTextElement(juce::Base64::toBase64(record, n));
 }
 
 void readPatch(const juce::XmlElement& element, patch_t& patch) {
@@ -41,40 +131,57 @@ void readPatch(const juce::XmlElement& element, patch_t& patch) {
         return;
     }
     juce::MemoryOutputStream bytes;
-    if (!fromBase64(element.getAllSubText(), bytes) || bytes.getDataSize() != PATCH_RECORD_SIZE) return;
+    if (!decodeBase64(element.getAllSubText(), bytes) || bytes.getDataSize() != PATCH_RECORD_SIZE) return;
     patch_t read;
     if (patch_read(read, static_cast<const unsigned char*>(bytes.getData()), bytes.getDataSize())) patch = read;
 }
 
 void writeTuning(juce::XmlElement& element, const OrvelTuning_t& tuning) {
-    element.setAttribute("name", juce::String::fromUTF8(tuning.name, static_cast<int>(strnlen(tuning.name, sizeof tuning.name))));
-    unsigned char bytes[TUNING_ENTRY_BYTES * TUNING_NOTES];
-    for (unsigned k = 0; k < TUNING_NOTES; ++k) {
-        bytes[3 * k] = tuning.table.semitone[k] & 0x7F;
-        bytes[3 * k + 1] = (tuning.table.fraction[k] >> 7) & 0x7F;
-        bytes[3 * k + 2] = tuning.table.fraction[k] & 0x7F;
-    }
-    element.addTextElement(base64(bytes, sizeof bytes));
+    element.setAttribute("name", fieldText(tuning.name, sizeof tuning.name));
+    unsigned char bytes[ORVEL_TUNING_TABLE_BYTES];
+    OrvelTuningTableEncode(tuning.table, bytes);
+    element.addTextElement(juce::Base64::toBase64(bytes, sizeof bytes));
 }
 
 void readTuning(const juce::XmlElement& element, OrvelTuning_t& tuning) {
-    juce::String name = element.getStringAttribute("name").trim();
-    std::memset(tuning.name, 0, sizeof tuning.name);
-    name.copyToUTF8(tuning.name, sizeof tuning.name);
+    const juce::String name = element.getStringAttribute("name");
+    OrvelNameFilter(name.toRawUTF8(), name.getNumBytesAsUTF8(), tuning.name, sizeof tuning.name);
     juce::MemoryOutputStream bytes;
-    if (!fromBase64(element.getAllSubText(), bytes) || bytes.getDataSize() != TUNING_ENTRY_BYTES * TUNING_NOTES) return;
-    const auto* b = static_cast<const unsigned char*>(bytes.getData());
-    for (unsigned k = 0; k < TUNING_NOTES; ++k) {
-        const unsigned char semitone = b[3 * k] & 0x7F;
-        const uint16_t fraction = static_cast<uint16_t>(((b[3 * k + 1] << 7) | (b[3 * k + 2] & 0x7F)) & 0x3FFF);
-        if (semitone == TUNING_KEEP_SEMITONE && fraction == TUNING_KEEP_FRACTION) continue;
-        tuning.table.semitone[k] = semitone;
-        tuning.table.fraction[k] = fraction;
-    }
+    if (!decodeBase64(element.getAllSubText(), bytes) || bytes.getDataSize() != ORVEL_TUNING_TABLE_BYTES) return;
+    OrvelTuningTableDecode(tuning.table, static_cast<const unsigned char*>(bytes.getData()));
 }
 
-int clampedInt(const juce::XmlElement& e, const char* name, int fallback, int lo, int hi) {
-    return std::clamp(e.getIntAttribute(name, fallback), lo, hi);
+void writeMapping(juce::XmlElement& mapping, const synth_mapping_t& m) {
+    mapping.setAttribute("channel", static_cast<int>(m.channel));
+    mapping.setAttribute("volumeCC", static_cast<int>(m.volume_cc));
+    mapping.setAttribute("bendRange", static_cast<int>(m.bend_range));
+    mapping.setAttribute("mpeBendRange", static_cast<int>(m.mpe_bend_range));
+    mapping.setAttribute("holdPedalCC", static_cast<int>(m.hold_pedal_cc));
+    mapping.setAttribute("mpePressure", static_cast<int>(m.mpe_pressure));
+    mapping.setAttribute("mpeSlide", static_cast<int>(m.mpe_slide));
+    for (unsigned k = 0; k < SYNTH_MAPPING_EXPRESSION_CCS; ++k)
+        mapping.setAttribute(juce::String::formatted("exprCC%u", k), static_cast<int>(m.expression_cc[k]));
+    for (unsigned k = 0; k < SYNTH_MAPPING_CTRLS; ++k)
+        for (unsigned j = 0; j < SYNTH_MAPPING_CTRL_CCS; ++j)
+            mapping.setAttribute(juce::String::formatted("ctrl%uCC%u", k, j), static_cast<int>(m.ctrl_cc[k][j]));
+}
+
+void readMapping(const juce::XmlElement& mapping, synth_mapping_t& m, const synth_mapping_t& d) {
+    auto get = [&mapping](const juce::String& name, uint32_t fallback, int lo, int hi) {
+        return static_cast<uint32_t>(readInt(mapping, name, static_cast<int>(fallback), lo, hi));
+    };
+    m.channel = get("channel", d.channel, 0, MAPPING_CHANNEL_MAX);
+    m.volume_cc = get("volumeCC", d.volume_cc, 0, MAPPING_CC_MAX);
+    m.bend_range = get("bendRange", d.bend_range, MAPPING_BEND_MIN, MAPPING_BEND_MAX);
+    m.mpe_bend_range = get("mpeBendRange", d.mpe_bend_range, MAPPING_BEND_MIN, MAPPING_BEND_MAX);
+    m.hold_pedal_cc = get("holdPedalCC", d.hold_pedal_cc, MAPPING_HOLD_MIN, MAPPING_CC_MAX);
+    m.mpe_pressure = get("mpePressure", d.mpe_pressure, 0, MAPPING_DEST_MAX);
+    m.mpe_slide = get("mpeSlide", d.mpe_slide, 0, MAPPING_DEST_MAX);
+    for (unsigned k = 0; k < SYNTH_MAPPING_EXPRESSION_CCS; ++k)
+        m.expression_cc[k] = get(juce::String::formatted("exprCC%u", k), d.expression_cc[k], 0, MAPPING_CC_MAX);
+    for (unsigned k = 0; k < SYNTH_MAPPING_CTRLS; ++k)
+        for (unsigned j = 0; j < SYNTH_MAPPING_CTRL_CCS; ++j)
+            m.ctrl_cc[k][j] = get(juce::String::formatted("ctrl%uCC%u", k, j), d.ctrl_cc[k][j], 0, MAPPING_CC_MAX);
 }
 
 } // namespace
@@ -94,25 +201,10 @@ std::unique_ptr<juce::XmlElement> OrvelXMLCreate(const OrvelState_t& s) {
     xml->setAttribute("simpleMatrixIsAlternate", s.simpleMatrixIsAlternate ? 1 : 0);
     xml->setAttribute("mtsESPClient", s.mtsESPClient ? 1 : 0);
 
-    auto* mapping = xml->createNewChildElement("MIDIMapping");
-    const synth_mapping_t& m = s.mapping;
-    mapping->setAttribute("channel", static_cast<int>(m.channel));
-    mapping->setAttribute("volumeCC", static_cast<int>(m.volume_cc));
-    mapping->setAttribute("bendRange", static_cast<int>(m.bend_range));
-    mapping->setAttribute("mpeBendRange", static_cast<int>(m.mpe_bend_range));
-    mapping->setAttribute("holdPedalCC", static_cast<int>(m.hold_pedal_cc));
-    mapping->setAttribute("mpePressure", static_cast<int>(m.mpe_pressure));
-    mapping->setAttribute("mpeSlide", static_cast<int>(m.mpe_slide));
-    for (unsigned k = 0; k < SYNTH_MAPPING_EXPRESSION_CCS; ++k)
-        mapping->setAttribute(juce::String::formatted("exprCC%d", k), static_cast<int>(m.expression_cc[k]));
-    for (unsigned k = 0; k < SYNTH_MAPPING_CTRLS; ++k)
-        for (unsigned j = 0; j < SYNTH_MAPPING_CTRL_CCS; ++j)
-            mapping->setAttribute(juce::String::formatted("ctrl%dCC%d", k, j), static_cast<int>(m.ctrl_cc[k][j]));
-
+    writeMapping(*xml->createNewChildElement("MIDIMapping"), s.mapping);
     writePatch(*xml->createNewChildElement("CurrentPatch"), s.currentPatch);
     auto* tunings = xml->createNewChildElement("Tunings");
     for (unsigned long k = 0; k < ORVEL_TUNING_SLOTS; ++k) {
-        if (tuning_table_is_identity(s.tunings[k].table)) continue;
         auto* t = tunings->createNewChildElement("Tuning");
         writeTuning(*t, s.tunings[k]);
         t->setAttribute("index", static_cast<int>(k));
@@ -128,56 +220,89 @@ std::unique_ptr<juce::XmlElement> OrvelXMLCreate(const OrvelState_t& s) {
 
 void OrvelXMLRead(const juce::XmlElement& e, OrvelState_t& s) {
     if (!e.hasTagName("State")) return;
-    auto defaults = std::make_unique<OrvelState_t>();
-    OrvelStateSetDefault(*defaults);
-    const OrvelState_t& d = *defaults;
+    const OrvelState_t& d = defaultState();
 
-    s.internalClockTempo = static_cast<uint16_t>(
-        clampedInt(e, "internalClockTempo", d.internalClockTempo, ORVEL_TEMPO_MIN, ORVEL_TEMPO_MAX));
+    s.internalClockTempo =
+        static_cast<uint16_t>(readInt(e, "internalClockTempo", d.internalClockTempo, ORVEL_TEMPO_MIN, ORVEL_TEMPO_MAX));
     s.forceInternalClock = e.getBoolAttribute("forceInternalClock", d.forceInternalClock);
     s.polyphonic = e.getBoolAttribute("polyphonic", d.polyphonic);
     s.mpe = e.getBoolAttribute("mpe", d.mpe);
-    s.internalClock = e.getDoubleAttribute("internalClock", d.internalClock);
-    s.polyphony = static_cast<unsigned char>(clampedInt(e, "polyphony", d.polyphony, ORVEL_POLYPHONY_MIN, ORVEL_POLYPHONY_MAX));
-    s.masterVolume = static_cast<unsigned char>(clampedInt(e, "masterVolume", d.masterVolume, 0, 255));
+    const double clock = e.getDoubleAttribute("internalClock", d.internalClock);
+    s.internalClock = std::isfinite(clock) && clock >= 0.0 ? clock : d.internalClock;
+    s.polyphony =
+        static_cast<unsigned char>(readInt(e, "polyphony", d.polyphony, ORVEL_POLYPHONY_MIN, ORVEL_POLYPHONY_MAX));
+    s.masterVolume = static_cast<unsigned char>(readInt(e, "masterVolume", d.masterVolume, 0, MASTER_VOLUME_MAX));
     s.globalTuningIndex = static_cast<uint64_t>(
-        clampedInt(e, "globalTuningIndex", static_cast<int>(d.globalTuningIndex), 0, ORVEL_TUNING_SLOTS - 1));
-    s.bankIndex = static_cast<uint64_t>(clampedInt(e, "bankIndex", static_cast<int>(d.bankIndex), 0, PATCH_BANK_SIZE - 1));
+        readInt(e, "globalTuningIndex", static_cast<int>(d.globalTuningIndex), 0, int(ORVEL_TUNING_SLOTS) - 1));
+    s.bankIndex =
+        static_cast<uint64_t>(readInt(e, "bankIndex", static_cast<int>(d.bankIndex), 0, int(PATCH_BANK_SIZE) - 1));
     s.inAdvancedView = e.getBoolAttribute("inAdvancedView", false);
     s.simpleMatrixIsAlternate = e.getBoolAttribute("simpleMatrixIsAlternate", false);
     s.mtsESPClient = e.getBoolAttribute("mtsESPClient", false);
 
-    if (const auto* mapping = e.getChildByName("MIDIMapping")) {
-        synth_mapping_t& m = s.mapping;
-        const synth_mapping_t& dm = d.mapping;
-        auto get = [mapping](const juce::String& name, uint32_t fallback, int lo, int hi) {
-            return static_cast<uint32_t>(std::clamp(mapping->getIntAttribute(name, static_cast<int>(fallback)), lo, hi));
-        };
-        m.channel = get("channel", dm.channel, 0, MAPPING_CHANNEL_MAX);
-        m.volume_cc = get("volumeCC", dm.volume_cc, 0, MAPPING_CC_MAX);
-        m.bend_range = get("bendRange", dm.bend_range, MAPPING_BEND_MIN, MAPPING_BEND_MAX);
-        m.mpe_bend_range = get("mpeBendRange", dm.mpe_bend_range, MAPPING_BEND_MIN, MAPPING_BEND_MAX);
-        m.hold_pedal_cc = get("holdPedalCC", dm.hold_pedal_cc, MAPPING_HOLD_MIN, MAPPING_CC_MAX);
-        m.mpe_pressure = get("mpePressure", dm.mpe_pressure, 0, MAPPING_DEST_MAX);
-        m.mpe_slide = get("mpeSlide", dm.mpe_slide, 0, MAPPING_DEST_MAX);
-        for (unsigned k = 0; k < SYNTH_MAPPING_EXPRESSION_CCS; ++k)
-            m.expression_cc[k] = get(juce::String::formatted("exprCC%d", k), dm.expression_cc[k], 0, MAPPING_CC_MAX);
-        for (unsigned k = 0; k < SYNTH_MAPPING_CTRLS; ++k)
-            for (unsigned j = 0; j < SYNTH_MAPPING_CTRL_CCS; ++j)
-                m.ctrl_cc[k][j] =
-                    get(juce::String::formatted("ctrl%dCC%d", k, j), dm.ctrl_cc[k][j], 0, MAPPING_CC_MAX);
-    }
+    if (const auto* mapping = e.getChildByName("MIDIMapping")) readMapping(*mapping, s.mapping, d.mapping);
     if (const auto* current = e.getChildByName("CurrentPatch")) readPatch(*current, s.currentPatch);
+
+    // A project's tunings never leak into the next one: what it does not
+    // carry is the identity.
+    bool present[ORVEL_TUNING_SLOTS] = {};
     if (const auto* tunings = e.getChildByName("Tunings")) {
         for (const auto* t : tunings->getChildWithTagNameIterator("Tuning")) {
-            const int index = t->getIntAttribute("index", -1);
-            if (index >= 0 && index < static_cast<int>(ORVEL_TUNING_SLOTS)) readTuning(*t, s.tunings[index]);
+            const int index = readInt(*t, "index", -1, -1, int(ORVEL_TUNING_SLOTS));
+            if (index < 0 || index >= int(ORVEL_TUNING_SLOTS) || present[index]) continue;
+            present[index] = true;
+            OrvelTuningResetSlot(s.tunings[index]);
+            readTuning(*t, s.tunings[index]);
         }
     }
+    for (unsigned long k = 0; k < ORVEL_TUNING_SLOTS; ++k)
+        if (!present[k]) OrvelTuningResetSlot(s.tunings[k]);
+
     if (const auto* bank = e.getChildByName("Bank")) {
         for (const auto* p : bank->getChildWithTagNameIterator("Patch")) {
-            const int index = p->getIntAttribute("index", -1);
-            if (index >= 0 && index < static_cast<int>(PATCH_BANK_SIZE)) readPatch(*p, s.bank[index]);
+            const int index = readInt(*p, "index", -1, -1, int(PATCH_BANK_SIZE));
+            if (index >= 0 && index < int(PATCH_BANK_SIZE)) readPatch(*p, s.bank[index]);
         }
     }
+}
+
+void OrvelStateBlobWrite(const juce::XmlElement& element, juce::MemoryBlock& out) {
+    out.reset();
+    {
+        juce::MemoryOutputStream stream(out, false);
+        stream.writeInt(static_cast<int>(BLOB_MAGIC));
+        stream.writeInt(0);
+        element.writeTo(stream, juce::XmlElement::TextFormat().singleLine());
+        stream.writeByte(0);
+    }
+    const auto length = static_cast<juce::uint32>(out.getSize() - BLOB_HEADER - 1);
+    auto* header = static_cast<unsigned char*>(out.getData());
+    for (int k = 0; k < 4; ++k) header[4 + k] = static_cast<unsigned char>(length >> (8 * k));
+}
+
+std::unique_ptr<juce::XmlElement> OrvelStateBlobParse(const void* data, size_t size) {
+    if (data == nullptr || size <= BLOB_HEADER) return nullptr;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    auto word = [bytes](size_t at) {
+        return juce::uint32(bytes[at]) | juce::uint32(bytes[at + 1]) << 8 | juce::uint32(bytes[at + 2]) << 16 |
+               juce::uint32(bytes[at + 3]) << 24;
+    };
+    if (word(0) != BLOB_MAGIC) return nullptr;
+    const size_t length = std::min<size_t>(word(4), size - BLOB_HEADER);
+    if (length == 0) return nullptr;
+    const auto* text = reinterpret_cast<const char*>(bytes + BLOB_HEADER);
+    // The text ends at its NUL, whatever length the header claims.
+    const size_t used = std::min<size_t>(strnlen(text, length), BLOB_TEXT_MAX);
+    if (!isValidUTF8(text, used) || nestingTooDeep(text, used)) return nullptr;
+    const juce::String xml = juce::String::fromUTF8(text, static_cast<int>(used)).trimEnd();
+    // The parser forgives a root cut off inside its tag; a cut blob is damage.
+    if (!xml.endsWithChar('>')) return nullptr;
+    return juce::parseXML(xml);
+}
+
+bool OrvelStateBlobRead(const void* data, size_t size, OrvelState_t& state) {
+    const std::unique_ptr<juce::XmlElement> xml = OrvelStateBlobParse(data, size);
+    if (xml == nullptr) return false;
+    OrvelXMLRead(*xml, state);
+    return true;
 }

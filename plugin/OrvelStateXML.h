@@ -1,5 +1,5 @@
 // The whole musical state as the XML element "State" that the host keeps in
-// its project (wrapped by the framework's binary XML form).
+// its project, and the binary blob the host stores it in.
 #pragma once
 
 #include <juce_core/juce_core.h>
@@ -8,8 +8,20 @@
 
 #include "plugin/state/orvel_state.h"
 
+// Writes every bank slot that differs from the default patch in full, and all
+// eight tuning slots, so that a restore reproduces the state exactly.
 std::unique_ptr<juce::XmlElement> OrvelXMLCreate(const OrvelState_t& state);
 // Reads `element` into `state` in place: values are clamped, missing
-// attributes take their defaults, and patches or tunings that are missing or
-// invalid keep what the state held.
+// attributes take their defaults, patches that are missing or invalid keep
+// what the state held, and tuning slots the element does not carry become the
+// identity. Nothing happens unless the tag is "State".
 void OrvelXMLRead(const juce::XmlElement& element, OrvelState_t& state);
+
+// The host blob: a magic number, the length of the text and the XML as one
+// line of UTF-8 with a NUL.
+void OrvelStateBlobWrite(const juce::XmlElement& element, juce::MemoryBlock& out);
+// Null unless `data` holds a blob whose text parses as XML.
+std::unique_ptr<juce::XmlElement> OrvelStateBlobParse(const void* data, size_t size);
+// Parses and reads a blob into `state`; false, with `state` untouched, when the
+// blob holds no element.
+bool OrvelStateBlobRead(const void* data, size_t size, OrvelState_t& state);

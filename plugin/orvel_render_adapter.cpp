@@ -17,6 +17,9 @@ constexpr size_t QUEUE_BLOCKS = 10;
 // the controller's value over.
 constexpr float LEVEL_UNTOUCHED = -1.0f;
 constexpr double MS_PER_SECOND = 1000.0;
+// Host frames of silence after which the input converter's filter holds
+// nothing but silence; far beyond the sinc filter's length at any ratio.
+constexpr size_t INPUT_FILTER_REACH = 8192;
 constexpr double TICKS_PER_QUARTER = 24.0;
 constexpr double MS_PER_MINUTE = 60000.0;
 
@@ -32,12 +35,12 @@ bool rendering_adapter_queue_t::allocate(size_t samples) {
 
 void rendering_adapter_queue_t::push(float x) {
     storage[write_index] = x;
-    write_index = (write_index + 1) % capacity;
+    if (++write_index == capacity) write_index = 0;
 }
 
 float rendering_adapter_queue_t::pop() {
     const float x = storage[read_index];
-    read_index = (read_index + 1) % capacity;
+    if (++read_index == capacity) read_index = 0;
     return x;
 }
 
@@ -71,6 +74,11 @@ bool rendering_adapter::setup(double host_rate, size_t max_block) {
     std::memset(engine_out_left, 0, sizeof engine_out_left);
     std::memset(engine_out_right, 0, sizeof engine_out_right);
     output_position = output_count = 0;
+    // Priming filled the input converter with silence.
+    input_ratio = r1;
+    input_phase = 0.0;
+    quiet_after = std::max<size_t>(INPUT_FILTER_REACH, 2 * max_block);
+    input_quiet = quiet_after;
     // One chunk yields about 48 x r2 frames; at low host rates a chunk may
     // yield none, so allow as many chunks as one frame can need, and two more.
     chunks_per_sample_max = 2 + static_cast<unsigned>(std::ceil(1.0 / (static_cast<double>(SYNTH_CHUNK) * r2)));
@@ -138,6 +146,13 @@ void rendering_adapter::deliver_midi(synth_poly& engine, uint64_t up_to) {
     engine.cfg.level = master_level * volume_from_midi;
 }
 
+bool rendering_adapter::is_silent(float const* x, size_t frames) {
+    if (x == nullptr) return true;
+    for (size_t k = 0; k < frames; ++k)
+        if (x[k] != 0.0f) return false;
+    return true;
+}
+
 float rendering_adapter::gain_at(uint64_t sample) const {
     if (sample < mute_end) return 0.0f;
     if (sample >= fade_end) return 1.0f;
@@ -183,12 +198,28 @@ void rendering_adapter::process_part(synth_poly& engine, rendering_adapter_clien
                                      rendering_adapter_timing_t const& timing, uint64_t block_start,
                                      float const* in_left, float const* in_right, float* out_left,
                                      float* out_right, size_t frames) {
-    const size_t generated = input_converter.process(in_left, in_right, frames);
-    const size_t fits = std::min(generated, std::min(queue_left.space(), queue_right.space()));
-    for (size_t k = 0; k < fits; ++k) {
-        queue_left.push(input_converter.left()[k]);
-        queue_right.push(input_converter.right()[k]);
+    const bool silent = is_silent(in_left, frames) && is_silent(in_right, frames);
+    if (silent && input_quiet >= quiet_after) {
+        // The converter has heard nothing but silence for longer than its
+        // filter reaches, so it would yield silence: queue as many zeros as
+        // it would have made, and spare the conversion.
+        input_phase += static_cast<double>(frames) * input_ratio;
+        const double whole = std::floor(input_phase);
+        input_phase -= whole;
+        const size_t fits = std::min(static_cast<size_t>(whole), std::min(queue_left.space(), queue_right.space()));
+        for (size_t k = 0; k < fits; ++k) {
+            queue_left.push(0.0f);
+            queue_right.push(0.0f);
+        }
+    } else {
+        const size_t generated = input_converter.process(in_left, in_right, frames);
+        const size_t fits = std::min(generated, std::min(queue_left.space(), queue_right.space()));
+        for (size_t k = 0; k < fits; ++k) {
+            queue_left.push(input_converter.left()[k]);
+            queue_right.push(input_converter.right()[k]);
+        }
     }
+    input_quiet = silent ? std::min(input_quiet + frames, quiet_after) : 0;
 
     for (size_t i = 0; i < frames; ++i) {
         const uint64_t sample = processed + i;

@@ -51,7 +51,7 @@ struct rendering_adapter_queue_t {
     size_t read_index = 0;
 
     bool allocate(size_t samples);
-    size_t fill() const { return (write_index + capacity - read_index) % capacity; }
+    size_t fill() const { return write_index >= read_index ? write_index - read_index : write_index + capacity - read_index; }
     size_t space() const { return capacity - 1 - fill(); }
     void push(float x);
     float pop();
@@ -106,6 +106,7 @@ private:
     void deliver_midi(synth_poly& engine, uint64_t up_to);
     void compact_events();
     float gain_at(uint64_t sample) const;
+    static bool is_silent(float const* x, size_t frames);
 
     samplerate_converter input_converter;
     samplerate_converter output_converter;
@@ -117,6 +118,12 @@ private:
     float engine_out_right[SYNTH_CHUNK];
     size_t output_position = 0;
     size_t output_count = 0;
+    // Silent input is not converted once the converter has forgotten the
+    // last sound; the phase keeps the count of frames it would have made.
+    double input_ratio = 1.0;
+    double input_phase = 0.0;
+    size_t input_quiet = 0; // host frames of silence heard, up to quiet_after
+    size_t quiet_after = 0;
     // Chunks tried for one host sample before it is given up as silence: a
     // converter that yields nothing must not stall or overrun the block.
     unsigned chunks_per_sample_max = 0;

@@ -202,7 +202,7 @@ void synth_dsp::change_mod(unsigned long slot, metapatch_type_mod_type_t type) {
 }
 
 bool synth_dsp::process(synth_input_t const& input, float const* in_left, float const* in_right, float* out_left,
-                        float* out_right, unsigned char* patch, float gain, bool soft_reset, short detune_cents,
+                        float* out_right, unsigned char* patch, float gain, bool soft_reset, OrvelExternalTuner const* tuner,
                         unsigned int time_ms, tuning_table_t const& tuning,
                         synth_dsp_audio_snapshotter* snapshotter, synth_dsp_monitor_point_t point) {
     if (in_left == nullptr) in_left = SILENCE;
@@ -463,9 +463,11 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
         }
         pan_main = dsp_smooth_step(pan_main, r.unit(SYNTH_DSP_MIX_MAIN + SYNTH_DSP_MIX_PAN), DSP_SMOOTH_CHUNK_SLOW);
         pan_aux = dsp_smooth_step(pan_aux, r.unit(SYNTH_DSP_MIX_AUX + SYNTH_DSP_MIX_PAN), DSP_SMOOTH_CHUNK_SLOW);
+        // Locals, so that the loop need not reload them after every store.
+        const float p_main = pan_main, p_aux = pan_aux;
         for (size_t i = 0; i < N; ++i) {
-            out_left[i] = aux_out[i] * (1.0f - pan_aux) + main_out[i] * (1.0f - pan_main);
-            out_right[i] = aux_out[i] * pan_aux + main_out[i] * pan_main;
+            out_left[i] = aux_out[i] * (1.0f - p_aux) + main_out[i] * (1.0f - p_main);
+            out_right[i] = aux_out[i] * p_aux + main_out[i] * p_main;
         }
         if (levels) {
             levels.record[SYNTH_DSP_LEVEL_PAN_LEFT] = levels.follow(SYNTH_DSP_LEVEL_PAN_LEFT, out_left);
@@ -518,7 +520,7 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
     }
 
     // 15. Control stage and modulators for the next chunk, then the restore.
-    const synth_dsp_control_io_t io{&input, patch, results.value, &tuning, detune_cents, time_ms, vs,
+    const synth_dsp_control_io_t io{&input, patch, results.value, &tuning, tuner, time_ms, vs,
                                     snapshot.gate_flags, trigger_flags, pitch};
     synth_dsp_control_process(control, io);
     synth_dsp_mod_slots_t slots{};
@@ -534,7 +536,7 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
 
     synth_dsp_mapping_restore(patch, results, snapshot);
     for (unsigned t = 0; t < SYNTH_TRIGGER_SOURCES; ++t)
-        if (trigger_flags[t] != 0) snapshot.trigger_times[t] = time_ms;
+        snapshot.trigger_times[t] = trigger_flags[t] != 0 ? time_ms : snapshot.trigger_times[t];
     snapshot.time = time_ms;
     return faded;
 }

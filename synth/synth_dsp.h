@@ -107,7 +107,7 @@ struct synth_dsp {
     // `patch` is the 960-byte patch copy, modulated and restored within the
     // call. True once the fade-out of a soft reset is complete.
     bool process(synth_input_t const& input, float const* in_left, float const* in_right, float* out_left,
-                 float* out_right, unsigned char* patch, float gain, bool soft_reset, short detune_cents,
+                 float* out_right, unsigned char* patch, float gain, bool soft_reset, OrvelExternalTuner const* tuner,
                  unsigned int time_ms, tuning_table_t const& tuning, synth_dsp_audio_snapshotter* snapshotter,
                  synth_dsp_monitor_point_t point);
 

@@ -46,33 +46,8 @@ struct reader_t {
 float fine_offset(float v) { return v >= 127.0f ? 1.0f : v / 64.0f - 1.0f; }
 
 void glide_jump(synth_dsp_glide_t& g, float pitch, float unit) {
-    g.linear = pitch;
+    g.linear = {pitch, unit, 0, 0.0f, pitch};
     g.exponential = pitch;
-    g.target = pitch;
-    g.unit = unit;
-    g.remaining = 0;
-    g.step = 0.0f;
-}
-
-// The ramp of the mapping smoother: a new time or target restarts it from
-// where it stands.
-float glide_linear(synth_dsp_glide_t& g, float target, float unit) {
-    if (unit != g.unit || target != g.target) {
-        g.unit = unit;
-        g.target = target;
-        const float position = unit * DSP_SMOOTHER_POSITION_MAX;
-        const uint64_t n = dsp_smoother_steps_at(position);
-        g.step = n > 0 ? dsp_table_read(dsp_smoother_table_linear_inv_step_count, position) * (target - g.linear)
-                       : 0.0f;
-        g.remaining = n;
-    }
-    if (g.remaining > 0) {
-        g.linear += g.step;
-        --g.remaining;
-    } else {
-        g.linear = g.target;
-    }
-    return g.linear;
 }
 
 float glide_exponential(synth_dsp_glide_t& g, float target, float unit) {
@@ -249,9 +224,12 @@ void synth_dsp_control_process(synth_dsp_control_t& control, const synth_dsp_con
     const tuning_table_t& tuning = *io.tuning;
     const float transpose = r.value(SYNTH_DSP_GENERAL + SYNTH_DSP_GENERAL_SEMITONE) - 64.0f +
                             fine_offset(r.value(SYNTH_DSP_GENERAL + SYNTH_DSP_GENERAL_FINE));
-    const float target =
-        clamp_note(synth_dsp_tuned_pitch(tuning, float(control.note) + float(io.detune_cents) * CENTS_TO_SEMITONES) +
-                   transpose);
+    // A tuning master retunes the note that sounds, arpeggiated or not.
+    const auto detuned = [&io](unsigned char note) {
+        const int cents = io.tuner != nullptr ? io.tuner->OrvelExternalTunerDetuned(note & 0x7F) : 0;
+        return float(note) + float(cents) * CENTS_TO_SEMITONES;
+    };
+    const float target = clamp_note(synth_dsp_tuned_pitch(tuning, detuned(control.note)) + transpose);
 
     // 7. Glide.
     const float glide_unit = clamp(r.unit(SYNTH_DSP_GENERAL + SYNTH_DSP_GENERAL_GLIDE_TIME), 0.0f, 1.0f);
@@ -259,7 +237,7 @@ void synth_dsp_control_process(synth_dsp_control_t& control, const synth_dsp_con
     synth_dsp_glide_t& glide = control.glide;
     if (gate_rising || in.retrigger != 0 || glide_active != (glide.active != 0)) glide_jump(glide, target, glide_unit);
     glide.active = glide_active;
-    const float linear = glide_linear(glide, target, glide_unit);
+    const float linear = synth_dsp_smoother_ramp(glide.linear, target, glide_unit);
     const float exponential = glide_exponential(glide, target, glide_unit);
     const float glided =
         r.whole(SYNTH_DSP_GENERAL + SYNTH_DSP_GENERAL_GLIDE_TYPE) == metapatch_type_glide_type_constant_rate
@@ -275,7 +253,7 @@ void synth_dsp_control_process(synth_dsp_control_t& control, const synth_dsp_con
     vs[metapatch_type_value_source_pitch_class] = float(control.note % SEMITONES_PER_OCTAVE) * PITCH_CLASS_SCALE;
     const float offset = control.bend_semitones + transpose;
     const auto source_pitch = [&](unsigned char note) {
-        return clamp_note(synth_dsp_tuned_pitch(tuning, float(note)) + offset);
+        return clamp_note(synth_dsp_tuned_pitch(tuning, detuned(note)) + offset);
     };
     io.pitch[metapatch_type_pitch_source_none] = SYNTH_DSP_PITCH_NONE;
     io.pitch[metapatch_type_pitch_source_pitch] = pitch;

@@ -11,6 +11,8 @@
 #include "synth/dsp_param.h"
 #include "synth/kernels/dsp_envelope.h"
 #include "synth/mod/synth_dsp_mod.h"
+#include "synth/orvel_external_tuner.h"
+#include "synth/synth_dsp_mapping.h"
 #include "synth/synth_input.h"
 #include "synth/tuning_table.h"
 
@@ -45,11 +47,7 @@ void synth_dsp_clock_process(synth_dsp_clock_t& clock, uint32_t position, bool r
 
 // Linear and exponential glide; the patch picks which one is heard.
 struct synth_dsp_glide_t {
-    float linear;        // current value
-    float unit;          // glide time last used
-    uint64_t remaining;  // chunks left in the ramp
-    float step;
-    float target;
+    synth_dsp_mapping_smoother_t linear;
     float exponential;   // current value
     unsigned char active;
 };
@@ -94,7 +92,7 @@ struct synth_dsp_control_io_t {
     const unsigned char* patch;      // the graph's patch copy, modulated bytes included
     const float* mapping_results;
     const tuning_table_t* tuning;
-    short detune_cents;
+    OrvelExternalTuner const* tuner; // null unless a tuning master retunes notes
     uint32_t time_ms;
     float* value_sources;            // SYNTH_VALUE_SOURCES
     unsigned char* gate_flags;       // SYNTH_GATE_SOURCES

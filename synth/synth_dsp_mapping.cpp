@@ -68,9 +68,12 @@ unsigned find_result(synth_dsp_mapping_results_t& results, const mapping_target_
     return i;
 }
 
+
+} // namespace
+
 // Linear ramp towards the latest target over the smoothing time; a new time
 // or a new target restarts the ramp from where it stands.
-float smooth(synth_dsp_mapping_smoother_t& s, float target, float unit) {
+float synth_dsp_smoother_ramp(synth_dsp_mapping_smoother_t& s, float target, float unit) {
     if (unit != s.unit || target != s.target) {
         s.unit = unit;
         s.target = target;
@@ -89,17 +92,16 @@ float smooth(synth_dsp_mapping_smoother_t& s, float target, float unit) {
     return s.current;
 }
 
-} // namespace
-
 float synth_dsp_mapping_range(float s, float min_value, float max_value) {
     if (!(s == s)) s = 0.0f; // NaN reaches no destination
     const float lo = min_value / RANGE_DIVISOR;
     const float hi = max_value / RANGE_DIVISOR;
     const float a = lo < hi ? lo : hi;
     const float b = lo < hi ? hi : lo;
-    const float m = std::fabs(s);
-    // An empty range is a threshold: nothing below it, everything from it on.
-    float r = b > a ? clamp((m - a) / (b - a), 0.0f, 1.0f) : (m >= a ? 1.0f : 0.0f);
+    // A range without width has nothing to spread the source over: it holds
+    // its one value, rather than 0/0.
+    if (!(b > a)) return a;
+    float r = clamp((std::fabs(s) - a) / (b - a), 0.0f, 1.0f);
     if (max_value < min_value) r = 1.0f - r;
     return s < 0.0f ? -r : r;
 }
@@ -143,7 +145,7 @@ void synth_dsp_mapping_evaluate(unsigned char* patch, const float* value_sources
                                                      dsp_param_value(bytes[METAPATCH_MAPPING_MAX], r));
         const float shaped = synth_dsp_mapping_curve(ranged, dsp_param_unit(bytes[METAPATCH_MAPPING_CURVE], r));
         const float smoothed =
-            smooth(smoothers[order], shaped, dsp_param_unit(bytes[METAPATCH_MAPPING_SMOOTHING], r));
+            synth_dsp_smoother_ramp(smoothers[order], shaped, dsp_param_unit(bytes[METAPATCH_MAPPING_SMOOTHING], r));
 
         float amount = dsp_param_bipolar(bytes[METAPATCH_MAPPING_AMOUNT], r);
         const unsigned char sidechain = bytes[METAPATCH_MAPPING_SIDECHAIN];

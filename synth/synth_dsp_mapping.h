@@ -39,6 +39,11 @@ struct synth_dsp_mapping_smoother_t {
 };
 static_assert(sizeof(synth_dsp_mapping_smoother_t) == 6 * sizeof(float));
 
+// Linear ramp towards the latest target over the steps a smoothing unit value
+// gives; a new unit or target restarts it from where it stands. The mapping
+// smoothers and the linear glide share it, so both take the times shown.
+float synth_dsp_smoother_ramp(synth_dsp_mapping_smoother_t& s, float target, float unit);
+
 // Evaluates all mappings on `patch` (the graph's 960-byte copy), leaving
 // `results` filled and the modulated bytes replaced. `mapping_outputs` is
 // null or the 32-float record of each slot's output.
@@ -57,6 +62,7 @@ const float* synth_dsp_mapping_find(const synth_dsp_mapping_results_t& results, 
                                     unsigned char index);
 
 // Shaping of one mapping, exposed for tests: the range step (|s| between the
-// values of `min` and `max`, signed like s) and the curve.
+// values of `min` and `max`, signed like s; a range whose ends meet gives
+// their value whatever the source) and the curve.
 float synth_dsp_mapping_range(float s, float min_value, float max_value);
 float synth_dsp_mapping_curve(float r, float curve_unit);

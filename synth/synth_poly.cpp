@@ -188,6 +188,9 @@ void synth_poly::process_midi_msg(midi_msg_t message, unsigned int time_ms) {
         }
         return;
     }
+    // Settings written since the last chunk count from now on, so that the
+    // change they bring does not throw away the notes that follow them.
+    take_over_settings();
     const unsigned channel = status & 0x0F;
     if (!is_mpe() && mapping.channel < MIDI_CHANNEL_OMNI_FROM && mapping.channel != channel) return;
     const unsigned char d1 = midi_msg_data1(message) & 0x7F;
@@ -510,9 +513,7 @@ void synth_poly::advance_clock(unsigned time_ms, double time_ms_exact) {
 
 // --------------------------------------------------------------- chunk
 
-uint32_t synth_poly::process(unsigned char const* patch, unsigned int time_ms, double time_ms_exact,
-                             double const* host_ticks, int, float const* in_left, float const* in_right,
-                             float* out_left, float* out_right) {
+void synth_poly::take_over_settings() {
     const uint64_t voice_count = std::clamp<uint64_t>(cfg.voice_count, 1, SYNTH_VOICES);
     if (voice_count != voice_count_in_force) {
         voice_count_in_force = voice_count;
@@ -536,7 +537,12 @@ uint32_t synth_poly::process(unsigned char const* patch, unsigned int time_ms, d
         renderer.set_snapshot_voice_index(0);
         clear_channels();
     }
+}
 
+uint32_t synth_poly::process(unsigned char const* patch, unsigned int time_ms, double time_ms_exact,
+                             double const* host_ticks, int, float const* in_left, float const* in_right,
+                             float* out_left, float* out_right) {
+    take_over_settings();
     if (cfg.tempo != tempo_in_force) set_tempo(cfg.tempo);
     advance_clock(time_ms, time_ms_exact);
     const uint32_t position = host_ticks ? host_ticks_to_position(*host_ticks) : host_ticks_to_position(clock_ticks);

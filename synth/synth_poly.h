@@ -113,6 +113,8 @@ private:
     void clear_voice_notes(unsigned voice);
     void clear_channels();
     void advance_clock(unsigned time_ms, double time_ms_exact);
+    // Takes over a changed voice count or mode from the settings.
+    void take_over_settings();
     void set_tempo(uint32_t tempo);
 
     synth_poly_renderer renderer;

@@ -59,6 +59,7 @@ synth_poly_renderer::synth_poly_renderer()
     std::memset(&snapshot_record, 0, sizeof snapshot_record);
     std::memset(voice_used, 0, sizeof voice_used);
     std::memset(voice_sounding, 0, sizeof voice_sounding);
+    std::memset(voice_reset_pending, 0, sizeof voice_reset_pending);
     voice_used[0] = 1;
 }
 
@@ -102,9 +103,8 @@ bool synth_poly_renderer::render_voice(unsigned v, synth_input_t const& input, f
         graph.snapshot.mapping_outputs = mapping_outputs;
         graph.snapshot.signal_levels = signal_levels;
     }
-    const short detune = tuner != nullptr ? static_cast<short>(tuner->OrvelExternalTunerDetuned(input.note & 0x7F)) : 0;
     const bool faded = graph.process(input, in_left, in_right, voice_left, voice_right, patch_copy, VOICE_GAIN,
-                                     soft_reset, detune, time_ms, tuning, snapshot_voice_now ? &snapshotter : nullptr,
+                                     soft_reset, tuner, time_ms, tuning, snapshot_voice_now ? &snapshotter : nullptr,
                                      monitor_point);
     if (snapshot_voice_now) {
         std::memcpy(&snapshot_record, &graph.snapshot, sizeof snapshot_record);
@@ -114,15 +114,33 @@ bool synth_poly_renderer::render_voice(unsigned v, synth_input_t const& input, f
     return faded;
 }
 
-void synth_poly_renderer::reset_voices() {
+void synth_poly_renderer::reset_voices(synth_input_t const* inputs, unsigned long voice_count, unsigned time_ms) {
     limiter_envelope = LIMITER_ENVELOPE_START;
     reset_pending = 0;
     hard_reset_pending = 0;
+    // Voice 0 now, the others one by one in the chunks that follow, each
+    // before it next plays.
     for (unsigned v = 0; v < SYNTH_VOICES; ++v) {
         last_audible_time[v] = 0;
-        graphs[v].reset(patch_copy);
+        voice_reset_pending[v] = 1;
     }
+    unsigned budget = SYNTH_VOICE_RESETS_PER_CHUNK;
+    catch_up_reset(0, budget);
     free_all_voices();
+    for (unsigned v = 0; inputs != nullptr && v < voice_count; ++v) {
+        if (inputs[v].held.count == 0) continue;
+        voice_used[v] = 1;
+        last_audible_time[v] = time_ms;
+    }
+}
+
+bool synth_poly_renderer::catch_up_reset(unsigned v, unsigned& budget) {
+    if (!voice_reset_pending[v]) return true;
+    if (budget == 0) return false;
+    --budget;
+    voice_reset_pending[v] = 0;
+    graphs[v].reset(patch_copy);
+    return true;
 }
 
 void synth_poly_renderer::apply_level(float* out_left, float* out_right, float target) {
@@ -163,9 +181,13 @@ bool synth_poly_renderer::process(unsigned char const* patch, synth_input_t cons
         const bool soft_reset = reset_pending != 0;
         const bool latched = patch_copy[SYNTH_DSP_ARP + SYNTH_DSP_ARP_ENABLED] == ARP_LATCH;
         bool all_faded = true;
+        unsigned resets = SYNTH_VOICE_RESETS_PER_CHUNK;
         for (unsigned v = 0; v < voice_count; ++v) {
             const bool used = voice_used[v] != 0;
             if (!used && v != preview_voice) continue;
+            // A voice still waiting for its reset has nothing to play yet:
+            // it stays silent, and in use, until its turn.
+            if (!catch_up_reset(v, resets)) continue;
             alignas(MEMORY_ALIGN) float voice_left[SYNTH_CHUNK];
             alignas(MEMORY_ALIGN) float voice_right[SYNTH_CHUNK];
             const bool faded = render_voice(v, inputs[v], in_left, in_right, voice_left, voice_right, soft_reset,
@@ -188,6 +210,7 @@ bool synth_poly_renderer::process(unsigned char const* patch, synth_input_t cons
             }
             all_faded = all_faded && faded;
         }
+        for (unsigned v = 0; v < SYNTH_VOICES && resets > 0; ++v) catch_up_reset(v, resets);
         apply_level(out_left, out_right, level_gain(level));
         if (limiter) apply_limiter(out_left, out_right);
         if (!soft_reset || !all_faded) {
@@ -198,7 +221,7 @@ bool synth_poly_renderer::process(unsigned char const* patch, synth_input_t cons
 
     const bool rendered = !hard_reset_pending;
     if (patch != nullptr) std::memcpy(patch_copy, patch, sizeof patch_copy);
-    reset_voices();
+    reset_voices(inputs, voice_count, time_ms);
     chunk_time = time_ms;
     return rendered;
 }

@@ -26,6 +26,10 @@ constexpr uint32_t SYNTH_VOICE_RELEASE_MS = 200;
 // The limiter's envelope follows peaks up to this level, so that a wild
 // sample costs a moment of quiet rather than minutes.
 constexpr float SYNTH_LIMITER_PEAK_CEILING = 64.0f;
+// Voices whose graphs a chunk may rebuild after a reset. Rebuilding builds
+// every model afresh and clears its memory; doing all sixteen voices at once
+// would take the chunk far past its time.
+constexpr unsigned SYNTH_VOICE_RESETS_PER_CHUNK = 1;
 
 class synth_poly_renderer {
 public:
@@ -46,6 +50,11 @@ public:
     void needs_hard_reset() { hard_reset_pending = 1; }
     patch_snapshot_t const& snapshot() const { return snapshot_record; }
     void free_all_voices();
+    // A voice whose graph still waits for its share of the latest reset; it
+    // is rebuilt before it next plays.
+    bool is_voice_reset_pending(unsigned long index) const {
+        return index < SYNTH_VOICES && voice_reset_pending[index] != 0;
+    }
 
     // Renders one chunk of SYNTH_CHUNK samples into out_left/out_right; false
     // when the chunk went to a reset and no voice was rendered.
@@ -64,7 +73,13 @@ private:
     bool render_voice(unsigned v, synth_input_t const& input, float const* in_left, float const* in_right,
                       float* voice_left, float* voice_right, bool soft_reset, tuning_table_t const& tuning,
                       unsigned time_ms, OrvelExternalTuner const* tuner);
-    void reset_voices();
+    // Back to the start state on the patch copy. Voices whose inputs hold
+    // notes stay in use, so that a note played while the reset was pending
+    // is heard once the reset is through.
+    void reset_voices(synth_input_t const* inputs, unsigned long voice_count, unsigned time_ms);
+    // Rebuilds the graph of `v` when it waits for a reset and the chunk has
+    // room left; false when it must wait for a later chunk.
+    bool catch_up_reset(unsigned v, unsigned& budget);
     void apply_level(float* out_left, float* out_right, float target);
     void apply_limiter(float* out_left, float* out_right);
 
@@ -82,6 +97,7 @@ private:
     float master_gain; // smoothed level gain
     unsigned char voice_used[SYNTH_VOICES];
     unsigned char voice_sounding[SYNTH_VOICES];
+    unsigned char voice_reset_pending[SYNTH_VOICES];
     unsigned long snapshot_voice;
     uint32_t chunk_time;
     unsigned char reset_pending;

@@ -6,7 +6,7 @@
 #include "synth/fx/synth_dsp_fx_reverb.h"
 #include "synth/fx/synth_dsp_fx_saturating_amplifier.h"
 
-const size_t synth_dsp_fx_arena_use[SYNTH_DSP_FX_TYPE_LAST + 1] = {
+constexpr size_t synth_dsp_fx_arena_use[SYNTH_DSP_FX_TYPE_LAST + 1] = {
     0,                     // 0 none
     0,                     // 1 modal_resonator
     3 * (4096 + 1024),     // 2 string_resonator
@@ -89,6 +89,13 @@ bool synth_dsp_fx_aligned(const unsigned char* p) {
 } // namespace
 
 static_assert(sizeof(synth_dsp_fx_arena_use) / sizeof(synth_dsp_fx_arena_use[0]) == SYNTH_DSP_FX_TYPE_LAST + 1);
+
+constexpr bool synth_dsp_fx_arena_use_fits() {
+    for (size_t use : synth_dsp_fx_arena_use)
+        if (use > SYNTH_DSP_FX_ARENA_SIZE) return false;
+    return true;
+}
+static_assert(synth_dsp_fx_arena_use_fits(), "an effect uses more than its slot's arena");
 
 unsigned char* synth_dsp_make_fx(metapatch_type_fx_type_t type, unsigned char* obj, unsigned char* buf) {
     if (!synth_dsp_fx_type_is_valid(type)) return nullptr;

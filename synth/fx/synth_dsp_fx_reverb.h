@@ -13,6 +13,8 @@ constexpr unsigned SYNTH_DSP_FX_REVERB_BYTE_TIME = 4;
 constexpr unsigned SYNTH_DSP_FX_REVERB_BYTE_DIFFUSION = 5;
 constexpr unsigned SYNTH_DSP_FX_REVERB_BYTE_DAMPING = 6;
 
+static_assert(DSP_REVERB_BUFFER_BYTES <= SYNTH_DSP_FX_ARENA_SIZE, "the reverb buffer does not fit the slot arena");
+
 class synth_dsp_fx_reverb : public synth_dsp_fx {
 public:
     // Binds the kernel to the first DSP_REVERB_BUFFER_BYTES of the arena.

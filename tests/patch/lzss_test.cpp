@@ -46,7 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
                     // 17 bytes: one literal and a reference of the longest length.
                     exact_case{"longest_reference", bytes(17, 'a'), {0xB0, 0x80, 0x3C}},
                     // 18 bytes: the one byte left after the longest match is a literal.
-                    exact_case{"literal_after_longest", bytes(18, 'a'), {0xB0, 0x80, 0x3E, 0xC2}}),
+                    exact_case{"literal_after_longest", bytes(18, 'a'), {0xB0, 0x80, 0x3E, 0xC2}},
+                    // The window starts as zeros: leading zeros refer into it.
+                    exact_case{"zeros_from_the_window", bytes(3, 0), {0x00, 0x10}},
+                    // Farther back into the window for the longer match: "a", then 4 zeros at offset 5.
+                    exact_case{"window_behind_a_literal", {'a', 0, 0, 0, 0}, {0xB0, 0x81, 0x0C}}),
     [](const testing::TestParamInfo<exact_case>& info) { return std::string(info.param.name); });
 
 // "XY", then 254 other distinct bytes, then "XY" at distance `gap`.
@@ -125,10 +129,6 @@ TEST_P(LzssBadStream, FailsWithoutWritingPastTheRoom) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LzssBadStream,
     testing::Values(
-        // A reference as the first token points before the output.
-        bad_case{"reference_at_start", {0x00, 0x00}, 16, 0},
-        // "a", then a reference two bytes back.
-        bad_case{"reference_past_start", {0xB0, 0x80, 0x48}, 16, 1},
         // "aaaa" into room for three bytes.
         bad_case{"output_full", {0xB0, 0x80, 0x08}, 3, 3},
         bad_case{"output_full_on_literal", {0xB0, 0xD8, 0x80}, 1, 1},
@@ -137,6 +137,22 @@ INSTANTIATE_TEST_SUITE_P(
         // "abcd" and twelve bits of a reference, which needs thirteen.
         bad_case{"cut_inside_reference", {0xB0, 0xD8, 0xAC, 0x76, 0x40, 0x00}, 16, 4}),
     [](const testing::TestParamInfo<bad_case>& info) { return std::string(info.param.name); });
+
+TEST(Lzss, ReferenceBeforeTheOutputReadsTheWindowsZeros) {
+    // "a", then three bytes from two back: the window's zero, "a", zero.
+    const bytes stream = {0xB0, 0x80, 0x48};
+    bytes out(16, 0xEE);
+    size_t produced = 0;
+    ASSERT_TRUE(lzss_decode(stream.data(), stream.size(), out.data(), out.size(), produced));
+    out.resize(produced);
+    EXPECT_EQ(out, (bytes{'a', 0, 'a', 0}));
+    // The farthest reference, 256 back, as the first token.
+    const bytes far = {0x7F, 0xF8}; // 0, 255, 15: sixteen zeros
+    out.assign(16, 0xEE);
+    ASSERT_TRUE(lzss_decode(far.data(), far.size(), out.data(), out.size(), produced));
+    EXPECT_EQ(produced, 16u);
+    EXPECT_EQ(out, bytes(16, 0));
+}
 
 TEST(Lzss, EmptyStreamIsEmptyOutput) {
     unsigned char out[1];

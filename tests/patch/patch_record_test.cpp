@@ -390,8 +390,16 @@ TEST_F(PatchBank, DamageEndsTheBankAfterThePatchesBeforeIt) {
     const damage cases[] = {
         {"zero_length", [](bytes& b, size_t t) { b[t] = b[t + 1] = 0; }},
         {"length_past_the_file", [](bytes& b, size_t t) { b[t] = 0xFF; b[t + 1] = 0xFF; }},
-        // A reference before the start of the output as the first token.
-        {"corrupt_stream", [](bytes& b, size_t t) { b[t + 2] = 0x00; b[t + 3] = 0x00; }},
+        // A length with bit 15 set is large, not negative: the bytes are there
+        // but hold far more than one record.
+        {"length_with_bit_15", [](bytes& b, size_t t) { b[t + 1] |= 0x80; b.resize(b.size() + 0x8000, 0); }},
+        // The stream cut short: a lone reference, then too few bits for another token.
+        {"stream_cut_in_a_token",
+         [](bytes& b, size_t t) {
+             b[t] = 3;
+             b[t + 1] = 0;
+             b[t + 2] = b[t + 3] = b[t + 4] = 0;
+         }},
         // The first literal "P" becomes "p".
         {"wrong_record_magic", [](bytes& b, size_t t) { b[t + 2] ^= 0x10; }},
     };
@@ -481,6 +489,49 @@ TEST_F(PatchBank, CompressedBytesBeyondTheBudgetEndTheBank) {
     const bytes s = literal_stream(record_of(patch_test()));
     ASSERT_EQ(s.size(), 1152u);
     EXPECT_EQ(read_bank(bank_from_streams(std::vector<bytes>(PATCH_BANK_SIZE, s))), 177u);
+}
+
+// Literal streams of records padded with 0x80 to 1024..1540 bytes, whose
+// lengths and length fields add up to `total`.
+std::vector<bytes> streams_adding_up_to(size_t total) {
+    const bytes r = record_of(patch_test());
+    std::vector<bytes> by_extra; // by_extra[e]: the stream that is e bytes over the shortest
+    for (size_t len = PATCH_RECORD_SIZE; len <= PATCH_RECORD_COMPRESSED_MAX; ++len) {
+        bytes padded = r;
+        padded.resize(len, 0x80);
+        bytes s = literal_stream(padded);
+        const size_t extra = s.size() - literal_stream(r).size();
+        if (extra >= by_extra.size()) by_extra.resize(extra + 1);
+        by_extra[extra] = s;
+    }
+    const size_t shortest = by_extra[0].size() + 2;
+    std::vector<bytes> streams(total / shortest - 20, by_extra[0]);
+    size_t rest = total - streams.size() * shortest;
+    for (bytes& s : streams) {
+        size_t e = rest < by_extra.size() ? rest : by_extra.size() - 1;
+        while (e && (by_extra[e].empty() || (rest - e && rest - e < 2))) --e;
+        s = by_extra[e];
+        rest -= e;
+    }
+    EXPECT_EQ(rest, 0u);
+    return streams;
+}
+
+TEST_F(PatchBank, RecordThatUsesUpTheBudgetIsTheLast) {
+    // The last record may reach the budget with its bytes alone or with its
+    // length field too; either way nothing after it is read.
+    for (size_t total : {size_t(205200), size_t(205201), size_t(205202)}) {
+        std::vector<bytes> streams = streams_adding_up_to(total);
+        const unsigned long within = static_cast<unsigned long>(streams.size());
+        streams.push_back(literal_stream(record_of(patch_test())));
+        ASSERT_LT(streams.size(), PATCH_BANK_SIZE);
+        read.assign(PATCH_BANK_SIZE, sentinel_patch());
+        EXPECT_EQ(read_bank(bank_from_streams(streams)), within) << total;
+    }
+    // One byte more than the budget and the record that passes it is not read.
+    std::vector<bytes> streams = streams_adding_up_to(205203);
+    const unsigned long before = static_cast<unsigned long>(streams.size()) - 1;
+    EXPECT_EQ(read_bank(bank_from_streams(streams)), before);
 }
 
 bytes raw_bank(const std::vector<patch_t>& patches) {

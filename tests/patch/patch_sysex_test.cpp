@@ -279,7 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
                             return r;
                         }()))},
         bad_stream_case{"record_rejected", payloads_of(compressed_record(record_with_magic('Q')))},
-        bad_stream_case{"corrupt_stream", {bytes{PATCH_SYSEX_FIRST | PATCH_SYSEX_LAST, 0x00, 0x00, 0x00}}},
+        // One reference and eleven bits: too few for the next token.
+        bad_stream_case{"stream_cut_in_a_token", {bytes{PATCH_SYSEX_FIRST | PATCH_SYSEX_LAST, 0x00, 0x00, 0x00}}},
         bad_stream_case{"nothing_accumulated", {bytes{PATCH_SYSEX_FIRST | PATCH_SYSEX_LAST}}},
         bad_stream_case{"accumulator_overflow", too_many_bytes()}),
     [](const testing::TestParamInfo<bad_stream_case>& info) { return std::string(info.param.name); });

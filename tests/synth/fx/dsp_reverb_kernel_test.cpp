@@ -98,15 +98,19 @@ TEST(DspReverbKernel, TailDecaysToSilenceWithoutDcAtEveryDamping) {
     }
 }
 
+// Longest time and most diffusion, with the loop filter wide open and with
+// it at its strongest damping.
 TEST(DspReverbKernel, StableAtTheMaximumSettingsForAMinuteOfInput) {
-    auto rig = make_reverb(1.0f, 1.0f, 0.0f);
-    const std::vector<float> out = rig->run(noise(48000 * 60, 11));
-    EXPECT_FALSE(signal_has_bad_float(out.data(), out.size()));
-    const double early = signal_rms(out.data() + 48000 * 10, 48000 * 10);
-    const double late = signal_rms(out.data() + 48000 * 50, 48000 * 10);
-    EXPECT_GT(early, 0.1);
-    EXPECT_LT(late, early * 1.5);
-    EXPECT_LT(signal_peak(out.data(), out.size()), 40.0);
+    for (float damping : {0.0f, 1.0f}) {
+        auto rig = make_reverb(1.0f, 1.0f, damping);
+        const std::vector<float> out = rig->run(noise(48000 * 60, 11));
+        EXPECT_FALSE(signal_has_bad_float(out.data(), out.size())) << damping;
+        const double early = signal_rms(out.data() + 48000 * 10, 48000 * 10);
+        const double late = signal_rms(out.data() + 48000 * 50, 48000 * 10);
+        EXPECT_GT(early, 0.1) << damping;
+        EXPECT_LT(late, early * 1.5) << damping;
+        EXPECT_LT(signal_peak(out.data(), out.size()), 40.0) << damping;
+    }
 }
 
 // Time 0 and diffusion 0 leave a chain of plain delays: the impulse comes

@@ -107,10 +107,12 @@ TEST_F(mapping_fixture, table_of_sources_ranges_curves_and_amounts) {
         {"the range spreads its window", 0.25f, {.position = volume, .min = 0, .max = 64}, 0.25f * 127.0f / 64.0f},
         {"inverted range turns 0 into full", 0.0f, {.position = volume, .min = 127, .max = 0}, 1.0f},
         {"inverted range turns full into 0", 1.0f, {.position = volume, .min = 127, .max = 0}, 0.0f},
-        {"empty range below its value", 0.3f, {.position = volume, .min = 64, .max = 64}, 0.0f},
-        {"empty range at its value", 64.0f / 127.0f, {.position = volume, .min = 64, .max = 64}, 1.0f},
-        {"empty range above its value", 0.9f, {.position = volume, .amount = 80, .min = 64, .max = 64}, 0.25f},
-        {"empty range at 0 passes everything", 0.0f, {.position = volume, .amount = 80, .min = 0, .max = 0}, 0.25f},
+        {"min equal to max holds that value", 0.3f, {.position = volume, .min = 64, .max = 64}, 64.0f / 127.0f},
+        {"min equal to max ignores the source", 0.9f, {.position = volume, .min = 64, .max = 64}, 64.0f / 127.0f},
+        {"min equal to max ignores its sign", -0.9f, {.position = volume, .min = 32, .max = 32}, 32.0f / 127.0f},
+        {"min and max at 0 give nothing", 1.0f, {.position = volume, .min = 0, .max = 0}, 0.0f},
+        {"min and max at the top give everything", 0.0f, {.position = volume, .amount = 80, .min = 127, .max = 127},
+         0.25f},
         {"exponential curve bends down", 0.25f, {.position = volume, .curve = 127}, below_line},
         {"logarithmic curve bends up", 0.25f, {.position = volume, .curve = 0}, above_line},
         {"sidechain adds to the amount", 0.25f,
@@ -237,14 +239,13 @@ TEST_F(mapping_fixture, smoothing_ramps_over_its_time_and_zero_jumps) {
     EXPECT_FLOAT_EQ(read(SYNTH_DSP_GENERAL_VOLUME), 127.0f);
 }
 
-TEST(synth_dsp_mapping_range, an_empty_range_is_a_threshold_without_nan) {
+TEST(synth_dsp_mapping_range, min_equal_to_max_is_that_constant_without_nan) {
     for (unsigned v = 0; v < 128; ++v) {
-        const float edge = float(v) / 127.0f;
-        EXPECT_EQ(synth_dsp_mapping_range(edge, float(v), float(v)), 1.0f) << v;
-        if (v > 0) {
-            EXPECT_EQ(synth_dsp_mapping_range(edge * 0.99f, float(v), float(v)), 0.0f) << v;
+        for (float s : {0.0f, float(v) / 127.0f, 0.5f, 1.0f, -1.0f}) {
+            const float r = synth_dsp_mapping_range(s, float(v), float(v));
+            EXPECT_TRUE(std::isfinite(r)) << v << " " << s;
+            EXPECT_FLOAT_EQ(r, float(v) / 127.0f) << v << " " << s;
         }
-        EXPECT_TRUE(std::isfinite(synth_dsp_mapping_range(0.0f, float(v), float(v))));
     }
     EXPECT_EQ(synth_dsp_mapping_range(std::nanf(""), 0.0f, 127.0f), 0.0f);
 }

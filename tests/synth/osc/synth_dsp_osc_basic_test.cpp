@@ -219,9 +219,16 @@ TEST(SynthDspOscBasic, AliasingStaysLowAtFourKilohertz) {
     const float note = 69.0f + 12.0f * std::log2(4000.0f / 440.0f);
     const double f0 = table_hz(note);
     ASSERT_NEAR(f0, 4000.0, 2.0);
-    for (unsigned char type : PITCHED) {
-        const std::vector<float> x = steady_tone(type, note, FFT_SIZE);
-        EXPECT_LE(signal_worst_inharmonic_db(x.data(), x.size(), RATE, f0, 8), -60.0) << type_name(type);
+    struct alias_case {
+        unsigned char type;
+        unsigned char pulse_width; // read by the square only
+    };
+    // Narrow pulses put both corrected edges close together in each period.
+    const alias_case cases[] = {{SINE, 64}, {TRIANGLE, 64}, {SAWTOOTH, 64}, {SQUARE, 64}, {SQUARE, 10}, {SQUARE, 120}};
+    for (const alias_case& c : cases) {
+        const std::vector<float> x = steady_tone(c.type, note, FFT_SIZE, c.pulse_width);
+        EXPECT_LE(signal_worst_inharmonic_db(x.data(), x.size(), RATE, f0, 8), -60.0)
+            << type_name(c.type) << " width " << int(c.pulse_width);
     }
 }
 

@@ -6,10 +6,15 @@
 #include <limits>
 #include <numbers>
 
+#include <sys/resource.h>
+
 #include "poly_fixture.h"
+#include "patch/metapatch_types.h"
 #include "support/alloc_counter.h"
 #include "support/signal_analysis.h"
 #include "synth/dsp_random.h"
+#include "synth/fx/synth_dsp_fx.h"
+#include "synth/synth_dsp_patch.h"
 
 namespace {
 
@@ -242,11 +247,18 @@ TEST_F(PolyRender, MonoModeLegatoMovesTheOneVoice) {
     poly->cfg.poly = 0;
     render(100); // the mode change fades out and resets
     std::vector<float> l;
+    const unsigned first_time = static_cast<unsigned>(now_ms);
     midi({0x90, 60, 100});
     render(300);
+    const unsigned second_time = static_cast<unsigned>(now_ms);
     midi({0x90, 67, 100});
     render(400, &l);
     EXPECT_NEAR(signal_cents(frequency(l, 200, 200), note_hz(67)), 0.0, 0.5);
+    // Legato: the second key moves the note without opening the gate again.
+    const auto& times = poly->snapshot().trigger_times;
+    EXPECT_EQ(times[metapatch_type_trigger_source_legato], first_time);
+    EXPECT_EQ(times[metapatch_type_trigger_source_mono], second_time);
+    EXPECT_EQ(times[metapatch_type_trigger_source_note_on], second_time);
     midi({0x80, 67, 0});
     l.clear();
     render(400, &l);
@@ -284,6 +296,22 @@ TEST_F(PolyRender, MpePerNoteBendMovesOnlyItsVoice) {
     EXPECT_LT(relative_magnitude(l, 300, note_hz(76)), 0.01);
 }
 
+TEST_F(PolyRender, MpeBendRangesOfTheMappingAddUp) {
+    mapping.bend_range = 7;
+    mapping.mpe_bend_range = 24;
+    poly->cfg.mpe = 1;
+    render(100);
+    midi({0x91, 60, 100, 0x92, 64, 100});
+    midi({0xE1, 0x00, 0x60}); // half the per-note range: 12 semitones, on its own voice
+    midi({0xE0, 0x00, 0x60}); // half the channel range on channel 1: 3.5 semitones on every voice
+    std::vector<float> l;
+    render(600, &l);
+    EXPECT_GT(relative_magnitude(l, 300, note_hz(75.5)), 0.3);
+    EXPECT_GT(relative_magnitude(l, 300, note_hz(67.5)), 0.3);
+    for (double absent : {60.0, 64.0, 72.0, 63.5})
+        EXPECT_LT(relative_magnitude(l, 300, note_hz(absent)), 0.01) << absent;
+}
+
 TEST_F(PolyRender, HoldPedalSustainsUntilReleased) {
     midi({0xB0, 64, 127, 0x90, 69, 100});
     render(100);
@@ -305,13 +333,19 @@ TEST_F(PolyRender, SoftResetWaitsForTheFadeOut) {
     poly->needs_reset();
     std::vector<float> l;
     unsigned chunks = 0;
-    while (poly->voice_renderer().is_voice_used(v) && chunks < 1000) {
+    // The reset is through once the voices wait for their rebuilds.
+    while (!poly->voice_renderer().is_voice_reset_pending(SYNTH_VOICES - 1) && chunks < 1000) {
         render(1, &l);
         ++chunks;
     }
     EXPECT_GT(chunks, 5u); // not at once
     EXPECT_LT(chunks, 1000u);
     EXPECT_LT(signal_peak(at(l, chunks - 1), 1), 0.001); // faded out before the reset
+    // The key is still down: its voice plays on, rebuilt on the new patch.
+    EXPECT_TRUE(poly->voice_renderer().is_voice_used(v));
+    l.clear();
+    render(300, &l);
+    EXPECT_GT(signal_rms(at(l, 200), 100 * MS), 0.01);
 }
 
 TEST_F(PolyRender, RenderingAllocatesNothing) {
@@ -368,4 +402,132 @@ TEST_F(PolyRender, NoteOnTriggerFiresOncePerNoteWhateverItsStamp) {
         }
         midi({0xB0, 123, 0});
     }
+}
+
+TEST_F(PolyRender, AResetRebuildsOneVoicePerChunk) {
+    const auto pending = [&] {
+        unsigned n = 0;
+        for (unsigned v = 0; v < SYNTH_VOICES; ++v) n += poly->voice_renderer().is_voice_reset_pending(v);
+        return n;
+    };
+    for (bool voice_count_change : {false, true}) {
+        for (unsigned char n = 0; n < 16; ++n) midi({0x90, static_cast<unsigned char>(48 + n), 100});
+        render(200);
+        midi({0xB0, 123, 0}); // still sounding while the reset comes
+        if (voice_count_change)
+            poly->cfg.voice_count = poly->cfg.voice_count == 16 ? 15 : 16;
+        else
+            poly->needs_reset();
+        unsigned chunks = 0;
+        while (pending() == 0 && chunks++ < 1000) render(1);
+        // The chunk of the reset rebuilt voice 0 alone.
+        ASSERT_EQ(pending(), SYNTH_VOICES - 1) << voice_count_change;
+        EXPECT_FALSE(poly->voice_renderer().is_voice_reset_pending(0));
+
+        // Notes played at once wait for their voices' turns, one chunk each.
+        midi({0x90, 60, 100, 0x90, 72, 100});
+        const unsigned first = voice_with_note(60), second = voice_with_note(72);
+        ASSERT_TRUE(poly->voice_renderer().is_voice_reset_pending(first));
+        ASSERT_TRUE(poly->voice_renderer().is_voice_reset_pending(second));
+        render(1);
+        EXPECT_FALSE(poly->voice_renderer().is_voice_reset_pending(first));
+        EXPECT_EQ(pending(), SYNTH_VOICES - 2);
+        render(1);
+        EXPECT_FALSE(poly->voice_renderer().is_voice_reset_pending(second));
+        for (unsigned expected = SYNTH_VOICES - 3; expected + 1 > 0; --expected) {
+            EXPECT_EQ(pending(), expected);
+            render(1);
+        }
+        EXPECT_EQ(pending(), 0u);
+        // Fourteen more notes now play on freshly built voices.
+        for (unsigned char n = 0; n < 14; ++n) midi({0x90, static_cast<unsigned char>(40 + n), 100});
+        render(300);
+        for (unsigned v = 0; v < poly->cfg.voice_count; ++v)
+            EXPECT_TRUE(poly->voice_renderer().is_voice_sounding(v)) << v;
+        midi({0xB0, 123, 0});
+        render(4000);
+    }
+}
+
+TEST_F(PolyRender, SnapshotShowsTheVoiceOfTheLatestNote) {
+    constexpr unsigned PITCH = metapatch_type_value_source_pitch;
+    constexpr unsigned NOTE_ON = metapatch_type_trigger_source_note_on;
+    static_assert(sizeof(patch_snapshot_t) == 440);
+    const auto shown_note = [&] { return poly->snapshot().value_sources[PITCH] * 127.0f; };
+    midi({0x90, 60, 100});
+    render(100);
+    const unsigned second_time = static_cast<unsigned>(now_ms);
+    midi({0x90, 72, 100});
+    render(100);
+    EXPECT_NEAR(shown_note(), 72.0f, 0.01f);
+    EXPECT_EQ(poly->snapshot().trigger_times[NOTE_ON], second_time);
+    EXPECT_EQ(poly->snapshot().time, static_cast<unsigned>(now_ms) - 1);
+    EXPECT_NE(poly->snapshot().signal_levels, nullptr); // the renderer's records, reached from the copy
+    EXPECT_GT(poly->snapshot().signal_levels[SYNTH_DSP_LEVEL_OUT_LEFT], 0.0f);
+    // Releasing the latest note shows the one still held.
+    midi({0x80, 72, 0});
+    render(10);
+    EXPECT_NEAR(shown_note(), 60.0f, 0.01f);
+    EXPECT_EQ(poly->voice_renderer().snapshot_voice_index(), voice_with_note(60));
+}
+
+TEST_F(PolyRender, NoPageIsFirstTouchedWhileRendering) {
+    const auto minor_faults = [] {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_minflt;
+    };
+    // Sixteen voices through every stage, once on the fixture's engine so
+    // that the code itself is paged in.
+    const auto play = [&] {
+        for (unsigned char n = 0; n < 16; ++n) midi({0x90, static_cast<unsigned char>(40 + n), 100});
+        render(300);
+        midi({0xB0, 123, 0});
+        poly->needs_reset();
+        render(300);
+    };
+    patch.param[REVERB_BYPASS] = 0;
+    // Effects that keep memory in the voice's arena, in every slot.
+    for (unsigned n = 0; n < SYNTH_DSP_FX_SLOTS; ++n)
+        patch.param[SYNTH_DSP_FX_OFFSET + n * SYNTH_DSP_SLOT_STRIDE] = metapatch_type_fx_type_reverb;
+    play();
+    poly = std::make_unique<synth_poly>(mapping);
+    now_ms = 0.0;
+    const long before = minor_faults();
+    render(40);
+    play();
+    EXPECT_LE(minor_faults() - before, 2); // allow the odd stray fault of the test itself
+}
+
+TEST_F(PolyRender, NotesPlayedWhileAResetIsPendingAreHeard) {
+    const auto sounds_a440 = [&](const char* what) {
+        std::vector<float> l;
+        render(600, &l);
+        EXPECT_GT(signal_rms(at(l, 300), 300 * MS), 0.01) << what;
+        EXPECT_NEAR(signal_cents(frequency(l, 300, 300), 440.0), 0.0, 0.1) << what;
+        midi({0x80, 69, 0});
+        render(4000);
+    };
+    // Prepared again: the clock starts over and the note comes before the
+    // first chunk.
+    poly->reset();
+    now_ms = 0.0;
+    midi({0x90, 69, 100});
+    sounds_a440("after preparation");
+    // A note while the patch change still fades out.
+    midi({0x90, 50, 100});
+    render(100);
+    midi({0x80, 50, 0});
+    poly->needs_reset();
+    render(2);
+    midi({0x90, 69, 100});
+    sounds_a440("during a patch change");
+    // Settings written just before the note: their change clears the notes
+    // held before it, not the ones after it.
+    poly->cfg.voice_count = 12;
+    midi({0x90, 69, 100});
+    sounds_a440("with a voice-count change");
+    poly->cfg.poly = 0;
+    midi({0x90, 69, 100});
+    sounds_a440("with a change to mono");
 }

@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "patch/patch_defaults.h"
+#include "plugin/OrvelProcessor.h"
+#include "support/alloc_counter.h"
+#include "support/signal_analysis.h"
+
+namespace {
+
+constexpr unsigned MIX_MAIN_OSC1 = 32;
+constexpr unsigned MIX_MAIN_NOISE = 35;
+constexpr unsigned MIX_MAIN_NOISE_SOURCE = 39;
+constexpr unsigned char NOISE_SOURCE_LEFT_INPUT = 1;
+constexpr unsigned REVERB_BYPASS = 64;
+
+using Layout = juce::AudioProcessor::BusesLayout;
+
+Layout layout(juce::AudioChannelSet in, juce::AudioChannelSet out) {
+    Layout l;
+    l.inputBuses.add(in);
+    l.outputBuses.add(out);
+    return l;
+}
+
+// A MIDI Tuning Standard bulk dump into `slot`: every note a quarter tone up.
+std::vector<unsigned char> tuning_dump(unsigned char slot) {
+    std::vector<unsigned char> m = {0xF0, 0x7E, 0x7F, 0x08, 0x01, slot};
+    const std::string name = "Quarter";
+    for (size_t k = 0; k < 16; ++k) m.push_back(k < name.size() ? static_cast<unsigned char>(name[k]) : 0);
+    for (unsigned char note = 0; note < 128; ++note) m.insert(m.end(), {note, 0x40, 0x00});
+    m.push_back(0); // checksum, not checked
+    m.push_back(0xF7);
+    return m;
+}
+
+struct Processor : ::testing::Test {
+    std::unique_ptr<OrvelProcessor> p = std::make_unique<OrvelProcessor>();
+
+    void prepare(double rate, int block) {
+        p->setRateAndBufferSizeDetails(rate, block);
+        p->prepareToPlay(rate, block);
+    }
+    // Renders `blocks` blocks of `frames`, the MIDI in the first one, and
+    // returns the first channel.
+    std::vector<float> render(int blocks, int frames, int channels, std::initializer_list<juce::MidiMessage> first = {},
+                              float input = 0.0f) {
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer(channels, frames);
+        for (int b = 0; b < blocks; ++b) {
+            for (int c = 0; c < channels; ++c) juce::FloatVectorOperations::fill(buffer.getWritePointer(c), input, frames);
+            juce::MidiBuffer midi;
+            if (b == 0)
+                for (const auto& m : first) midi.addEvent(m, 0);
+            p->processBlock(buffer, midi);
+            EXPECT_TRUE(midi.isEmpty());
+            out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + frames);
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(Processor, AnswersTheHost) {
+    EXPECT_EQ(p->getName(), "Orvel V");
+    EXPECT_TRUE(p->acceptsMidi());
+    EXPECT_FALSE(p->producesMidi());
+    EXPECT_EQ(p->getTailLengthSeconds(), 0.0);
+    ASSERT_EQ(p->getBusCount(true), 1);
+    ASSERT_EQ(p->getBusCount(false), 1);
+    EXPECT_EQ(p->getBus(true, 0)->getName(), "Input");
+    EXPECT_EQ(p->getBus(false, 0)->getName(), "Output");
+    EXPECT_EQ(p->getBus(true, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ(p->getBus(false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_STREQ(JucePlugin_VersionString, "1.3.1");
+
+    EXPECT_EQ(p->getNumPrograms(), 200);
+    EXPECT_EQ(p->getProgramName(0), "Warm Saw Pad");
+    EXPECT_EQ(p->getProgramName(1), "Bell Tines");
+    EXPECT_EQ(p->getProgramName(199), juce::String(patch_default().name));
+    EXPECT_TRUE(p->getProgramName(200).isEmpty());
+    EXPECT_TRUE(p->getProgramName(-1).isEmpty());
+}
+
+TEST_F(Processor, AcceptsMonoAndStereoOutputOnly) {
+    const auto mono = juce::AudioChannelSet::mono(), stereo = juce::AudioChannelSet::stereo();
+    const auto disabled = juce::AudioChannelSet::disabled();
+    struct Case {
+        juce::AudioChannelSet in, out;
+        bool accepted;
+    };
+    for (const Case& c : {Case{stereo, stereo, true}, Case{stereo, mono, true}, Case{disabled, mono, true},
+                          Case{mono, stereo, true}, Case{stereo, disabled, false},
+                          Case{stereo, juce::AudioChannelSet::create5point1(), false},
+                          Case{stereo, juce::AudioChannelSet::discreteChannels(6), false}}) {
+        EXPECT_EQ(p->checkBusesLayoutSupported(layout(c.in, c.out)), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+    }
+}
+
+TEST_F(Processor, BypassedInstrumentIsSilent) {
+    prepare(48000, 256);
+    juce::AudioBuffer<float> buffer(2, 256);
+    for (int c = 0; c < 2; ++c) juce::FloatVectorOperations::fill(buffer.getWritePointer(c), 0.5f, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 0);
+    p->processBlockBypassed(buffer, midi);
+    EXPECT_EQ(buffer.getMagnitude(0, 256), 0.0f);
+    EXPECT_TRUE(midi.isEmpty());
+}
+
+TEST_F(Processor, MidiProgramChangeSelectsTheBankPatchWithAnUndoStep) {
+    prepare(44100, 512);
+    const unsigned long steps = p->undoHistory().position();
+    render(2, 512, 2, {juce::MidiMessage::programChange(1, 3)});
+    // The audio thread only asks; the message thread switches.
+    EXPECT_EQ(p->currentState().bankIndex, 0u);
+    p->handleMessageThreadWork();
+    EXPECT_EQ(p->currentState().bankIndex, 3u);
+    EXPECT_EQ(p->getCurrentProgram(), 3);
+    EXPECT_EQ(std::memcmp(&p->currentState().currentPatch, &p->currentState().bank[3], sizeof(patch_t)), 0);
+    EXPECT_EQ(p->undoHistory().position(), steps + 1);
+    p->undo();
+    EXPECT_EQ(p->currentState().bankIndex, 0u);
+}
+
+TEST_F(Processor, HostProgramChangeSelectsTheBankPatchWithAnUndoStep) {
+    prepare(48000, 512);
+    const unsigned long steps = p->undoHistory().position();
+    // From a host thread that is not the message thread.
+    std::thread([this] { p->setCurrentProgram(4); }).join();
+    EXPECT_EQ(p->getCurrentProgram(), 4);
+    p->handleMessageThreadWork();
+    EXPECT_EQ(p->currentState().bankIndex, 4u);
+    EXPECT_EQ(p->undoHistory().position(), steps + 1);
+    // On the message thread it switches at once.
+    p->setCurrentProgram(2);
+    EXPECT_EQ(p->currentState().bankIndex, 2u);
+    EXPECT_EQ(p->undoHistory().position(), steps + 2);
+    // Out of range and the current program change nothing.
+    p->setCurrentProgram(200);
+    p->setCurrentProgram(2);
+    EXPECT_EQ(p->undoHistory().position(), steps + 2);
+}
+
+TEST_F(Processor, HostProgramRightAfterARestoreIsIgnored) {
+    juce::MemoryBlock saved;
+    p->getStateInformation(saved);
+    p->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+    const unsigned long steps = p->undoHistory().position();
+    p->setCurrentProgram(5);
+    p->handleMessageThreadWork();
+    EXPECT_EQ(p->currentState().bankIndex, 0u);
+    EXPECT_EQ(p->undoHistory().position(), steps);
+}
+
+TEST_F(Processor, MidiTuningDumpFillsTheSlotWithAnUndoStep) {
+    prepare(48000, 128);
+    const unsigned long steps = p->undoHistory().position();
+    const auto dump = tuning_dump(2);
+    render(1, 128, 2, {juce::MidiMessage(dump.data(), static_cast<int>(dump.size()))});
+    p->handleMessageThreadWork();
+    EXPECT_EQ(p->undoHistory().position(), steps + 1);
+    const OrvelTuning_t t = p->tuning(2);
+    EXPECT_STREQ(t.name, "Quarter");
+    EXPECT_EQ(t.table.semitone[60], 60);
+    EXPECT_EQ(t.table.fraction[60], 0x40u << 7);
+}
+
+TEST_F(Processor, MonoOutputWithoutInputDoesNotHearItsOwnOutput) {
+    // The patch plays its oscillator and the left input: any output fed back
+    // in as input would change what it plays.
+    patch_t patch = patch_default();
+    patch.param[REVERB_BYPASS] = 1;
+    patch.param[MIX_MAIN_NOISE] = 127;
+    patch.param[MIX_MAIN_NOISE_SOURCE] = NOISE_SOURCE_LEFT_INPUT;
+    p->resetCurrentPatch(patch);
+    prepare(48000, 480);
+    const auto note = juce::MidiMessage::noteOn(1, 69, 0.8f);
+    const std::vector<float> reference = render(200, 480, 2, {note});
+
+    auto q = std::make_unique<OrvelProcessor>();
+    std::swap(p, q);
+    p->resetCurrentPatch(patch);
+    ASSERT_TRUE(p->setBusesLayout(layout(juce::AudioChannelSet::disabled(), juce::AudioChannelSet::mono())));
+    EXPECT_EQ(p->getTotalNumInputChannels(), 0);
+    EXPECT_EQ(p->getTotalNumOutputChannels(), 1);
+    prepare(48000, 480);
+    const std::vector<float> mono = render(200, 480, 1, {note});
+    EXPECT_GT(signal_rms(mono.data() + 48000, 48000), 0.01);
+    EXPECT_EQ(mono, reference);
+}
+
+TEST_F(Processor, InputBusFeedsTheSoundAndExtraChannelsAreCleared) {
+    patch_t patch = patch_default();
+    patch.param[REVERB_BYPASS] = 1;
+    patch.param[MIX_MAIN_OSC1] = 0;
+    patch.param[MIX_MAIN_NOISE] = 127;
+    patch.param[MIX_MAIN_NOISE_SOURCE] = NOISE_SOURCE_LEFT_INPUT;
+    p->resetCurrentPatch(patch);
+    ASSERT_TRUE(p->setBusesLayout(layout(juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono())));
+    prepare(48000, 256);
+    juce::AudioBuffer<float> buffer(2, 256);
+    double level = 0;
+    for (int b = 0; b < 300; ++b) {
+        for (int i = 0; i < 256; ++i) {
+            const float x = 0.5f * std::sin(static_cast<float>((b * 256 + i) % 96) * juce::MathConstants<float>::twoPi / 96.0f);
+            buffer.setSample(0, i, x);
+            buffer.setSample(1, i, x);
+        }
+        juce::MidiBuffer midi;
+        if (b == 0) midi.addEvent(juce::MidiMessage::noteOn(1, 69, 0.8f), 0);
+        p->processBlock(buffer, midi);
+        EXPECT_EQ(buffer.getMagnitude(1, 0, 256), 0.0f) << b;
+        if (b >= 200) level = std::max(level, static_cast<double>(buffer.getMagnitude(0, 0, 256)));
+    }
+    EXPECT_GT(level, 0.01);
+}
+
+TEST_F(Processor, PreparationMutesThenFadesIn) {
+    for (double rate : {44100.0, 96000.0}) {
+        prepare(rate, 1000);
+        const std::vector<float> out = render(static_cast<int>(rate / 1000), 1000, 2, {juce::MidiMessage::noteOn(1, 57, 1.0f)});
+        const size_t mute = static_cast<size_t>(rate / 4);
+        EXPECT_TRUE(std::all_of(out.begin(), out.begin() + static_cast<long>(mute), [](float x) { return x == 0.0f; }));
+        EXPECT_GT(signal_rms(out.data() + static_cast<size_t>(rate * 0.6), static_cast<size_t>(rate * 0.3)), 0.01);
+        // Prepared again, it mutes again.
+        prepare(rate, 1000);
+        const std::vector<float> again = render(10, 1000, 2);
+        EXPECT_TRUE(std::all_of(again.begin(), again.end(), [](float x) { return x == 0.0f; }));
+    }
+}
+
+TEST_F(Processor, SteadyStateProcessingAllocatesNothing) {
+    prepare(44100, 512);
+    render(20, 512, 2, {juce::MidiMessage::noteOn(1, 60, 1.0f)});
+    const auto dump = tuning_dump(1);
+    std::vector<juce::MidiBuffer> midi(40);
+    for (size_t b = 0; b < midi.size(); ++b) {
+        midi[b].addEvent(juce::MidiMessage::noteOn(1, 60 + static_cast<int>(b % 12), 0.7f), static_cast<int>(b * 7));
+        midi[b].addEvent(juce::MidiMessage::controllerEvent(1, 7, 90), 100);
+        midi[b].addEvent(juce::MidiMessage::pitchWheel(1, 9000), 200);
+        if (b % 10 == 3) midi[b].addEvent(juce::MidiMessage::programChange(1, static_cast<int>(b % 6)), 300);
+        if (b % 10 == 5) midi[b].addEvent(dump.data(), static_cast<int>(dump.size()), 400);
+        midi[b].addEvent(juce::MidiMessage::noteOff(1, 60 + static_cast<int>(b % 12)), 500);
+    }
+    juce::AudioBuffer<float> buffer(2, 512);
+    buffer.clear();
+    alloc_counter_start();
+    for (auto& m : midi) {
+        p->processBlock(buffer, m);
+        // Blocks of other sizes than prepared, larger ones too.
+        juce::AudioBuffer<float> view(buffer.getArrayOfWritePointers(), 2, 100);
+        juce::MidiBuffer none;
+        p->processBlock(view, none);
+    }
+    EXPECT_EQ(alloc_counter_stop(), 0u);
+    EXPECT_FALSE(signal_has_bad_float(buffer.getReadPointer(0), 512));
+
+    juce::AudioBuffer<float> large(2, 4096);
+    large.clear();
+    juce::MidiBuffer none;
+    alloc_counter_start();
+    p->processBlock(large, none);
+    EXPECT_EQ(alloc_counter_stop(), 0u);
+    // What the audio thread asked for is applied afterwards on the message thread.
+    p->handleMessageThreadWork();
+    EXPECT_STREQ(p->tuning(1).name, "Quarter");
+    EXPECT_EQ(p->currentState().bankIndex, 3u);
+}
+
+// Run under ThreadSanitizer by the test script: the host's threads save and
+// restore the state, switch programs and set parameters while the audio
+// thread renders and the message thread does its work.
+TEST_F(Processor, StressHostThreadsWhileRendering) {
+    prepare(48000, 256);
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, 256);
+        juce::MidiBuffer midi;
+        midi.ensureSize(256);
+        for (int b = 0; !stop.load() || b < 50; ++b) {
+            buffer.clear();
+            midi.clear();
+            if (b % 8 == 0) midi.addEvent(juce::MidiMessage::noteOn(1, 48 + b % 24, 0.8f), 10);
+            if (b % 8 == 6) midi.addEvent(juce::MidiMessage::noteOff(1, 48 + (b - 6) % 24), 10);
+            if (b % 97 == 0) midi.addEvent(juce::MidiMessage::programChange(1, b % 5), 20);
+            p->processBlock(buffer, midi);
+            blocks.fetch_add(1);
+        }
+    });
+    std::thread state([&] {
+        juce::MemoryBlock saved;
+        for (int k = 0; k < 20; ++k) {
+            p->getStateInformation(saved);
+            p->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+        }
+    });
+    std::thread programs([&] {
+        for (int k = 0; k < 200; ++k) {
+            p->setCurrentProgram(k % 7);
+            (void)p->getCurrentProgram();
+            (void)p->getProgramName(k % 200);
+        }
+    });
+    std::thread parameters([&] {
+        const auto& list = p->getParameters();
+        for (int k = 0; k < 200; ++k)
+            for (auto* parameter : list) parameter->setValueNotifyingHost(static_cast<float>(k % 11) / 10.0f);
+    });
+    for (int k = 0; k < 200; ++k) {
+        p->handleMessageThreadWork();
+        patch_snapshot_t snapshot;
+        p->copySnapshot(snapshot);
+        std::this_thread::yield();
+    }
+    state.join();
+    programs.join();
+    parameters.join();
+    stop = true;
+    audio.join();
+    p->handleMessageThreadWork();
+    EXPECT_GT(blocks.load(), 50);
+    EXPECT_LT(p->currentState().bankIndex, 200u);
+}

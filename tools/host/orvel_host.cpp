@@ -1,0 +1,406 @@
+// A small console host: loads a VST3 bundle through the framework's own VST3
+// hosting, as a DAW would, and lists it, renders MIDI through it into a WAV
+// file, moves its state into a second instance or hammers it from several
+// threads. The end-to-end tests and the install script drive it.
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
+
+#include <pluginterfaces/vst/ivstcomponent.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <thread>
+
+namespace {
+
+constexpr int EXIT_USAGE = 2;
+constexpr int EXIT_LOAD = 3;
+constexpr int EXIT_RENDER = 4;
+// Long enough for the host's parameter timer and the plug-in's own message
+// thread to carry a program choice through.
+constexpr int PROGRAM_SETTLE_MS = 400;
+// A program choice this soon after the plug-in restored a state is taken as
+// the host replaying its own program.
+constexpr int AFTER_RESTORE_MS = 1100;
+constexpr int PHRASE_NOTE = 69;
+
+const char* const USAGE =
+    "usage: orvel_host info BUNDLE\n"
+    "       orvel_host render BUNDLE OUT.wav [--rate HZ] [--block N] [--seconds S] [--program P]\n"
+    "                  [--midi-program P] [--midi FILE.mid] [--phrase note|demo] [--note N]\n"
+    "                  [--cc7 V] [--cc7-at S] [--output mono|stereo] [--no-input] [--input-sine] [--bypass]\n"
+    "       orvel_host state BUNDLE [--program P]\n"
+    "       orvel_host stress BUNDLE [--seconds S]\n";
+
+using Options = std::map<juce::String, juce::String>;
+
+Options parseOptions(const juce::StringArray& args, int from) {
+    Options o;
+    for (int k = from; k < args.size(); ++k) {
+        if (!args[k].startsWith("--")) continue;
+        const juce::String key = args[k].substring(2);
+        const bool flag = k + 1 >= args.size() || args[k + 1].startsWith("--");
+        o[key] = flag ? juce::String("1") : args[++k];
+    }
+    return o;
+}
+
+double number(const Options& o, const char* key, double fallback) {
+    const auto it = o.find(key);
+    return it == o.end() ? fallback : it->second.getDoubleValue();
+}
+
+bool has(const Options& o, const char* key) { return o.find(key) != o.end(); }
+
+void settle(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+
+struct Host {
+    juce::AudioPluginFormatManager formats;
+    juce::PluginDescription description;
+
+    bool find(const juce::String& bundle) {
+        formats.addFormat(new juce::VST3PluginFormat());
+        juce::OwnedArray<juce::PluginDescription> found;
+        juce::VST3PluginFormat vst3;
+        vst3.findAllTypesForFile(found, juce::File::getCurrentWorkingDirectory().getChildFile(bundle).getFullPathName());
+        if (found.isEmpty()) {
+            std::fprintf(stderr, "no VST3 plug-in in %s\n", bundle.toRawUTF8());
+            return false;
+        }
+        description = *found[0];
+        return true;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> create(double rate, int block) {
+        juce::String error;
+        auto instance = formats.createPluginInstance(description, rate, block, error);
+        if (instance == nullptr) std::fprintf(stderr, "cannot create the plug-in: %s\n", error.toRawUTF8());
+        return instance;
+    }
+};
+
+juce::AudioProcessor::BusesLayout layoutOf(juce::AudioChannelSet in, juce::AudioChannelSet out) {
+    juce::AudioProcessor::BusesLayout l;
+    l.inputBuses.add(in);
+    l.outputBuses.add(out);
+    return l;
+}
+
+juce::String eventInputName(juce::AudioPluginInstance& instance) {
+    struct Visitor : juce::ExtensionsVisitor {
+        Steinberg::Vst::IComponent* component = nullptr;
+        void visitVST3Client(const VST3Client& client) override {
+            component = static_cast<Steinberg::Vst::IComponent*>(client.getIComponentPtr());
+        }
+    } visitor;
+    instance.getExtensions(visitor);
+    auto* component = visitor.component;
+    if (component == nullptr || component->getBusCount(Steinberg::Vst::kEvent, Steinberg::Vst::kInput) < 1) return {};
+    Steinberg::Vst::BusInfo info{};
+    if (component->getBusInfo(Steinberg::Vst::kEvent, Steinberg::Vst::kInput, 0, info) != Steinberg::kResultOk)
+        return {};
+    return juce::String(juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(info.name)));
+}
+
+int info(Host& host) {
+    auto instance = host.create(48000, 512);
+    if (instance == nullptr) return EXIT_LOAD;
+    const auto& d = host.description;
+    std::printf("name: %s\n", d.name.toRawUTF8());
+    std::printf("version: %s\n", d.version.toRawUTF8());
+    std::printf("manufacturer: %s\n", d.manufacturerName.toRawUTF8());
+    std::printf("category: %s\n", d.category.toRawUTF8());
+    std::printf("instrument: %s\n", d.isInstrument ? "yes" : "no");
+    for (bool input : {true, false}) {
+        for (int b = 0; b < instance->getBusCount(input); ++b) {
+            const auto* bus = instance->getBus(input, b);
+            std::printf("%s-bus: %d \"%s\" %d\n", input ? "input" : "output", b, bus->getName().toRawUTF8(),
+                        bus->getDefaultLayout().size());
+        }
+    }
+    std::printf("event-input-bus: \"%s\"\n", eventInputName(*instance).toRawUTF8());
+    std::printf("accepts-midi: %s\n", instance->acceptsMidi() ? "yes" : "no");
+    std::printf("produces-midi: %s\n", instance->producesMidi() ? "yes" : "no");
+    std::printf("has-editor: %s\n", instance->hasEditor() ? "yes" : "no");
+    const auto stereo = juce::AudioChannelSet::stereo();
+    const struct {
+        const char* name;
+        juce::AudioChannelSet out;
+    } layouts[] = {{"stereo-output", stereo},
+                   {"mono-output", juce::AudioChannelSet::mono()},
+                   {"six-channel-output", juce::AudioChannelSet::create5point1()}};
+    for (const auto& l : layouts)
+        std::printf("layout %s: %s\n", l.name,
+                    instance->checkBusesLayoutSupported(layoutOf(stereo, l.out)) ? "accepted" : "refused");
+    std::printf("programs: %d\n", instance->getNumPrograms());
+    for (int p = 0; p < instance->getNumPrograms(); ++p)
+        std::printf("program: %d %s\n", p, instance->getProgramName(p).toRawUTF8());
+    const auto& parameters = instance->getParameters();
+    std::printf("parameters: %d\n", parameters.size());
+    for (int k = 0; k < parameters.size(); ++k)
+        std::printf("parameter: %d %s\n", k, parameters[k]->getName(64).toRawUTF8());
+    return 0;
+}
+
+// MIDI events at host samples.
+juce::MidiBuffer phrase(const Options& o, double rate, int total) {
+    juce::MidiBuffer midi;
+    if (has(o, "midi-program")) midi.addEvent(juce::MidiMessage::programChange(1, (int)number(o, "midi-program", 0)), 0);
+    if (has(o, "cc7"))
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, 7, (int)number(o, "cc7", 127)),
+                      (int)(number(o, "cc7-at", 0) * rate));
+    const juce::String which = has(o, "phrase") ? o.at("phrase") : juce::String("note");
+    if (has(o, "midi")) {
+        juce::FileInputStream in(juce::File::getCurrentWorkingDirectory().getChildFile(o.at("midi")));
+        juce::MidiFile file;
+        if (!in.openedOk() || !file.readFrom(in)) {
+            std::fprintf(stderr, "cannot read the MIDI file\n");
+            return midi;
+        }
+        file.convertTimestampTicksToSeconds();
+        for (int t = 0; t < file.getNumTracks(); ++t)
+            for (const auto* e : *file.getTrack(t))
+                if (!e->message.isMetaEvent()) {
+                    const int at = (int)(e->message.getTimeStamp() * rate);
+                    if (at < total) midi.addEvent(e->message, at);
+                }
+    } else if (which == "demo") {
+        const int notes[] = {57, 60, 64, 69, 67, 64, 60, 64};
+        const int step = (int)(0.35 * rate);
+        for (int k = 0; k < 8; ++k) {
+            const int at = (int)(0.5 * rate) + k * step;
+            if (at + step >= total) break;
+            midi.addEvent(juce::MidiMessage::noteOn(1, notes[k], 0.8f), at);
+            midi.addEvent(juce::MidiMessage::noteOff(1, notes[k]), at + step - 1);
+        }
+    } else {
+        midi.addEvent(juce::MidiMessage::noteOn(1, (int)number(o, "note", PHRASE_NOTE), 0.8f), 0);
+    }
+    return midi;
+}
+
+bool chooseProgram(juce::AudioPluginInstance& instance, int program) {
+    if (program < 0) return true;
+    instance.setCurrentProgram(program);
+    settle(PROGRAM_SETTLE_MS);
+    return instance.getCurrentProgram() == program;
+}
+
+// The XML text inside a state blob: the plug-in's own header is its business.
+std::unique_ptr<juce::XmlElement> xmlIn(const juce::MemoryBlock& data) {
+    const char* bytes = static_cast<const char*>(data.getData());
+    const auto start = std::find(bytes, bytes + data.getSize(), '<');
+    const auto end = std::find(start, bytes + data.getSize(), '\0');
+    return juce::parseXML(juce::String::fromUTF8(start, (int)(end - start)));
+}
+
+// The framework's VST3 hosting wraps the component's state in XML of its own.
+void printState(const char* who, const juce::MemoryBlock& hostState) {
+    std::unique_ptr<juce::XmlElement> xml = xmlIn(hostState);
+    if (xml != nullptr && xml->hasTagName("VST3PluginState")) {
+        juce::MemoryBlock component;
+        const auto* element = xml->getChildByName("IComponent");
+        xml = element != nullptr && component.fromBase64Encoding(element->getAllSubText()) ? xmlIn(component) : nullptr;
+    }
+    if (xml == nullptr) {
+        std::printf("%s-state: none\n", who);
+        return;
+    }
+    std::printf("%s-state-bytes: %d\n", who, (int)hostState.getSize());
+    std::printf("%s-bank-index: %d\n", who, xml->getIntAttribute("bankIndex", -1));
+    if (const auto* current = xml->getChildByName("CurrentPatch"))
+        std::printf("%s-current-patch: %s\n", who, current->getStringAttribute("name").toRawUTF8());
+}
+
+int render(Host& host, const juce::String& outPath, const Options& o) {
+    const double rate = number(o, "rate", 48000);
+    const int block = juce::jmax(1, (int)number(o, "block", 512));
+    const int total = (int)(number(o, "seconds", 2.0) * rate);
+    auto instance = host.create(rate, block);
+    if (instance == nullptr) return EXIT_LOAD;
+
+    const auto in = has(o, "no-input") ? juce::AudioChannelSet::disabled() : juce::AudioChannelSet::stereo();
+    const auto out = has(o, "output") && o.at("output") == "mono" ? juce::AudioChannelSet::mono()
+                                                                  : juce::AudioChannelSet::stereo();
+    if (!instance->setBusesLayout(layoutOf(in, out))) {
+        std::fprintf(stderr, "the plug-in refused the bus layout\n");
+        return EXIT_RENDER;
+    }
+    instance->setNonRealtime(false);
+    instance->prepareToPlay(rate, block);
+    if (!chooseProgram(*instance, (int)number(o, "program", -1))) {
+        std::fprintf(stderr, "the program choice did not arrive\n");
+        return EXIT_RENDER;
+    }
+    if (has(o, "bypass")) {
+        auto* bypass = instance->getBypassParameter();
+        if (bypass == nullptr) {
+            std::fprintf(stderr, "no bypass parameter\n");
+            return EXIT_RENDER;
+        }
+        bypass->setValueNotifyingHost(1.0f);
+        settle(100);
+    }
+
+    const juce::MidiBuffer events = phrase(o, rate, total);
+    const int channels = juce::jmax(instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
+    const int outChannels = instance->getTotalNumOutputChannels();
+    juce::AudioBuffer<float> buffer(channels, block);
+    juce::AudioBuffer<float> result(outChannels, total);
+    juce::MidiBuffer midi;
+    for (int done = 0; done < total; done += block) {
+        const int n = juce::jmin(block, total - done);
+        juce::AudioBuffer<float> view(buffer.getArrayOfWritePointers(), channels, n);
+        view.clear();
+        // A bypassed instrument must not pass what it hears through.
+        if (has(o, "input-sine"))
+            for (int c = 0; c < instance->getTotalNumInputChannels(); ++c)
+                for (int i = 0; i < n; ++i)
+                    view.setSample(c, i, 0.5f * (float)std::sin(juce::MathConstants<double>::twoPi * 1000.0 * (done + i) / rate));
+        midi.clear();
+        midi.addEvents(events, done, n, -done);
+        instance->processBlock(view, midi);
+        for (int c = 0; c < outChannels; ++c) result.copyFrom(c, done, view, c, 0, n);
+    }
+    // What the plug-in made of the program choices, once its own message
+    // thread has applied them.
+    settle(PROGRAM_SETTLE_MS);
+    juce::MemoryBlock finalState;
+    instance->getStateInformation(finalState);
+    instance->releaseResources();
+
+    juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(outPath);
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(new juce::FileOutputStream(file), rate, (unsigned)outChannels, 32, {}, 0));
+    if (writer == nullptr || !writer->writeFromAudioSampleBuffer(result, 0, total)) {
+        std::fprintf(stderr, "cannot write %s\n", outPath.toRawUTF8());
+        return EXIT_RENDER;
+    }
+    std::printf("rendered: %d frames, %d channels, %.0f Hz, blocks of %d\n", total, outChannels, rate, block);
+    printState("final", finalState);
+    return 0;
+}
+
+int state(Host& host, const Options& o) {
+    const int program = (int)number(o, "program", 3);
+    auto first = host.create(48000, 512);
+    auto second = host.create(48000, 512);
+    if (first == nullptr || second == nullptr) return EXIT_LOAD;
+    first->prepareToPlay(48000, 512);
+    second->prepareToPlay(48000, 512);
+    if (!chooseProgram(*first, program)) std::printf("program-choice: lost\n");
+    juce::MemoryBlock saved;
+    first->getStateInformation(saved);
+    printState("saved", saved);
+    second->setStateInformation(saved.getData(), (int)saved.getSize());
+    settle(PROGRAM_SETTLE_MS);
+    juce::MemoryBlock restored;
+    second->getStateInformation(restored);
+    printState("restored", restored);
+    std::printf("restored-program: %d %s\n", second->getCurrentProgram(),
+                second->getProgramName(second->getCurrentProgram()).toRawUTF8());
+    std::printf("states-equal: %s\n", saved == restored ? "yes" : "no");
+    // The host replaying a program right after the restore does not switch.
+    second->setCurrentProgram(program == 0 ? 1 : 0);
+    settle(PROGRAM_SETTLE_MS);
+    juce::MemoryBlock replayed;
+    second->getStateInformation(replayed);
+    printState("replayed", replayed);
+    settle(AFTER_RESTORE_MS);
+    second->setCurrentProgram(program == 5 ? 6 : 5);
+    settle(PROGRAM_SETTLE_MS);
+    juce::MemoryBlock later;
+    second->getStateInformation(later);
+    printState("later", later);
+    return 0;
+}
+
+// The audio thread renders while the message thread saves and restores the
+// state and another thread switches programs and moves parameters.
+int stress(Host& host, const Options& o) {
+    constexpr double rate = 48000;
+    constexpr int block = 256;
+    auto instance = host.create(rate, block);
+    if (instance == nullptr) return EXIT_LOAD;
+    instance->prepareToPlay(rate, block);
+    std::atomic<bool> stop{false};
+    std::atomic<long> blocks{0};
+    std::atomic<bool> bad{false};
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, block);
+        juce::MidiBuffer midi;
+        for (long b = 0; !stop.load(); ++b) {
+            buffer.clear();
+            midi.clear();
+            if (b % 8 == 0) midi.addEvent(juce::MidiMessage::noteOn(1, 48 + (int)(b % 24), 0.8f), 3);
+            if (b % 8 == 6) midi.addEvent(juce::MidiMessage::noteOff(1, 48 + (int)((b - 6) % 24)), 3);
+            if (b % 101 == 0) midi.addEvent(juce::MidiMessage::programChange(1, (int)(b % 5)), 7);
+            instance->processBlock(buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < block; ++i)
+                    if (!std::isfinite(buffer.getSample(c, i))) bad = true;
+            blocks.fetch_add(1);
+        }
+    });
+    std::thread automation([&] {
+        auto& parameters = instance->getParameters();
+        for (int k = 0; !stop.load(); ++k) {
+            instance->setCurrentProgram(k % 6);
+            for (auto* parameter : parameters)
+                if (parameter != instance->getBypassParameter()) parameter->setValueNotifyingHost((float)(k % 11) / 10.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)(number(o, "seconds", 3) * 1000);
+    int restores = 0;
+    juce::MemoryBlock saved;
+    while (juce::Time::getMillisecondCounter() < end) {
+        instance->getStateInformation(saved);
+        instance->setStateInformation(saved.getData(), (int)saved.getSize());
+        ++restores;
+        settle(20);
+    }
+    stop = true;
+    audio.join();
+    automation.join();
+    instance->releaseResources();
+    std::printf("stress-blocks: %ld\n", blocks.load());
+    std::printf("stress-restores: %d\n", restores);
+    std::printf("stress-finite: %s\n", bad.load() ? "no" : "yes");
+    return bad.load() ? EXIT_RENDER : 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const juce::ScopedJuceInitialiser_GUI framework;
+    juce::StringArray args;
+    for (int k = 1; k < argc; ++k) args.add(juce::String::fromUTF8(argv[k]));
+    if (args.size() < 2) {
+        std::fputs(USAGE, stderr);
+        return EXIT_USAGE;
+    }
+    Host host;
+    if (!host.find(args[1])) return EXIT_LOAD;
+    const juce::String command = args[0];
+    int result = EXIT_USAGE;
+    if (command == "info")
+        result = info(host);
+    else if (command == "render" && args.size() >= 3)
+        result = render(host, args[2], parseOptions(args, 3));
+    else if (command == "state")
+        result = state(host, parseOptions(args, 2));
+    else if (command == "stress")
+        result = stress(host, parseOptions(args, 2));
+    else
+        std::fputs(USAGE, stderr);
+    std::fflush(stdout);
+    return result;
+}
