@@ -19,7 +19,6 @@ constexpr double CLOCK_RESTART_GAP_US = 1000000.0;
 constexpr unsigned char HOLD_PEDAL_DOWN = 64;
 constexpr unsigned MIDI_CHANNEL_OMNI_FROM = 15;
 constexpr uint32_t MAX_BEND_RANGE = 127;
-constexpr unsigned char ARP_LATCH = 2;
 
 // Controller numbers handled by the voice layer itself.
 constexpr unsigned CC_SLIDE = 74;

@@ -19,10 +19,9 @@ using namespace orvel_session;
 constexpr size_t GENERAL_TUNING = 6;
 constexpr size_t MAPPINGS = 608;
 constexpr size_t MAPPING_STRIDE = 11;
+constexpr size_t REVERB_BYPASS = 64;
 constexpr unsigned char KEEP = 0x7F;
-// The engine's own equal temperament is within a fraction of a cent; a
-// retuning that should not happen would move a note by far more.
-constexpr double UNCHANGED_CENTS = 0.25;
+constexpr double UNCHANGED_CENTS = 0.1;
 
 double equalTempered(int note) { return 440.0 * std::exp2((note - 69) / 12.0); }
 
@@ -60,6 +59,8 @@ struct ProcessorTuning : ::testing::Test {
     void playPatchWithTuning(unsigned char tuning) {
         patch_t patch = patch_default();
         patch.param[GENERAL_TUNING] = tuning;
+        // The reverb's modulated delays move the pitch of its wet sound.
+        patch.param[REVERB_BYPASS] = 1;
         // A steady sine: no mapping moves its pitch.
         for (size_t m = 0; m < 32; ++m)
             patch.param[MAPPINGS + m * MAPPING_STRIDE + METAPATCH_MAPPING_SOURCE] = METAPATCH_MAPPING_UNASSIGNED;
