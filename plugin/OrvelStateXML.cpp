@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "patch/patch_defaults.h"
 #include "patch/patch_record.h"
@@ -96,6 +97,20 @@ bool nestingTooDeep(const char* text, size_t size) {
         }
     }
     return false;
+}
+
+// The parser loops forever on a processing instruction inside an element
+// followed by text; a state has none after its XML declaration.
+bool hasInnerProcessingInstruction(const char* text, size_t size) {
+    const std::string_view xml(text, size);
+    size_t from = xml.find_first_not_of(" \t\r\n");
+    if (from == std::string_view::npos) return false;
+    if (xml.compare(from, 2, "<?") == 0) {
+        const size_t end = xml.find("?>", from + 2);
+        if (end == std::string_view::npos) return true;
+        from = end + 2;
+    }
+    return xml.find("<?", from) != std::string_view::npos;
 }
 
 // The values a missing attribute takes; built once, the factory bank with it.
@@ -293,7 +308,8 @@ std::unique_ptr<juce::XmlElement> OrvelStateBlobParse(const void* data, size_t s
     const auto* text = reinterpret_cast<const char*>(bytes + BLOB_HEADER);
     // The text ends at its NUL, whatever length the header claims.
     const size_t used = std::min<size_t>(strnlen(text, length), BLOB_TEXT_MAX);
-    if (!isValidUTF8(text, used) || nestingTooDeep(text, used)) return nullptr;
+    if (!isValidUTF8(text, used) || nestingTooDeep(text, used) || hasInnerProcessingInstruction(text, used))
+        return nullptr;
     const juce::String xml = juce::String::fromUTF8(text, static_cast<int>(used)).trimEnd();
     // The parser forgives a root cut off inside its tag; a cut blob is damage.
     if (!xml.endsWithChar('>')) return nullptr;

@@ -9,6 +9,9 @@ namespace {
 
 constexpr uint32_t MASK = DSP_REVERB_BUFFER_FLOATS - 1;
 constexpr uint32_t OSCILLATOR_STEP_MASK = 31; // the oscillators step every 32 samples
+// Samples are rendered stage by stage in blocks of at most this many, so
+// that a stage's samples do not wait on each other (see process()).
+constexpr unsigned BLOCK = OSCILLATOR_STEP_MASK + 1;
 
 // Each line starts one word after the previous one ends; a line of length L
 // is written at its start and read at start + L - 1.
@@ -29,6 +32,16 @@ constexpr float SMEAR_DEPTH = 80.0f;
 constexpr float LOOP_TAP_CENTRE = 6261.0f;
 constexpr float LOOP_TAP_DEPTH = 100.0f;
 
+// Every offset from the write position where a stage reads or writes a plain
+// word; a block is cut where one of them would cross the buffer's end.
+constexpr uint32_t RUN_OFFSETS[] = {
+    SMEAR_WRITE,
+    INPUT_ALLPASS[0].start, INPUT_ALLPASS[0].last(), INPUT_ALLPASS[1].start, INPUT_ALLPASS[1].last(),
+    INPUT_ALLPASS[2].start, INPUT_ALLPASS[2].last(), INPUT_ALLPASS[3].start, INPUT_ALLPASS[3].last(),
+    LOOP_ALLPASS_A.start,   LOOP_ALLPASS_A.last(),   LOOP_ALLPASS_B.start,   LOOP_ALLPASS_B.last(),
+    LOOP_DELAY_START,
+};
+
 constexpr float DIFFUSION_SCALE = 0.625f;
 constexpr float FEEDBACK_SCALE = 0.95f;
 constexpr float OUTPUT_GAIN = 2.0f;
@@ -47,14 +60,65 @@ inline void oscillator_step(dsp_reverb_oscillator_t& o) {
     o.current = next;
 }
 
-// Linear interpolation between the words at `base + trunc(t)` and the next.
-inline float read_fraction(const float* buffer, uint32_t base, float t) {
+// A fractional delay, split once for every sample that reads it.
+struct tap_t {
+    int32_t whole;
+    float fraction;
+};
+inline tap_t tap_at(float t) {
     const int32_t whole = static_cast<int32_t>(t);
-    const float fraction = t - float(whole);
-    const uint32_t at = base + static_cast<uint32_t>(whole);
+    return {whole, t - float(whole)};
+}
+
+// Linear interpolation between the words at `base + whole` and the next.
+inline float read_tap(const float* buffer, uint32_t base, tap_t tap) {
+    const uint32_t at = base + static_cast<uint32_t>(tap.whole);
     const float a = buffer[at & MASK];
     const float b = buffer[(at + 1) & MASK];
-    return a + (b - a) * fraction;
+    return a + (b - a) * tap.fraction;
+}
+
+// One all-pass over a block: `x` runs through it in place. The line's read
+// and write runs lie at least a line length apart, so they never overlap.
+inline void allpass_run(const float* __restrict delayed, float* __restrict written, float* __restrict x,
+                        unsigned n, float g) {
+    for (unsigned q = 0; q < n; ++q) {
+        const float w = dsp_fx_flush(x[q] + g * delayed[q]);
+        written[q] = w;
+        x[q] = delayed[q] - g * w;
+    }
+}
+
+inline int32_t loop_tap_whole(const dsp_reverb_oscillator_t& o) {
+    return tap_at(LOOP_TAP_CENTRE + LOOP_TAP_DEPTH * o.previous).whole;
+}
+
+// The far reads of the next call were written thousands of samples ago, and
+// with many voices their words have long left the cache: they are asked for
+// now, while the other voices render.
+inline void prefetch_next(const float* buffer, uint32_t w, unsigned long count, int32_t loop_whole) {
+    constexpr uint32_t LINE_FLOATS = 16;
+    const uint32_t next = w - static_cast<uint32_t>(count);
+    for (uint32_t q = 0; q < count; q += LINE_FLOATS) {
+        for (const uint32_t offset : RUN_OFFSETS) __builtin_prefetch(buffer + ((next + q + offset) & MASK));
+        __builtin_prefetch(buffer + ((next + q + LOOP_DELAY_START + static_cast<uint32_t>(loop_whole)) & MASK));
+    }
+}
+
+// The longest block that starts at write position `first`: at most
+// `remaining` samples, none past the next oscillator step, none whose plain
+// words cross the buffer's end, and no more than the smear tap's delay.
+inline unsigned block_length(uint32_t first, unsigned long remaining, int32_t smear_whole) {
+    unsigned n = remaining < BLOCK ? static_cast<unsigned>(remaining) : BLOCK;
+    const uint32_t to_step = (first & OSCILLATOR_STEP_MASK) == 0 ? OSCILLATOR_STEP_MASK + 1
+                                                                  : (first & OSCILLATOR_STEP_MASK);
+    if (to_step < n) n = to_step;
+    for (const uint32_t offset : RUN_OFFSETS) {
+        const uint32_t to_end = ((first + offset) & MASK) + 1;
+        if (to_end < n) n = to_end;
+    }
+    if (smear_whole < static_cast<int32_t>(n)) n = smear_whole > 1 ? static_cast<unsigned>(smear_whole) : 1;
+    return n;
 }
 
 } // namespace
@@ -96,41 +160,53 @@ void dsp_reverb_kernel::process(const float* in, float* out, unsigned long count
 
     // Every recursion (each all-pass and the loop through the filter) is
     // flushed where it writes, so a decaying tail ends in zeros.
-    for (unsigned long i = 0; i < count; ++i) {
-        w = (w - 1) & MASK;
-        if ((w & OSCILLATOR_STEP_MASK) == 0) {
+    //
+    // A block runs each stage over all its samples before the next stage.
+    // That gives the same result as going sample by sample because every
+    // word a stage reads was written at least a block earlier, except for
+    // the smear tap, which reads the first all-pass' output `smear.whole`
+    // samples back and so bounds the block. Sample j of a block sits at
+    // q = n - 1 - j: the write position counts down, so the stages walk the
+    // buffer upwards.
+    unsigned long i = 0;
+    while (i < count) {
+        const uint32_t first = (w - 1) & MASK;
+        if ((first & OSCILLATOR_STEP_MASK) == 0) {
             oscillator_step(oscillator1);
             oscillator_step(oscillator2);
         }
+        const tap_t smear = tap_at(SMEAR_CENTRE + SMEAR_DEPTH * oscillator1.previous);
+        const tap_t loop = tap_at(LOOP_TAP_CENTRE + LOOP_TAP_DEPTH * oscillator2.previous);
+        const unsigned n = block_length(first, count - i, smear.whole);
+        const uint32_t last = first - (n - 1);
+        const auto run = [b, last](uint32_t offset) { return b + ((last + offset) & MASK); };
 
-        const float smear = read_fraction(b, w, SMEAR_CENTRE + SMEAR_DEPTH * oscillator1.previous);
-        b[(w + SMEAR_WRITE) & MASK] = smear;
+        float x[BLOCK];
+        for (unsigned q = 0; q < n; ++q) x[q] = in[i + n - 1 - q];
+        // In sample order: the words a sample's tap reads are overwritten by
+        // the smear write of the sample 100 - smear.whole later.
+        float* const smeared = run(SMEAR_WRITE);
+        for (unsigned q = n; q-- > 0;) smeared[q] = read_tap(b, last + q, smear);
+        for (const line_t& line : INPUT_ALLPASS) allpass_run(run(line.last()), run(line.start), x, n, g);
 
-        float x = in[i];
-        for (const line_t& line : INPUT_ALLPASS) {
-            const float delayed = b[(w + line.last()) & MASK];
-            const float written = dsp_fx_flush(x + g * delayed);
-            b[(w + line.start) & MASK] = written;
-            x = delayed - g * written;
+        for (unsigned q = n; q-- > 0;) {
+            const float tap = k * read_tap(b, last + q + LOOP_DELAY_START, loop);
+            f = dsp_fx_flush(f + (x[q] + tap - f) * d);
+            x[q] = f;
         }
 
-        const float tap =
-            k * read_fraction(b, w + LOOP_DELAY_START, LOOP_TAP_CENTRE + LOOP_TAP_DEPTH * oscillator2.previous);
-        f = dsp_fx_flush(f + (x + tap - f) * d);
-
-        const float da = b[(w + LOOP_ALLPASS_A.last()) & MASK];
-        const float wa = dsp_fx_flush(f - g * da);
-        b[(w + LOOP_ALLPASS_A.start) & MASK] = wa;
-        const float ya = da + g * wa;
-
-        const float db = b[(w + LOOP_ALLPASS_B.last()) & MASK];
-        const float wb = dsp_fx_flush(ya + g * db);
-        b[(w + LOOP_ALLPASS_B.start) & MASK] = wb;
-        const float yb = db - g * wb;
-
-        b[(w + LOOP_DELAY_START) & MASK] = yb;
-        out[i] = OUTPUT_GAIN * yb;
+        // The first loop all-pass has its signs the other way round.
+        allpass_run(run(LOOP_ALLPASS_A.last()), run(LOOP_ALLPASS_A.start), x, n, -g);
+        allpass_run(run(LOOP_ALLPASS_B.last()), run(LOOP_ALLPASS_B.start), x, n, g);
+        float* const delay = run(LOOP_DELAY_START);
+        for (unsigned q = 0; q < n; ++q) {
+            delay[q] = x[q];
+            out[i + n - 1 - q] = OUTPUT_GAIN * x[q];
+        }
+        w = last;
+        i += n;
     }
     write = static_cast<int32_t>(w);
     filter = f;
+    prefetch_next(b, w, count, loop_tap_whole(oscillator2));
 }

@@ -60,13 +60,21 @@ void dsp_macro_square::process(float* out, size_t count, float frequency, float 
 
 void synth_dsp_osc_sine::process(synth_dsp_osc_process_param_t& p) {
     synth_dsp_osc_ramp_t ramp = synth_dsp_osc_ramp_begin(previous_increment_, synth_dsp_osc_increment(p));
+    // The phase lives in a register: the output might alias the object, so a
+    // member would go through memory on every sample. The phases are stored
+    // first and read through the table in a second pass, which keeps the
+    // table reads off the phase's sample-to-sample chain.
+    float* const out = p.output;
+    float phase = phase_;
     for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-        phase_ += ramp.next();
+        phase += ramp.next();
         // Only past 1.0: a phase of exactly 1.0 reads the table's last
         // interval, which the quarter-period tail covers.
-        if (phase_ > 1.0f) phase_ -= 1.0f;
-        p.output[i] = dsp_macro_sine_read(phase_);
+        if (phase > 1.0f) phase -= 1.0f;
+        out[i] = phase;
     }
+    phase_ = phase;
+    for (size_t i = 0; i < SYNTH_CHUNK; ++i) out[i] = dsp_macro_sine_read(out[i]);
 }
 
 void synth_dsp_osc_triangle::process(synth_dsp_osc_process_param_t& p) {

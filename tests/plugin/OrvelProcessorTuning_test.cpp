@@ -9,17 +9,19 @@
 #include "orvel_processor_session.h"
 #include "patch/patch_defaults.h"
 #include "plugin/tuning/orvel_mts_esp.h"
+#include "support/patch_bytes.h"
 #include "support/signal_analysis.h"
 #include "tuning/fake_mts.h"
 
 namespace {
 
+using patch_bytes::GENERAL_TUNING;
+using patch_bytes::MAPPINGS;
+using patch_bytes::MAPPING_STRIDE;
+using patch_bytes::REVERB_BYPASS;
+
 using namespace orvel_session;
 
-constexpr size_t GENERAL_TUNING = 6;
-constexpr size_t MAPPINGS = 608;
-constexpr size_t MAPPING_STRIDE = 11;
-constexpr size_t REVERB_BYPASS = 64;
 constexpr unsigned char KEEP = 0x7F;
 constexpr double UNCHANGED_CENTS = 0.1;
 

@@ -11,15 +11,17 @@
 #include "patch/patch_defaults.h"
 #include "plugin/OrvelProcessor.h"
 #include "support/alloc_counter.h"
+#include "support/patch_bytes.h"
 #include "support/signal_analysis.h"
 
 namespace {
 
-constexpr unsigned MIX_MAIN_OSC1 = 32;
-constexpr unsigned MIX_MAIN_NOISE = 35;
-constexpr unsigned MIX_MAIN_NOISE_SOURCE = 39;
-constexpr unsigned char NOISE_SOURCE_LEFT_INPUT = 1;
-constexpr unsigned REVERB_BYPASS = 64;
+using patch_bytes::MIX_MAIN_OSC1;
+using patch_bytes::MIX_MAIN_NOISE;
+using patch_bytes::MIX_MAIN_NOISE_SOURCE;
+using patch_bytes::NOISE_SOURCE_LEFT_INPUT;
+using patch_bytes::REVERB_BYPASS;
+
 
 using Layout = juce::AudioProcessor::BusesLayout;
 

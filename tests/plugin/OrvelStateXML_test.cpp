@@ -258,6 +258,7 @@ TEST(StateBlob, DamagedBlobsLeaveTheStateAsItWas) {
     };
     std::string deep;
     for (int k = 0; k < 100000; ++k) deep += "<a>";
+    const std::string instruction = "<?xml version=\"1.0\"?>\n<State><?x?>text</State>";
     const std::vector<std::pair<const char*, std::vector<unsigned char>>> cases = {
         {"empty", {}},
         {"header only", withHeader("", 0)},
@@ -269,6 +270,7 @@ TEST(StateBlob, DamagedBlobsLeaveTheStateAsItWas) {
         {"NUL inside", withHeader(std::string("<State polyphony=\"2\"\0/>", 24), 24)},
         {"broken UTF-8", withHeader("<State polyphony=\"2\"><Bank name=\"\xFF\xFF\"/></State>", 44)},
         {"cut multi-byte character", withHeader("<State name=\"\xE2\x82", 16)},
+        {"processing instruction before text", withHeader(instruction, uint32_t(instruction.size()))},
     };
     for (const auto& [what, data] : cases) {
         SCOPED_TRACE(what);

@@ -11,6 +11,7 @@
 #include "poly_fixture.h"
 #include "patch/metapatch_types.h"
 #include "support/alloc_counter.h"
+#include "support/patch_bytes.h"
 #include "support/signal_analysis.h"
 #include "synth/dsp_random.h"
 #include "synth/fx/synth_dsp_fx.h"
@@ -18,15 +19,16 @@
 
 namespace {
 
+using patch_bytes::MIX_MAIN_OSC1;
+using patch_bytes::MIX_MAIN_NOISE;
+using patch_bytes::MIX_MAIN_NOISE_SOURCE;
+using patch_bytes::REVERB_BYPASS;
+
 constexpr double RATE = 48000.0;
 constexpr size_t MS = SYNTH_CHUNK; // samples per millisecond
 
 // Bytes of the general section that these tests set.
 constexpr unsigned GLIDE_TIME = 4;
-constexpr unsigned MIX_MAIN_OSC1 = 32;
-constexpr unsigned MIX_MAIN_NOISE = 35;
-constexpr unsigned MIX_MAIN_NOISE_SOURCE = 39;
-constexpr unsigned REVERB_BYPASS = 64;
 
 double note_hz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
 
