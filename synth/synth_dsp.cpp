@@ -235,9 +235,14 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
         mix_aux[k] = r.unit(SYNTH_DSP_MIX_AUX + SYNTH_DSP_MIX_OSC1 + k);
     }
 
-    alignas(16) float main[N] = {};
-    alignas(16) float aux[N] = {};
-    alignas(16) float monitor[N] = {};
+    // Copied from silence rather than zero-initialised: the compiler would
+    // clear them with a string instruction whose start-up costs more.
+    alignas(16) float main[N];
+    alignas(16) float aux[N];
+    alignas(16) float monitor[N];
+    std::memcpy(main, SILENCE, sizeof main);
+    std::memcpy(aux, SILENCE, sizeof aux);
+    std::memcpy(monitor, SILENCE, sizeof monitor);
     alignas(16) float block[N];
     alignas(16) float scratch[SYNTH_DSP_OSC_SCRATCH_BLOCKS][N];
     alignas(16) float input_mix[N];

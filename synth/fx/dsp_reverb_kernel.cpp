@@ -70,12 +70,20 @@ inline tap_t tap_at(float t) {
     return {whole, t - float(whole)};
 }
 
-// Linear interpolation between the words at `base + whole` and the next.
-inline float read_tap(const float* buffer, uint32_t base, tap_t tap) {
-    const uint32_t at = base + static_cast<uint32_t>(tap.whole);
-    const float a = buffer[at & MASK];
-    const float b = buffer[(at + 1) & MASK];
-    return a + (b - a) * tap.fraction;
+// A tap over a block: linear interpolation between the word at `base + q +
+// whole` and the next, times `gain`, for q = 0..n-1.
+inline void tap_run(const float* buffer, uint32_t base, tap_t tap, float gain, float* __restrict out, unsigned n) {
+    const uint32_t start = (base + static_cast<uint32_t>(tap.whole)) & MASK;
+    if (start + n < DSP_REVERB_BUFFER_FLOATS) {
+        const float* const words = buffer + start;
+        for (unsigned q = 0; q < n; ++q) out[q] = gain * (words[q] + (words[q + 1] - words[q]) * tap.fraction);
+        return;
+    }
+    for (unsigned q = 0; q < n; ++q) {
+        const float a = buffer[(start + q) & MASK];
+        const float b = buffer[(start + q + 1) & MASK];
+        out[q] = gain * (a + (b - a) * tap.fraction);
+    }
 }
 
 // One all-pass over a block: `x` runs through it in place. The line's read
@@ -104,6 +112,14 @@ inline void prefetch_next(const float* buffer, uint32_t w, unsigned long count, 
         __builtin_prefetch(buffer + ((next + q + LOOP_DELAY_START + static_cast<uint32_t>(loop_whole)) & MASK));
     }
 }
+
+// A block's samples between its input stages and its loop.
+struct block_t {
+    uint32_t last;    // write position of the block's last sample
+    unsigned n;
+    unsigned long at; // index of its first sample in the call
+    float x[BLOCK];
+};
 
 // The longest block that starts at write position `first`: at most
 // `remaining` samples, none past the next oscillator step, none whose plain
@@ -168,6 +184,34 @@ void dsp_reverb_kernel::process(const float* in, float* out, unsigned long count
     // samples back and so bounds the block. Sample j of a block sits at
     // q = n - 1 - j: the write position counts down, so the stages walk the
     // buffer upwards.
+    //
+    // The input stages never read what the loop writes, so they run one
+    // block ahead of it: the loop filter's chain from sample to sample is
+    // followed by the next block's all-passes, which do not wait for it.
+    block_t blocks[2];
+    block_t* ahead = &blocks[0];
+    block_t* behind = nullptr;
+    const auto run_filter = [&](block_t& block) {
+        for (unsigned q = block.n; q-- > 0;) {
+            f = dsp_fx_flush(f + (block.x[q] - f) * d);
+            block.x[q] = f;
+        }
+    };
+    const auto run_loop = [&](block_t& block) {
+        const auto run = [b, &block](uint32_t offset) { return b + ((block.last + offset) & MASK); };
+        float* const x = block.x;
+        const unsigned n = block.n;
+        // The first loop all-pass has its signs the other way round.
+        allpass_run(run(LOOP_ALLPASS_A.last()), run(LOOP_ALLPASS_A.start), x, n, -g);
+        allpass_run(run(LOOP_ALLPASS_B.last()), run(LOOP_ALLPASS_B.start), x, n, g);
+        float* const delay = run(LOOP_DELAY_START);
+        float* const o = out + block.at;
+        for (unsigned q = 0; q < n; ++q) {
+            delay[q] = x[q];
+            o[n - 1 - q] = OUTPUT_GAIN * x[q];
+        }
+    };
+
     unsigned long i = 0;
     while (i < count) {
         const uint32_t first = (w - 1) & MASK;
@@ -180,31 +224,33 @@ void dsp_reverb_kernel::process(const float* in, float* out, unsigned long count
         const unsigned n = block_length(first, count - i, smear.whole);
         const uint32_t last = first - (n - 1);
         const auto run = [b, last](uint32_t offset) { return b + ((last + offset) & MASK); };
+        if (behind != nullptr) run_filter(*behind);
+        block_t& block = *ahead;
+        block.last = last;
+        block.n = n;
+        block.at = i;
 
-        float x[BLOCK];
+        float* const x = block.x;
         for (unsigned q = 0; q < n; ++q) x[q] = in[i + n - 1 - q];
-        // In sample order: the words a sample's tap reads are overwritten by
-        // the smear write of the sample 100 - smear.whole later.
-        float* const smeared = run(SMEAR_WRITE);
-        for (unsigned q = n; q-- > 0;) smeared[q] = read_tap(b, last + q, smear);
+        // All the smear taps are read before any is written: a sample's
+        // smear write lands on words that only later samples' taps have read.
+        float smeared[BLOCK];
+        tap_run(b, last, smear, 1.0f, smeared, n);
+        std::memcpy(run(SMEAR_WRITE), smeared, n * sizeof(float));
         for (const line_t& line : INPUT_ALLPASS) allpass_run(run(line.last()), run(line.start), x, n, g);
+        float tap[BLOCK];
+        tap_run(b, last + LOOP_DELAY_START, loop, k, tap, n);
+        for (unsigned q = 0; q < n; ++q) x[q] += tap[q];
 
-        for (unsigned q = n; q-- > 0;) {
-            const float tap = k * read_tap(b, last + q + LOOP_DELAY_START, loop);
-            f = dsp_fx_flush(f + (x[q] + tap - f) * d);
-            x[q] = f;
-        }
-
-        // The first loop all-pass has its signs the other way round.
-        allpass_run(run(LOOP_ALLPASS_A.last()), run(LOOP_ALLPASS_A.start), x, n, -g);
-        allpass_run(run(LOOP_ALLPASS_B.last()), run(LOOP_ALLPASS_B.start), x, n, g);
-        float* const delay = run(LOOP_DELAY_START);
-        for (unsigned q = 0; q < n; ++q) {
-            delay[q] = x[q];
-            out[i + n - 1 - q] = OUTPUT_GAIN * x[q];
-        }
+        if (behind != nullptr) run_loop(*behind);
+        behind = ahead;
+        ahead = ahead == &blocks[0] ? &blocks[1] : &blocks[0];
         w = last;
         i += n;
+    }
+    if (behind != nullptr) {
+        run_filter(*behind);
+        run_loop(*behind);
     }
     write = static_cast<int32_t>(w);
     filter = f;

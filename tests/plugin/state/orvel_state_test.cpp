@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -116,7 +117,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, OrvelStateActiveTuning,
                                            ActiveTuningCase{127, 3, ORVEL_TUNING_BUILTIN},
                                            // a global index past the slots must not name one
                                            ActiveTuningCase{0, 8, ORVEL_TUNING_BUILTIN},
-                                           ActiveTuningCase{0, 1ull << 40, ORVEL_TUNING_BUILTIN}));
+                                           ActiveTuningCase{0, 1ull << 40, ORVEL_TUNING_BUILTIN}),
+                         [](const auto& info) {
+                             return "patch" + std::to_string(info.param.patch_tuning) + "_global" +
+                                    std::to_string(info.param.global_index);
+                         });
 
 TEST(OrvelStateTuningTable, SlotsGiveTheirTablesAndTheRestTheBuiltIn) {
     auto s = default_state();

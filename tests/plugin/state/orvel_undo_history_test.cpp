@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         // redo returns to the state kept by the first undo, not to later edits
         SequenceCase{"PUEUR", {1, 0, 2, 2, 1}, 1, 1},
         // after redo, an edit and another undo, redo returns to the edit
-        SequenceCase{"PUREUR", {1, 0, 1, 2, 0, 2}, 1, 1}));
+        SequenceCase{"PUREUR", {1, 0, 1, 2, 0, 2}, 1, 1}),
+    [](const auto& info) { return std::string(info.param.ops); });
 
 TEST(OrvelUndoHistory, UndoAtTheStartAndRedoAtTheEndChangeNothing) {
     auto f = std::make_unique<HistoryFixture>();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -173,6 +174,34 @@ TEST(DspReverbKernel, ProcessesInPlace) {
     for (size_t at = 0; at < block.size(); at += SYNTH_CHUNK)
         a->kernel.process(block.data() + at, block.data() + at, SYNTH_CHUNK, 0.7f, 0.5f, 0.5f);
     EXPECT_EQ(block, separate);
+}
+
+// The kernel renders in blocks whose length depends on where a call starts
+// and ends; one sample per call renders strictly sample by sample. Any call
+// size must give the same samples, through oscillator steps and past the
+// buffer's end, with the controls held at their targets so that the
+// per-call smoothing plays no part.
+TEST(DspReverbKernel, OutputDoesNotDependOnTheCallSize) {
+    constexpr float TIME = 0.9f, DIFFUSION = 0.7f, DAMPING = 0.3f;
+    const std::vector<float> in = noise(3 * DSP_REVERB_BUFFER_FLOATS, 21);
+    const auto render = [&](size_t call) {
+        auto rig = std::make_unique<reverb_rig>(TIME, DIFFUSION, DAMPING);
+        rig->kernel.diffusion = 0.625f * DIFFUSION;
+        rig->kernel.damping = 1.0f - DAMPING;
+        rig->kernel.feedback = 0.95f * TIME;
+        std::vector<float> out(in.size());
+        for (size_t at = 0; at < in.size(); at += call) {
+            const size_t n = std::min(call, in.size() - at);
+            rig->kernel.process(in.data() + at, out.data() + at, n, TIME, DIFFUSION, DAMPING);
+        }
+        return out;
+    };
+    const std::vector<float> reference = render(1);
+    ASSERT_GT(signal_peak(reference.data(), reference.size()), 0.1);
+    for (const size_t call : {2u, 7u, 31u, 33u, 48u, 100u, 1000u}) {
+        SCOPED_TRACE(call);
+        EXPECT_EQ(render(call), reference);
+    }
 }
 
 } // namespace
