@@ -60,7 +60,7 @@ inline void oscillator_step(dsp_reverb_oscillator_t& o) {
     o.current = next;
 }
 
-// A fractional delay, split once for every sample that reads it.
+// A fractional delay, split once for all the samples of a block.
 struct tap_t {
     int32_t whole;
     float fraction;
@@ -103,11 +103,16 @@ inline int32_t loop_tap_whole(const dsp_reverb_oscillator_t& o) {
 
 // The far reads of the next call were written thousands of samples ago, and
 // with many voices their words have long left the cache: they are asked for
-// now, while the other voices render.
+// now, while the other voices render. The next call is taken to be as long
+// as this one, up to a limit.
 inline void prefetch_next(const float* buffer, uint32_t w, unsigned long count, int32_t loop_whole) {
     constexpr uint32_t LINE_FLOATS = 16;
-    const uint32_t next = w - static_cast<uint32_t>(count);
-    for (uint32_t q = 0; q < count; q += LINE_FLOATS) {
+    constexpr uint32_t SPAN_MAX = 2 * BLOCK;
+    const uint32_t span = count < SPAN_MAX ? static_cast<uint32_t>(count) : SPAN_MAX;
+    const uint32_t next = w - span;
+    // Up to and including the word after the last, so that every line the
+    // reads touch gets a request however the words fall on lines.
+    for (uint32_t q = 0; q <= span; q += LINE_FLOATS) {
         for (const uint32_t offset : RUN_OFFSETS) __builtin_prefetch(buffer + ((next + q + offset) & MASK));
         __builtin_prefetch(buffer + ((next + q + LOOP_DELAY_START + static_cast<uint32_t>(loop_whole)) & MASK));
     }
@@ -178,16 +183,17 @@ void dsp_reverb_kernel::process(const float* in, float* out, unsigned long count
     // flushed where it writes, so a decaying tail ends in zeros.
     //
     // A block runs each stage over all its samples before the next stage.
-    // That gives the same result as going sample by sample because every
-    // word a stage reads was written at least a block earlier, except for
-    // the smear tap, which reads the first all-pass' output `smear.whole`
-    // samples back and so bounds the block. Sample j of a block sits at
-    // q = n - 1 - j: the write position counts down, so the stages walk the
-    // buffer upwards.
+    // That gives the same samples as going sample by sample because every
+    // line is longer than a block, so no stage reads a word written in the
+    // same block, except the smear tap: it reads the first all-pass' output
+    // `smear.whole` samples back, which bounds the block. Sample j of a block
+    // sits at q = n - 1 - j: the write position counts down, so the stages
+    // walk the buffer upwards.
     //
-    // The input stages never read what the loop writes, so they run one
-    // block ahead of it: the loop filter's chain from sample to sample is
-    // followed by the next block's all-passes, which do not wait for it.
+    // The input stages and the loop tap read nothing the loop wrote within
+    // the last thousands of samples, so they run one block ahead of the
+    // loop: the filter's chain from sample to sample is then followed by the
+    // next block's all-passes, which do not wait for it.
     block_t blocks[2];
     block_t* ahead = &blocks[0];
     block_t* behind = nullptr;
