@@ -53,18 +53,26 @@ constexpr ramp_powers_t make_powers(float c) {
 constexpr ramp_powers_t SAMPLE_POWERS = make_powers(DSP_SMOOTH_SAMPLE);
 constexpr ramp_powers_t MIX_POWERS = make_powers(SMOOTH_MIX);
 
-// The chunk's gains into `g`; the state moves to the last one.
-void ramp(float* g, float& y, float target, const ramp_powers_t& powers) {
-    const float d = y - target;
-    for (size_t i = 0; i < N; ++i) g[i] = target + d * powers.p[i];
+// The chunk's gains, computed where they are used rather than stored in a
+// block of their own and read back.
+struct ramp_t {
+    float target;
+    float d;
+    const float* p;
+    float operator[](size_t i) const { return target + d * p[i]; }
+};
+
+// The ramp from `y` to `target`; the state moves to its last gain.
+ramp_t ramp(float& y, float target, const ramp_powers_t& powers) {
+    const ramp_t g{target, y - target, powers.p};
     y = flush(g[N - 1]);
+    return g;
 }
 
 // Adds `src` times a smoothed gain to `dst`, and returns what was added in
 // `added` when given.
 void mix_into(float* dst, const float* src, float& gain, float target, float* added) {
-    alignas(16) float g[N];
-    ramp(g, gain, target, MIX_POWERS);
+    const ramp_t g = ramp(gain, target, MIX_POWERS);
     if (added != nullptr) {
         for (size_t i = 0; i < N; ++i) {
             added[i] = src[i] * g[i];
@@ -76,14 +84,12 @@ void mix_into(float* dst, const float* src, float& gain, float target, float* ad
 }
 
 void scale(float* x, float& gain, float target, const ramp_powers_t& powers) {
-    alignas(16) float g[N];
-    ramp(g, gain, target, powers);
+    const ramp_t g = ramp(gain, target, powers);
     for (size_t i = 0; i < N; ++i) x[i] *= g[i];
 }
 
 void scale_stereo(float* left, float* right, float& gain, float target, const ramp_powers_t& powers) {
-    alignas(16) float g[N];
-    ramp(g, gain, target, powers);
+    const ramp_t g = ramp(gain, target, powers);
     for (size_t i = 0; i < N; ++i) {
         left[i] *= g[i];
         right[i] *= g[i];
@@ -425,12 +431,9 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
         const float send_main_target = send_main * REVERB_SEND_SCALE;
         const float send_aux_target = send_aux * REVERB_SEND_SCALE;
         const float send_target = r.unit(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_SEND);
-        alignas(16) float g_main[N];
-        alignas(16) float g_aux[N];
-        alignas(16) float g_send[N];
-        ramp(g_main, reverb_send_main, send_main_target, SAMPLE_POWERS);
-        ramp(g_aux, reverb_send_aux, send_aux_target, SAMPLE_POWERS);
-        ramp(g_send, reverb_send, send_target, SAMPLE_POWERS);
+        const ramp_t g_main = ramp(reverb_send_main, send_main_target, SAMPLE_POWERS);
+        const ramp_t g_aux = ramp(reverb_send_aux, send_aux_target, SAMPLE_POWERS);
+        const ramp_t g_send = ramp(reverb_send, send_target, SAMPLE_POWERS);
         for (size_t i = 0; i < N; ++i) reverb_block[i] = (main[i] * g_main[i] + aux[i] * g_aux[i]) * g_send[i];
         if (reverb_on) {
             if (reverb_stale != 0) {
@@ -480,10 +483,8 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
         }
         if (reverb_on) {
             const float wet = r.unit(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_DRY_WET);
-            alignas(16) float w_left[N];
-            alignas(16) float w_right[N];
-            ramp(w_left, reverb_wet_left, wet, SAMPLE_POWERS);
-            ramp(w_right, reverb_wet_right, wet, SAMPLE_POWERS);
+            const ramp_t w_left = ramp(reverb_wet_left, wet, SAMPLE_POWERS);
+            const ramp_t w_right = ramp(reverb_wet_right, wet, SAMPLE_POWERS);
             for (size_t i = 0; i < N; ++i) {
                 out_left[i] += (reverb_block[i] - out_left[i]) * w_left[i];
                 out_right[i] += (reverb_block[i] - out_right[i]) * w_right[i];

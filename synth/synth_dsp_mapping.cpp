@@ -126,12 +126,14 @@ void synth_dsp_mapping_evaluate(unsigned char* patch, const float* value_sources
                                 float* mapping_outputs) {
     results.count = 0;
     for (unsigned k = 0; k < PATCH_SNAPSHOT_CONTROLLER_OUTPUTS; ++k) results.macro_output_mapped[k] = 0;
+    // Cleared in one pass up front: most slots are empty and skip the body.
+    if (mapping_outputs != nullptr)
+        for (unsigned slot = 0; slot < SYNTH_DSP_MAPPINGS; ++slot) mapping_outputs[slot] = 0.0f;
 
     // From the last slot down, so that a mapping can steer the mappings below it.
     for (unsigned order = 0; order < SYNTH_DSP_MAPPINGS; ++order) {
         const unsigned slot = SYNTH_DSP_MAPPINGS - 1 - order;
         const unsigned char* bytes = patch + SYNTH_DSP_MAPPING_OFFSET + slot * SYNTH_DSP_MAPPING_STRIDE;
-        if (mapping_outputs != nullptr) mapping_outputs[slot] = 0.0f;
 
         const unsigned char source = bytes[METAPATCH_MAPPING_SOURCE];
         if (source == METAPATCH_MAPPING_UNASSIGNED || source >= SYNTH_VALUE_SOURCES) continue;
@@ -165,8 +167,10 @@ void synth_dsp_mapping_evaluate(unsigned char* patch, const float* value_sources
 
 void synth_dsp_mapping_restore(unsigned char* patch, const synth_dsp_mapping_results_t& results,
                                patch_snapshot_t& snapshot) {
-    for (unsigned i = 0; i < SYNTH_MAPPING_RESULTS; ++i) {
-        if (i < results.count && results.address[i] != nullptr) {
+    const unsigned used = results.count < SYNTH_MAPPING_RESULTS ? results.count : SYNTH_MAPPING_RESULTS;
+    unsigned i = 0;
+    for (; i < used; ++i) {
+        if (results.address[i] != nullptr) {
             snapshot.offsets[i] = static_cast<int16_t>(results.address[i] - patch);
             snapshot.values[i] = static_cast<unsigned char>(clamp(results.value[i], 0.0f, PARAM_TOP));
             *results.address[i] = results.original[i];
@@ -174,6 +178,11 @@ void synth_dsp_mapping_restore(unsigned char* patch, const synth_dsp_mapping_res
             snapshot.offsets[i] = PATCH_SNAPSHOT_NO_OFFSET;
             snapshot.values[i] = 0;
         }
+    }
+    // The unused rest in a loop of its own, which has no branch and vectorises.
+    for (; i < SYNTH_MAPPING_RESULTS; ++i) {
+        snapshot.offsets[i] = PATCH_SNAPSHOT_NO_OFFSET;
+        snapshot.values[i] = 0;
     }
 }
 

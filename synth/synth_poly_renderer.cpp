@@ -38,6 +38,37 @@ float soft_clip(float y) {
     return y * (y2 + 27.0f) / (9.0f * y2 + 27.0f);
 }
 
+// A NaN's bits, sign cleared, lie above those of infinity.
+constexpr int32_t FLOAT_ABS_MASK = 0x7FFFFFFF;
+constexpr int32_t FLOAT_INFINITY_BITS = 0x7F800000;
+
+// True when the chunk holds a NaN. On the bits, so that it vectorises: the
+// difference turns negative only for a NaN, and the OR keeps its sign.
+bool has_nan(const float* left, const float* right) {
+    int32_t any = 0;
+    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+        int32_t l, r;
+        std::memcpy(&l, &left[i], sizeof l);
+        std::memcpy(&r, &right[i], sizeof r);
+        any |= (FLOAT_INFINITY_BITS - (l & FLOAT_ABS_MASK)) | (FLOAT_INFINITY_BITS - (r & FLOAT_ABS_MASK));
+    }
+    return any < 0;
+}
+
+// Silence by magnitude: a signed sum cancels for L = -R and for tones that
+// fit the chunk a whole number of times. The sum of magnitudes never falls as
+// it runs, so it can stop at the threshold; a NaN anywhere would have made the
+// whole sum NaN, which reads as silence.
+bool audible(const float* left, const float* right) {
+    if (has_nan(left, right)) return false;
+    float magnitude = 0.0f;
+    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+        magnitude += std::fabs(left[i]) + std::fabs(right[i]);
+        if (magnitude >= SYNTH_VOICE_SILENCE) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 synth_poly_renderer::synth_poly_renderer()
@@ -193,15 +224,11 @@ bool synth_poly_renderer::process(unsigned char const* patch, synth_input_t cons
             const bool faded = render_voice(v, inputs[v], in_left, in_right, voice_left, voice_right, soft_reset,
                                             tuning, time_ms, tuner);
             if (!used) continue; // the preview voice is heard nowhere
-            // Silence by magnitude: a signed sum cancels for L = -R and for
-            // tones that fit the chunk a whole number of times.
-            float magnitude = 0.0f;
             for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
                 out_left[i] += voice_left[i];
                 out_right[i] += voice_right[i];
-                magnitude += std::fabs(voice_left[i]) + std::fabs(voice_right[i]);
             }
-            if (magnitude >= SYNTH_VOICE_SILENCE) {
+            if (audible(voice_left, voice_right)) {
                 last_audible_time[v] = time_ms;
                 voice_sounding[v] = 1;
             } else if (time_ms - last_audible_time[v] > SYNTH_VOICE_RELEASE_MS) {

@@ -42,6 +42,13 @@ constexpr uint32_t RUN_OFFSETS[] = {
     LOOP_DELAY_START,
 };
 
+constexpr uint32_t run_offset_max() {
+    uint32_t m = 0;
+    for (const uint32_t offset : RUN_OFFSETS) m = offset > m ? offset : m;
+    return m;
+}
+constexpr uint32_t RUN_OFFSET_MAX = run_offset_max();
+
 constexpr float DIFFUSION_SCALE = 0.625f;
 constexpr float FEEDBACK_SCALE = 0.95f;
 constexpr float OUTPUT_GAIN = 2.0f;
@@ -134,9 +141,12 @@ inline unsigned block_length(uint32_t first, unsigned long remaining, int32_t sm
     const uint32_t to_step = (first & OSCILLATOR_STEP_MASK) == 0 ? OSCILLATOR_STEP_MASK + 1
                                                                   : (first & OSCILLATOR_STEP_MASK);
     if (to_step < n) n = to_step;
-    for (const uint32_t offset : RUN_OFFSETS) {
-        const uint32_t to_end = ((first + offset) & MASK) + 1;
-        if (to_end < n) n = to_end;
+    // Far enough from both ends of the buffer, no run can cross its end.
+    if (first < BLOCK || first + RUN_OFFSET_MAX >= DSP_REVERB_BUFFER_FLOATS) {
+        for (const uint32_t offset : RUN_OFFSETS) {
+            const uint32_t to_end = ((first + offset) & MASK) + 1;
+            if (to_end < n) n = to_end;
+        }
     }
     if (smear_whole < static_cast<int32_t>(n)) n = smear_whole > 1 ? static_cast<unsigned>(smear_whole) : 1;
     return n;
@@ -210,12 +220,11 @@ void dsp_reverb_kernel::process(const float* in, float* out, unsigned long count
         // The first loop all-pass has its signs the other way round.
         allpass_run(run(LOOP_ALLPASS_A.last()), run(LOOP_ALLPASS_A.start), x, n, -g);
         allpass_run(run(LOOP_ALLPASS_B.last()), run(LOOP_ALLPASS_B.start), x, n, g);
-        float* const delay = run(LOOP_DELAY_START);
+        // Two loops: together, the store into the line and the reversed store
+        // into the output keep the compiler from vectorising either.
+        std::memcpy(run(LOOP_DELAY_START), x, n * sizeof(float));
         float* const o = out + block.at;
-        for (unsigned q = 0; q < n; ++q) {
-            delay[q] = x[q];
-            o[n - 1 - q] = OUTPUT_GAIN * x[q];
-        }
+        for (unsigned q = 0; q < n; ++q) o[n - 1 - q] = OUTPUT_GAIN * x[q];
     };
 
     unsigned long i = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 constexpr unsigned DSP_MACRO_SINE_STEPS = 1024;
 constexpr unsigned DSP_MACRO_SINE_TABLE_SIZE = DSP_MACRO_SINE_STEPS + DSP_MACRO_SINE_STEPS / 4 + 1;
@@ -13,7 +14,9 @@ extern const std::array<float, DSP_MACRO_SINE_TABLE_SIZE> dsp_macro_sine_table;
 // Linear read at a phase in cycles, 0 <= phase < 1.25.
 inline float dsp_macro_sine_read(float phase) {
     const float j = phase * float(DSP_MACRO_SINE_STEPS);
-    const unsigned k = unsigned(j);
-    const float a = dsp_macro_sine_table[k];
-    return a + (dsp_macro_sine_table[k + 1] - a) * (j - float(k));
+    // Signed: j is never negative, and the signed conversion is one vector
+    // instruction where the unsigned one is a long sequence.
+    const int k = int(j);
+    const float a = dsp_macro_sine_table[static_cast<size_t>(k)];
+    return a + (dsp_macro_sine_table[static_cast<size_t>(k) + 1] - a) * (j - float(k));
 }
