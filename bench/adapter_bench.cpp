@@ -5,11 +5,10 @@
 // iteration is one second of audio, so the times compare directly.
 #include <benchmark/benchmark.h>
 
-#include <xmmintrin.h>
-
 #include <memory>
 #include <vector>
 
+#include "bench/bench_flush.h"
 #include "patch/patch_defaults.h"
 #include "plugin/orvel_render_adapter.h"
 #include "synth/synth_poly.h"
@@ -20,7 +19,6 @@ constexpr unsigned VOICES = 16;
 constexpr unsigned CHUNKS_PER_SECOND = 1000;
 constexpr unsigned WARMUP_SECONDS = 1;
 
-void flush_denormals() { _mm_setcsr(_mm_getcsr() | 0x8040); } // FTZ and DAZ, as the processor runs
 
 struct patch_client : rendering_adapter_client {
     patch_t patch = patch_default();
@@ -35,7 +33,7 @@ void hold_voices(synth_poly& poly) {
 }
 
 void BM_engine_alone_48k(benchmark::State& state) {
-    flush_denormals();
+    bench_flush_denormals();
     synth_mapping_t mapping = synth_mapping_default;
     auto poly = std::make_unique<synth_poly>(mapping);
     const patch_t patch = patch_default();
@@ -55,7 +53,7 @@ void BM_engine_alone_48k(benchmark::State& state) {
 }
 
 void BM_adapter(benchmark::State& state) {
-    flush_denormals();
+    bench_flush_denormals();
     const double rate = static_cast<double>(state.range(0));
     const size_t block = static_cast<size_t>(state.range(1));
     synth_mapping_t mapping = synth_mapping_default;

@@ -5,12 +5,11 @@
 // processor. The counter "x_realtime" is seconds of audio per second.
 #include <benchmark/benchmark.h>
 
-#include <xmmintrin.h>
-
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "bench/bench_flush.h"
 #include "patch/metapatch.h"
 #include "patch/patch.h"
 #include "patch/patch_defaults.h"
@@ -151,7 +150,7 @@ patch_t heavy_patch() {
 }
 
 void held_voices(benchmark::State& state, const patch_t& patch) {
-    _mm_setcsr(_mm_getcsr() | 0x8040); // flush to zero, denormals are zero
+    bench_flush_denormals();
     bench_graph graph(patch.param, static_cast<unsigned>(state.range(0)));
     for (auto _ : state) {
         graph.chunk();
@@ -166,11 +165,10 @@ void held_voices(benchmark::State& state, const patch_t& patch) {
 void BM_graph_default_patch(benchmark::State& state) { held_voices(state, patch_default()); }
 void BM_graph_heavy_patch(benchmark::State& state) { held_voices(state, heavy_patch()); }
 
-// A reset onto the heavy patch and the voice's first chunk after it: the
-// work a program change puts into one chunk for each voice.
-void BM_graph_reset_heavy_patch(benchmark::State& state) {
-    _mm_setcsr(_mm_getcsr() | 0x8040);
-    const patch_t patch = heavy_patch();
+// A reset onto `patch` and the voice's first chunk after it: the work a
+// program change puts into one chunk for each voice.
+void voice_resets(benchmark::State& state, const patch_t& patch) {
+    bench_flush_denormals();
     bench_graph graph(patch.param, 1);
     bench_voice& voice = *graph.voices[0];
     for (auto _ : state) {
@@ -182,21 +180,14 @@ void BM_graph_reset_heavy_patch(benchmark::State& state) {
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+void BM_graph_reset_heavy_patch(benchmark::State& state) { voice_resets(state, heavy_patch()); }
+
 // The same with every effect slot holding the effect with the largest arena.
 void BM_graph_reset_largest_arenas(benchmark::State& state) {
-    _mm_setcsr(_mm_getcsr() | 0x8040);
     patch_t patch = heavy_patch();
     const unsigned char fx = largest_arena_fx();
     for (unsigned k = 0; k < SYNTH_DSP_FX_SLOTS; ++k) set_defaults(patch.param, METAPATCH_SECTION_FX, k, fx);
-    bench_graph graph(patch.param, 1);
-    bench_voice& voice = *graph.voices[0];
-    for (auto _ : state) {
-        voice.dsp->reset(graph.patch);
-        graph.chunk();
-        benchmark::DoNotOptimize(graph.sum);
-    }
-    state.counters["us_per_reset"] = benchmark::Counter(double(state.iterations()) * 1e-6,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    voice_resets(state, patch);
     state.counters["arena_bytes_per_slot"] = double(synth_dsp_fx_arena_use[fx]);
 }
 

@@ -4,13 +4,12 @@
 // time the engine renders on this core; a 48-sample chunk lasts 1000 us.
 #include <benchmark/benchmark.h>
 
-#include <xmmintrin.h>
-
 #include <algorithm>
 #include <chrono>
 #include <initializer_list>
 #include <memory>
 
+#include "bench/bench_flush.h"
 #include "patch/patch.h"
 #include "patch/patch_defaults.h"
 #include "synth/dsp_random.h"
@@ -24,7 +23,6 @@ constexpr unsigned PROBE_CHUNKS = 300;
 constexpr unsigned SWITCH_CHUNKS = 400; // long enough for the fade-out, reset and fade-in
 constexpr unsigned NOTES_AFTER_CHUNKS = 100;
 
-void flush_denormals() { _mm_setcsr(_mm_getcsr() | 0x8040); } // FTZ and DAZ, as the processor runs
 
 struct engine_rig {
     synth_mapping_t mapping = synth_mapping_default;
@@ -89,7 +87,7 @@ constexpr unsigned char OSC_REPLICANT = 60;
 // onto oscillator and effect parameters.
 const patch_t& heavy_patch() {
     static const patch_t patch = [] {
-        flush_denormals();
+        bench_flush_denormals();
         dsp_random_seed(1);
         patch_t p = patch_default();
         const unsigned char osc = costliest_type(METAPATCH_SECTION_OSC, OSC_REPLICANT);
@@ -119,7 +117,7 @@ const patch_t& heavy_patch() {
 }
 
 void render_held_voices(benchmark::State& state, const patch_t& patch) {
-    flush_denormals();
+    bench_flush_denormals();
     dsp_random_seed(1);
     engine_rig rig;
     rig.hold_notes(SYNTH_VOICES, patch);
@@ -141,7 +139,7 @@ void BM_sixteen_voices_heavy_patch(benchmark::State& state) { render_held_voices
 // voice builds its models at once.
 template <bool VoiceCount>
 void worst_chunk(benchmark::State& state) {
-    flush_denormals();
+    bench_flush_denormals();
     dsp_random_seed(1);
     const patch_t patches[2] = {patch_default(), heavy_patch()};
     engine_rig rig;

@@ -5,6 +5,7 @@
 
 #include "patch/patch_defaults.h"
 #include "plugin/OrvelStateXML.h"
+#include "plugin/state/orvel_names.h"
 #include "plugin/tuning/orvel_tuning.h"
 
 namespace {
@@ -13,30 +14,6 @@ constexpr float ORVEL_MASTER_VOLUME_FULL = 255.0f;
 constexpr metapatch_param_coords_t ORVEL_PATCH_POLYPHONY_MODE_COORDS = {METAPATCH_SECTION_GENERAL, 0, 7, 0};
 constexpr unsigned char ORVEL_POLYPHONY_MODE_POLY = 1;
 constexpr unsigned char ORVEL_POLYPHONY_MODE_MONO = 2;
-// Characters a patch name keeps.
-const juce::String ORVEL_NAME_CHARACTERS = juce::String::fromUTF8(
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_+()[]{}!.;,:=+$*%@#&\"'\xC2\xB0/\\?| ");
-
-// The filtered, trimmed name cut to whole characters within max_bytes of
-// UTF-8; empty when nothing is left.
-juce::String filteredName(const juce::String& name, size_t max_bytes) {
-    juce::String kept;
-    for (auto p = name.getCharPointer(); !p.isEmpty(); ++p)
-        if (ORVEL_NAME_CHARACTERS.containsChar(*p)) kept += juce::String::charToString(*p);
-    kept = kept.trim();
-    juce::String cut;
-    for (auto p = kept.getCharPointer(); !p.isEmpty(); ++p) {
-        juce::String next = cut + juce::String::charToString(*p);
-        if (next.getNumBytesAsUTF8() > max_bytes) break;
-        cut = next;
-    }
-    return cut.trimEnd();
-}
-
-void storeName(char* field, size_t field_size, const juce::String& name) {
-    std::memset(field, 0, field_size);
-    name.copyToUTF8(field, field_size);
-}
 
 } // namespace
 
@@ -451,13 +428,13 @@ void OrvelProcessor::setPatchIndex(unsigned long index) {
 
 bool OrvelProcessor::setPatchName(unsigned long index, const juce::String& name) {
     if (index >= PATCH_BANK_SIZE) return false;
-    const juce::String kept = filteredName(name, PATCH_NAME_CHARS);
-    if (kept.isEmpty()) return false;
+    char kept[sizeof state->currentPatch.name] = {};
+    if (OrvelNameFilter(name.toRawUTF8(), name.getNumBytesAsUTF8(), kept, sizeof kept) == 0) return false;
     {
         const juce::ScopedLock sl(stateLock);
-        storeName(state->bank[index].name, sizeof state->bank[index].name, kept);
+        std::memcpy(state->bank[index].name, kept, sizeof kept);
         if (index == state->bankIndex) {
-            storeName(state->currentPatch.name, sizeof state->currentPatch.name, kept);
+            std::memcpy(state->currentPatch.name, kept, sizeof kept);
             publishLocked();
         }
     }
