@@ -2,6 +2,7 @@
 #include <new>
 
 #include "synth/fx/synth_dsp_fx.h"
+#include "synth/fx/synth_dsp_fx_delay.h"
 #include "synth/fx/synth_dsp_fx_drive.h"
 #include "synth/fx/synth_dsp_fx_reverb.h"
 #include "synth/fx/synth_dsp_fx_saturating_amplifier.h"
@@ -42,7 +43,7 @@ constexpr size_t synth_dsp_fx_arena_use[SYNTH_DSP_FX_TYPE_LAST + 1] = {
     2 * 48000 * 4,         // 32 pingpong_delay
     2 * 48000 * 4,         // 33 pingpong_delay_sync
     DSP_REVERB_BUFFER_BYTES, // 34 reverb
-    201216,                // 35 granular_processor
+    8192 + 48006 * 4,      // 35 granular_processor: diffuser and audio
 };
 
 namespace {
@@ -75,6 +76,14 @@ synth_dsp_fx* (*synth_dsp_fx_builder(metapatch_type_fx_type_t type))(unsigned ch
         return synth_dsp_fx_build<synth_dsp_fx_xormod>;
     case metapatch_type_fx_type_cmpmod:
         return synth_dsp_fx_build<synth_dsp_fx_cmpmod>;
+    case metapatch_type_fx_type_delay:
+        return synth_dsp_fx_build<synth_dsp_fx_delay>;
+    case metapatch_type_fx_type_delay_sync:
+        return synth_dsp_fx_build<synth_dsp_fx_delay_sync>;
+    case metapatch_type_fx_type_pingpong_delay:
+        return synth_dsp_fx_build<synth_dsp_fx_pingpong_delay>;
+    case metapatch_type_fx_type_pingpong_delay_sync:
+        return synth_dsp_fx_build<synth_dsp_fx_pingpong_delay_sync>;
     case metapatch_type_fx_type_reverb:
         return synth_dsp_fx_build<synth_dsp_fx_reverb>;
     default:

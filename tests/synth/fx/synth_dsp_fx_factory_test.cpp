@@ -18,7 +18,7 @@ const std::vector<std::string> still_missing = {
     "filter_bank", "filter_svf", "filter_ladder", "simple_eq", "vca",
     "tremolo", "noise_gate", "compressor", "booster", "crossfader",
     "rotary_speaker_stereo", "chorus", "phaser", "pitch_shifter", "rotary_speaker",
-    "fm_operator", "delay", "delay_sync", "pingpong_delay", "pingpong_delay_sync",
+    "fm_operator",
     "granular_processor",
 };
 
