@@ -3,6 +3,7 @@
 
 #include "synth/fx/synth_dsp_fx.h"
 #include "synth/fx/synth_dsp_fx_delay.h"
+#include "synth/fx/synth_dsp_fx_dynamics.h"
 #include "synth/fx/synth_dsp_fx_drive.h"
 #include "synth/fx/synth_dsp_fx_reverb.h"
 #include "synth/fx/synth_dsp_fx_saturating_amplifier.h"
@@ -76,6 +77,12 @@ synth_dsp_fx* (*synth_dsp_fx_builder(metapatch_type_fx_type_t type))(unsigned ch
         return synth_dsp_fx_build<synth_dsp_fx_xormod>;
     case metapatch_type_fx_type_cmpmod:
         return synth_dsp_fx_build<synth_dsp_fx_cmpmod>;
+    case metapatch_type_fx_type_noise_gate:
+        return synth_dsp_fx_build<synth_dsp_fx_noise_gate>;
+    case metapatch_type_fx_type_compressor:
+        return synth_dsp_fx_build<synth_dsp_fx_compressor>;
+    case metapatch_type_fx_type_booster:
+        return synth_dsp_fx_build<synth_dsp_fx_booster>;
     case metapatch_type_fx_type_delay:
         return synth_dsp_fx_build<synth_dsp_fx_delay>;
     case metapatch_type_fx_type_delay_sync:

@@ -16,7 +16,7 @@ namespace {
 const std::vector<std::string> still_missing = {
     "modal_resonator", "string_resonator", "snare_drum", "formant_filter", "comb_filter",
     "filter_bank", "filter_svf", "filter_ladder", "simple_eq", "vca",
-    "tremolo", "noise_gate", "compressor", "booster", "crossfader",
+    "tremolo", "crossfader",
     "rotary_speaker_stereo", "chorus", "phaser", "pitch_shifter", "rotary_speaker",
     "fm_operator",
     "granular_processor",
