@@ -2,10 +2,13 @@
 #include <new>
 
 #include "synth/fx/synth_dsp_fx.h"
+#include "synth/fx/synth_dsp_fx_chorus.h"
 #include "synth/fx/synth_dsp_fx_delay.h"
 #include "synth/fx/synth_dsp_fx_dynamics.h"
+#include "synth/fx/synth_dsp_fx_pitch_shifter.h"
 #include "synth/fx/synth_dsp_fx_drive.h"
 #include "synth/fx/synth_dsp_fx_reverb.h"
+#include "synth/fx/synth_dsp_fx_rotary.h"
 #include "synth/fx/synth_dsp_fx_saturating_amplifier.h"
 
 constexpr size_t synth_dsp_fx_arena_use[SYNTH_DSP_FX_TYPE_LAST + 1] = {
@@ -83,6 +86,14 @@ synth_dsp_fx* (*synth_dsp_fx_builder(metapatch_type_fx_type_t type))(unsigned ch
         return synth_dsp_fx_build<synth_dsp_fx_compressor>;
     case metapatch_type_fx_type_booster:
         return synth_dsp_fx_build<synth_dsp_fx_booster>;
+    case metapatch_type_fx_type_rotary_speaker_stereo:
+        return synth_dsp_fx_build<synth_dsp_fx_rotary_speaker_stereo>;
+    case metapatch_type_fx_type_chorus:
+        return synth_dsp_fx_build<synth_dsp_fx_chorus>;
+    case metapatch_type_fx_type_pitch_shifter:
+        return synth_dsp_fx_build<synth_dsp_fx_pitch_shifter>;
+    case metapatch_type_fx_type_rotary_speaker:
+        return synth_dsp_fx_build<synth_dsp_fx_rotary_speaker>;
     case metapatch_type_fx_type_delay:
         return synth_dsp_fx_build<synth_dsp_fx_delay>;
     case metapatch_type_fx_type_delay_sync:

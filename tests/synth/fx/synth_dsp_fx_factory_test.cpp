@@ -17,7 +17,7 @@ const std::vector<std::string> still_missing = {
     "modal_resonator", "string_resonator", "snare_drum", "formant_filter", "comb_filter",
     "filter_bank", "filter_svf", "filter_ladder", "simple_eq", "vca",
     "tremolo", "crossfader",
-    "rotary_speaker_stereo", "chorus", "phaser", "pitch_shifter", "rotary_speaker",
+    "phaser",
     "fm_operator",
     "granular_processor",
 };
