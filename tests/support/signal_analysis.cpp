@@ -93,3 +93,18 @@ bool signal_has_bad_float(const float* x, size_t n) {
     }
     return false;
 }
+
+double signal_peak_frequency_near(const float* x, size_t n, double rate, double near, double span) {
+    const std::vector<double> mag = signal_spectrum(x, n);
+    const double bin = rate / double(n);
+    size_t lo = size_t(near * (1.0 - span) / bin), hi = size_t(near * (1.0 + span) / bin) + 1;
+    if (lo < 1) lo = 1;
+    if (hi + 1 >= mag.size()) hi = mag.size() - 2;
+    size_t best = lo;
+    for (size_t b = lo; b <= hi; ++b)
+        if (mag[b] > mag[best]) best = b;
+    const double l = std::log(mag[best - 1] + 1e-300), c = std::log(mag[best] + 1e-300),
+                 r = std::log(mag[best + 1] + 1e-300);
+    const double d = l - 2.0 * c + r;
+    return (double(best) + (d != 0.0 ? 0.5 * (l - r) / d : 0.0)) * bin;
+}

@@ -26,3 +26,8 @@ double signal_worst_inharmonic_db(const float* x, size_t n, double rate, double 
 
 // True when any sample is NaN, infinite or subnormal.
 bool signal_has_bad_float(const float* x, size_t n);
+
+// Frequency of the strongest component within `span` (a ratio, 0.03 = 3 %) of
+// `near`: the peak bin of the windowed spectrum of n samples (a power of two),
+// refined by a parabola through the log magnitudes of its neighbours.
+double signal_peak_frequency_near(const float* x, size_t n, double rate, double near, double span = 0.03);

@@ -17,17 +17,8 @@ constexpr double RATE = 48000.0;
 
 double note_hz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
 
-// Frequency of the strongest component within 3 % of `near`: the peak bin of
-// a long windowed spectrum, refined by a parabola through the log magnitudes.
 double peak_near(const std::vector<float>& x, double near) {
-    const size_t n = x.size();
-    const std::vector<double> mag = signal_spectrum(x.data(), n);
-    const double bin = RATE / double(n);
-    size_t best = size_t(near * 0.97 / bin);
-    for (size_t b = best; b <= size_t(near * 1.03 / bin) + 1 && b + 1 < mag.size(); ++b)
-        if (mag[b] > mag[best]) best = b;
-    const double l = std::log(mag[best - 1]), c = std::log(mag[best]), r = std::log(mag[best + 1]);
-    return (double(best) + 0.5 * (l - r) / (l - 2.0 * c + r)) * bin;
+    return signal_peak_frequency_near(x.data(), x.size(), RATE, near);
 }
 
 // The measurement itself tells a 1-cent detune apart.
