@@ -10,13 +10,14 @@
 #include "synth/fx/synth_dsp_fx_resonator.h"
 #include "synth/fx/synth_dsp_fx_reverb.h"
 #include "synth/fx/synth_dsp_fx_rotary.h"
+#include "synth/fx/synth_dsp_fx_snare.h"
 #include "synth/fx/synth_dsp_fx_saturating_amplifier.h"
 
 constexpr size_t synth_dsp_fx_arena_use[SYNTH_DSP_FX_TYPE_LAST + 1] = {
     0,                     // 0 none
     SYNTH_DSP_FX_MODAL_ARENA_BYTES, // 1 modal_resonator: its three voices
     DSP_RESONATOR_STRING_ARENA_BYTES, // 2 string_resonator: 3 x (4,096 + 1,024)
-    5 * 2400 * 4,          // 3 snare_drum
+    DSP_SNARE_LINES * DSP_SNARE_LINE * 4, // 3 snare_drum
     0,                     // 4 formant_filter
     16384,                 // 5 comb_filter
     0,                     // 6 filter_bank
@@ -85,6 +86,8 @@ synth_dsp_fx* (*synth_dsp_fx_builder(metapatch_type_fx_type_t type))(unsigned ch
         return synth_dsp_fx_build<synth_dsp_fx_modal_resonator>;
     case metapatch_type_fx_type_string_resonator:
         return synth_dsp_fx_build<synth_dsp_fx_string_resonator>;
+    case metapatch_type_fx_type_snare_drum:
+        return synth_dsp_fx_build<synth_dsp_fx_snare_drum>;
     case metapatch_type_fx_type_noise_gate:
         return synth_dsp_fx_build<synth_dsp_fx_noise_gate>;
     case metapatch_type_fx_type_compressor:

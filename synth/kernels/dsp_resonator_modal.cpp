@@ -11,7 +11,7 @@ constexpr float LN_1000 = 6.9077553f;     // -60 dB
 constexpr float RATE = 48000.0f;
 constexpr float HIGHEST = 0.45f;          // cycles per sample; modes above are silent
 constexpr float STRETCH = 0.8f;           // ratio k^(1 + STRETCH s): harmonic to bell-like
-constexpr float LEVEL = 0.1f;             // output gain of the noise-normalised modes
+constexpr float LEVEL = 0.25f;            // output gain of the noise-normalised modes
 constexpr float AUX_POINT = 0.37f;        // the aux pickup sits this far from the main one
 } // namespace
 
@@ -70,9 +70,10 @@ void dsp_resonator_modal::set(float f0, float s, float b, float d, float p, unsi
         m.a1[j] = 1.0f / (1.0f + g * (g + k));
         m.a2[j] = g * m.a1[j];
         m.a3[j] = g * m.a2[j];
-        // The band-pass peaks at 1 / k; sqrt(k) keeps the power of a
-        // noise-driven mode independent of its decay.
-        const float gain = LEVEL * std::sqrt(k) * std::pow(ratio, tilt);
+        // The band-pass peaks at 1 / k over a band of about k w / 4: with
+        // sqrt(k / w) the power of a noise-driven mode depends neither on its
+        // decay nor on its frequency.
+        const float gain = LEVEL * std::sqrt(k / w) * std::pow(ratio, tilt);
         const float place = TWO_PI * 0.5f * float(mode + 1);
         m.main[j] = gain * std::sin(place * point);
         m.aux[j] = gain * std::sin(place * (point + AUX_POINT));
