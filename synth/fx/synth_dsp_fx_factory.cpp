@@ -5,8 +5,9 @@
 #include "synth/fx/synth_dsp_fx_chorus.h"
 #include "synth/fx/synth_dsp_fx_delay.h"
 #include "synth/fx/synth_dsp_fx_dynamics.h"
-#include "synth/fx/synth_dsp_fx_pitch_shifter.h"
+#include "synth/fx/synth_dsp_fx_granular.h"
 #include "synth/fx/synth_dsp_fx_drive.h"
+#include "synth/fx/synth_dsp_fx_pitch_shifter.h"
 #include "synth/fx/synth_dsp_fx_resonator.h"
 #include "synth/fx/synth_dsp_fx_reverb.h"
 #include "synth/fx/synth_dsp_fx_rotary.h"
@@ -49,7 +50,7 @@ constexpr size_t synth_dsp_fx_arena_use[SYNTH_DSP_FX_TYPE_LAST + 1] = {
     2 * 48000 * 4,         // 32 pingpong_delay
     2 * 48000 * 4,         // 33 pingpong_delay_sync
     DSP_REVERB_BUFFER_BYTES, // 34 reverb
-    8192 + 48006 * 4,      // 35 granular_processor: diffuser and audio
+    DSP_GRANULAR_ARENA_BYTES, // 35 granular_processor: 8,192 + 48,006 x 4
 };
 
 namespace {
@@ -112,6 +113,8 @@ synth_dsp_fx* (*synth_dsp_fx_builder(metapatch_type_fx_type_t type))(unsigned ch
         return synth_dsp_fx_build<synth_dsp_fx_pingpong_delay_sync>;
     case metapatch_type_fx_type_reverb:
         return synth_dsp_fx_build<synth_dsp_fx_reverb>;
+    case metapatch_type_fx_type_granular_processor:
+        return synth_dsp_fx_build<synth_dsp_fx_granular_processor>;
     default:
         return nullptr;
     }

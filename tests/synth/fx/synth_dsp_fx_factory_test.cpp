@@ -19,7 +19,6 @@ const std::vector<std::string> still_missing = {
     "tremolo", "crossfader",
     "phaser",
     "fm_operator",
-    "granular_processor",
 };
 
 const char* const type_keys[SYNTH_DSP_FX_TYPE_LAST + 1] = {
