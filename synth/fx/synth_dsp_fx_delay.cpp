@@ -65,22 +65,31 @@ void dsp_delay::process(const float* in, float* out, size_t n, float time, float
         feedback = gain;
     }
     const float c = damping_coefficient(damping);
+    const float pass = 1.0f - c;
     float e = distance + (target - d), g = feedback, y = damped;
     target = d;
+    // The shortest delay is a whole chunk, so this chunk's reads never see its
+    // own writes: all reads first, then the damping and the writes.
+    float read[SYNTH_CHUNK];
+    const size_t m = n < SYNTH_CHUNK ? n : SYNTH_CHUNK;
     uint32_t w = write;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < m; ++i) {
         e *= DSP_DELAY_TIME_SMOOTH;
+        read[i] = read_line(line, w, d + e);
+        if (++w == DSP_DELAY_LINE_SAMPLES) w = 0;
+    }
+    w = write;
+    for (size_t i = 0; i < m; ++i) {
         g = dsp_smooth_step(g, gain, DSP_SMOOTH_SAMPLE);
-        const float x = read_line(line, w, d + e);
-        y = dsp_fx_flush(dsp_smooth_step(y, x, c));
+        y = y * c + read[i] * pass;
         const float input = in[i];
-        line[w] = g * y + input;
+        line[w] = dsp_fx_flush(g * y + input);
         out[i] = y;
         if (++w == DSP_DELAY_LINE_SAMPLES) w = 0;
     }
     distance = dsp_fx_flush(e);
     feedback = g;
-    damped = y;
+    damped = dsp_fx_flush(y);
     write = w;
 }
 
@@ -108,26 +117,35 @@ void dsp_delay_pingpong::process(const float* in_left, const float* in_right, fl
         feedback = gain;
     }
     const float c = damping_coefficient(damping);
+    const float pass = 1.0f - c;
     float e = distance + (target - d), g = feedback, yl = damped_left, yr = damped_right;
     target = d;
+    float read_left[SYNTH_CHUNK], read_right[SYNTH_CHUNK];
+    const size_t m = n < SYNTH_CHUNK ? n : SYNTH_CHUNK;
     uint32_t w = write;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < m; ++i) {
         e *= DSP_DELAY_TIME_SMOOTH;
         const float t = d + e;
+        read_left[i] = read_line(left, w, t);
+        read_right[i] = read_line(right, w, t);
+        if (++w == DSP_DELAY_LINE_SAMPLES) w = 0;
+    }
+    w = write;
+    for (size_t i = 0; i < m; ++i) {
         g = dsp_smooth_step(g, gain, DSP_SMOOTH_SAMPLE);
-        yl = dsp_fx_flush(dsp_smooth_step(yl, read_line(left, w, t), c));
-        yr = dsp_fx_flush(dsp_smooth_step(yr, read_line(right, w, t), c));
+        yl = yl * c + read_left[i] * pass;
+        yr = yr * c + read_right[i] * pass;
         const float il = in_left[i], ir = in_right[i];
-        left[w] = g * yr + il;
-        right[w] = g * yl + ir;
+        left[w] = dsp_fx_flush(g * yr + il);
+        right[w] = dsp_fx_flush(g * yl + ir);
         out_left[i] = yl;
         out_right[i] = yr;
         if (++w == DSP_DELAY_LINE_SAMPLES) w = 0;
     }
     distance = dsp_fx_flush(e);
     feedback = g;
-    damped_left = yl;
-    damped_right = yr;
+    damped_left = dsp_fx_flush(yl);
+    damped_right = dsp_fx_flush(yr);
     write = w;
 }
 

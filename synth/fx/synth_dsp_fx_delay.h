@@ -31,7 +31,7 @@ struct dsp_delay {
     bool jump;      // the next call starts at its targets
 
     void bind(float* buf);
-    // Writes only the delayed signal; `out` may be `in`.
+    // Writes only the delayed signal; `out` may be `in`; n is at most a chunk.
     void process(const float* in, float* out, size_t n, float time, float feedback, float damping);
 };
 

@@ -66,7 +66,8 @@ float dsp_fast_gain(float db) {
     float x = db * OCTAVES_PER_DB;
     if (!(x > -126.0f)) return 0.0f;
     if (x > 126.0f) x = 126.0f;
-    const float whole = std::floor(x);
+    const float truncated = float(int(x));
+    const float whole = truncated > x ? truncated - 1.0f : truncated; // floor
     const float f = x - whole;
     const float p = 1.0f + f * (0.69301751f + f * (0.24144866f + f * (0.051947953f + f * 0.013581664f)));
     const uint32_t bits = uint32_t(int(whole) + 127) << 23;
@@ -97,8 +98,12 @@ void dsp_peak_follower::process(const float* x, float* step_db, float release_pe
     float l = level;
     for (unsigned s = 0; s < DSP_DYNAMICS_STEPS; ++s) {
         float m = 0.0f;
-        for (unsigned j = 0; j < DSP_DYNAMICS_STEP; ++j) m = std::fmax(m, std::fabs(x[s * DSP_DYNAMICS_STEP + j]));
-        l = dsp_fx_flush(std::fmax(m, l * release_per_step));
+        for (unsigned j = 0; j < DSP_DYNAMICS_STEP; ++j) {
+            const float a = std::fabs(x[s * DSP_DYNAMICS_STEP + j]);
+            m = a > m ? a : m;
+        }
+        const float held = l * release_per_step;
+        l = dsp_fx_flush(m > held ? m : held);
         step_db[s] = dsp_fast_db(l);
     }
     level = l;

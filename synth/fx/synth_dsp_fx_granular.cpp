@@ -100,7 +100,7 @@ void synth_dsp_fx_granular_processor::process(synth_dsp_fx_process_param_t& p) {
             const float f = g.position - float(a);
             const float s = recording[a] + (recording[a + 1] - recording[a]) * f;
             // Smooth edges of the chosen width, flat between.
-            float e = std::fmin(g.phase, 1.0f - g.phase) * inverse_edge;
+            float e = (g.phase < 0.5f ? g.phase : 1.0f - g.phase) * inverse_edge;
             e = e > 1.0f ? 1.0f : e;
             e = e * e * (3.0f - 2.0f * e);
             sum += e * s;

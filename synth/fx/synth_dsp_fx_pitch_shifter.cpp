@@ -13,10 +13,10 @@ constexpr unsigned BYTE_SEND = 2, BYTE_DRY_WET = 3, BYTE_PITCH = 4, BYTE_TIME = 
 // interpolates towards a sample not yet written.
 constexpr float HEAD_MARGIN = 1.0f;
 
+// `delay` is positive, so truncation is its floor.
 inline float read(const float* line, uint32_t newest, float delay) {
-    const float whole = std::floor(delay);
-    const uint32_t back = static_cast<uint32_t>(whole);
-    const float f = delay - whole;
+    const uint32_t back = static_cast<uint32_t>(delay);
+    const float f = delay - float(back);
     const float a = line[(newest - back) & DSP_PITCH_SHIFTER_MASK];
     const float b = line[(newest - back - 1) & DSP_PITCH_SHIFTER_MASK];
     return a + (b - a) * f;
@@ -46,8 +46,10 @@ void synth_dsp_fx_pitch_shifter::process(synth_dsp_fx_process_param_t& p) {
     for (size_t i = 0; i < SYNTH_CHUNK; ++i) line[(write + i) & DSP_PITCH_SHIFTER_MASK] = work[i];
     float ph = position;
     for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+        // |advance| is below 1 / 20 ms of samples: one wrap at most.
         ph += advance;
-        ph -= std::floor(ph);
+        if (ph < 0.0f) ph += 1.0f;
+        if (ph >= 1.0f) ph -= 1.0f;
         float other = ph + 0.5f;
         if (other >= 1.0f) other -= 1.0f;
         const uint32_t newest = write + uint32_t(i);
@@ -55,7 +57,7 @@ void synth_dsp_fx_pitch_shifter::process(synth_dsp_fx_process_param_t& p) {
         const float second = read(line, newest, other * w + HEAD_MARGIN);
         // Each head is heard most in the middle of its sweep and not at all
         // where it jumps; the two weights always sum to 1.
-        const float tri = 1.0f - std::fabs(2.0f * ph - 1.0f);
+        const float tri = ph < 0.5f ? 2.0f * ph : 2.0f - 2.0f * ph;
         const float weight = tri * tri * (3.0f - 2.0f * tri);
         work[i] = second + (first - second) * weight;
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <xmmintrin.h>
 
 #include "synth/fx/dsp_fx_flush.h"
 
@@ -81,31 +82,42 @@ void dsp_resonator_modal::set(float f0, float s, float b, float d, float p, unsi
 }
 
 void dsp_resonator_modal::process(const float* in, float* main, float* aux, size_t n) {
+    // Four modes side by side in one SSE register: the batch layout exists for
+    // this loop. The batches are independent, so running them all within each
+    // sample lets one batch's arithmetic fill the others' latency.
+    const __m128 two = _mm_set1_ps(2.0f);
+    __m128 s1[DSP_RESONATOR_MODAL_BATCHES_MAX], s2[DSP_RESONATOR_MODAL_BATCHES_MAX];
     for (unsigned b = 0; b < batches; ++b) {
-        dsp_resonator_modal_batch& m = batch[b];
-        float s1[DSP_RESONATOR_MODAL_BATCH], s2[DSP_RESONATOR_MODAL_BATCH];
-        for (unsigned j = 0; j < DSP_RESONATOR_MODAL_BATCH; ++j) {
-            s1[j] = m.s1[j];
-            s2[j] = m.s2[j];
+        s1[b] = _mm_loadu_ps(batch[b].s1);
+        s2[b] = _mm_loadu_ps(batch[b].s2);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const __m128 x = _mm_set1_ps(in[i]);
+        __m128 pm = _mm_setzero_ps(), pa = _mm_setzero_ps();
+        for (unsigned b = 0; b < batches; ++b) {
+            const dsp_resonator_modal_batch& m = batch[b];
+            const __m128 a2 = _mm_loadu_ps(m.a2);
+            const __m128 v3 = _mm_sub_ps(x, s2[b]);
+            const __m128 v1 = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(m.a1), s1[b]), _mm_mul_ps(a2, v3));
+            const __m128 v2 = _mm_add_ps(s2[b], _mm_add_ps(_mm_mul_ps(a2, s1[b]), _mm_mul_ps(_mm_loadu_ps(m.a3), v3)));
+            s1[b] = _mm_sub_ps(_mm_mul_ps(two, v1), s1[b]);
+            s2[b] = _mm_sub_ps(_mm_mul_ps(two, v2), s2[b]);
+            pm = _mm_add_ps(pm, _mm_mul_ps(_mm_loadu_ps(m.main), v1));
+            pa = _mm_add_ps(pa, _mm_mul_ps(_mm_loadu_ps(m.aux), v1));
         }
-        for (size_t i = 0; i < n; ++i) {
-            const float x = in[i];
-            float om = 0.0f, oa = 0.0f;
-            for (unsigned j = 0; j < DSP_RESONATOR_MODAL_BATCH; ++j) {
-                const float v3 = x - s2[j];
-                const float v1 = m.a1[j] * s1[j] + m.a2[j] * v3;
-                const float v2 = s2[j] + m.a2[j] * s1[j] + m.a3[j] * v3;
-                s1[j] = 2.0f * v1 - s1[j];
-                s2[j] = 2.0f * v2 - s2[j];
-                om += m.main[j] * v1;
-                oa += m.aux[j] * v1;
-            }
-            main[i] += om;
-            aux[i] += oa;
-        }
+        // Sum the four lanes: main in the low half, aux in the high.
+        const __m128 lo = _mm_add_ps(_mm_unpacklo_ps(pm, pa), _mm_unpackhi_ps(pm, pa));
+        const __m128 sum = _mm_add_ps(lo, _mm_movehl_ps(lo, lo));
+        main[i] += _mm_cvtss_f32(sum);
+        aux[i] += _mm_cvtss_f32(_mm_shuffle_ps(sum, sum, _MM_SHUFFLE(1, 1, 1, 1)));
+    }
+    for (unsigned b = 0; b < batches; ++b) {
+        float t1[DSP_RESONATOR_MODAL_BATCH], t2[DSP_RESONATOR_MODAL_BATCH];
+        _mm_storeu_ps(t1, s1[b]);
+        _mm_storeu_ps(t2, s2[b]);
         for (unsigned j = 0; j < DSP_RESONATOR_MODAL_BATCH; ++j) {
-            m.s1[j] = dsp_fx_flush(s1[j]);
-            m.s2[j] = dsp_fx_flush(s2[j]);
+            batch[b].s1[j] = dsp_fx_flush(t1[j]);
+            batch[b].s2[j] = dsp_fx_flush(t2[j]);
         }
     }
 }
