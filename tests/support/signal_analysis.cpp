@@ -234,14 +234,22 @@ std::vector<float> signal_naive_sawtooth(double hz, double rate, size_t n) {
 }
 
 std::vector<float> signal_harmonic_sawtooth(double hz, double rate, size_t n) {
-    const double pi = std::acos(-1.0);
-    std::vector<double> sum(n, 0.0);
-    for (double k = 1.0; k * hz < rate * 0.5; k += 1.0) {
-        // Alternating signs put the wrap at phase 0.5, as in the naive one.
-        const double amplitude = (std::fmod(k, 2.0) == 1.0 ? 2.0 : -2.0) / (pi * k);
-        for (size_t i = 0; i < n; ++i) sum[i] += amplitude * std::sin(2.0 * pi * std::fmod(k * hz * double(i) / rate, 1.0));
-    }
+    const double two_pi = 2.0 * std::acos(-1.0);
+    const size_t harmonics = size_t(std::ceil(rate * 0.5 / hz)) - 1;
     std::vector<float> x(n);
-    for (size_t i = 0; i < n; ++i) x[i] = float(sum[i]);
+    for (size_t i = 0; i < n; ++i) {
+        // sin(k theta) by the recurrence s_k = 2 cos(theta) s_(k-1) - s_(k-2)
+        const double theta = two_pi * std::fmod(hz * double(i) / rate, 1.0);
+        const double twice_cos = 2.0 * std::cos(theta);
+        double before = 0.0, current = std::sin(theta), sum = 0.0;
+        for (size_t k = 1; k <= harmonics; ++k) {
+            // Alternating signs put the wrap at phase 0.5, as in the naive one.
+            sum += (k % 2 == 1 ? 2.0 : -2.0) / (0.5 * two_pi * double(k)) * current;
+            const double next = twice_cos * current - before;
+            before = current;
+            current = next;
+        }
+        x[i] = float(sum);
+    }
     return x;
 }
