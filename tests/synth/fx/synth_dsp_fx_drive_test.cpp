@@ -182,14 +182,19 @@ TEST(SynthDspFxDrive, DriveSquaresASineAndOversamplingCutsTheAliases) {
         rig->bytes[4] = oversampling;
         ASSERT_TRUE(rig->build());
         const std::vector<float> out = rig->run(in);
-        worst[oversampling] = signal_worst_inharmonic_db(out.data() + 48000 - 8192, 8192, RATE, f0);
+        // A guard of 4 bins (the window's main lobe) keeps every folded
+        // harmonic, 16 bins from the nearest harmonic, in sight.
+        const signal_alias_report aliasing = signal_aliasing(out.data() + 48000 - 8192, 8192, RATE, f0, RATE, 4);
+        ASSERT_TRUE(aliasing.separated) << aliasing.separation_hz;
+        worst[oversampling] = aliasing.worst_db;
         // Drive 16 into the clip: a near-square at the make-up level 1/4 (the
         // converters' band limit lets its edges overshoot a little).
         EXPECT_NEAR(signal_peak(out.data() + 24000, 24000), 0.25, 0.05);
         EXPECT_GT(signal_rms(out.data() + 24000, 24000), 0.2);
     }
-    EXPECT_LT(worst[1], worst[0] - 15.0);
-    EXPECT_LT(worst[2], worst[0] - 15.0);
+    // Measured: 29.7 dB less at 2x, 37.8 dB at 4x.
+    EXPECT_LT(worst[1], worst[0] - 27.0);
+    EXPECT_LT(worst[2], worst[0] - 35.0);
 }
 
 TEST(SynthDspFxBitcrusher, DepthAndReductionShapeTheSignal) {
