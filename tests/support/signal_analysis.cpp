@@ -123,8 +123,7 @@ double signal_worst_inharmonic_db(const float* x, size_t n, double rate, double 
     return worst_inharmonic(x, n, rate, f0, guard, rate).db;
 }
 
-signal_alias_report signal_aliasing(const float* x, size_t n, double rate, double f0, double below_hz,
-                                    size_t guard, double highest_hz) {
+double signal_alias_separation_hz(double f0, double rate, double highest_hz) {
     if (highest_hz <= 0.0) highest_hz = 4.0 * rate;
     const double nyquist = rate * 0.5;
     const double below = std::floor(nyquist / f0); // harmonics below Nyquist
@@ -135,6 +134,12 @@ signal_alias_report signal_aliasing(const float* x, size_t n, double rate, doubl
         const double nearest = std::fmin(std::round(folded / f0), below);
         separation = std::fmin(separation, std::fabs(folded - nearest * f0));
     }
+    return separation;
+}
+
+signal_alias_report signal_aliasing(const float* x, size_t n, double rate, double f0, double below_hz,
+                                    size_t guard, double highest_hz) {
+    const double separation = signal_alias_separation_hz(f0, rate, highest_hz);
     const inharmonic_t worst = worst_inharmonic(x, n, rate, f0, guard, below_hz);
     const double guard_hz = double(guard) * rate / double(n);
     return {worst.db, worst.hz, separation, guard_hz, separation >= 3.0 * guard_hz};

@@ -11,8 +11,8 @@
 double signal_crossing_frequency(const float* x, size_t n, double rate);
 
 // Frequency in Hz of the strongest spectral peak between lo_hz and hi_hz,
-// refined between the FFT's bins to a small fraction of a bin; 0 when the
-// range holds no bin.
+// refined between the FFT's bins to a small fraction of a bin (n a power of
+// two); 0 when the range holds no bin.
 double signal_peak_frequency(const float* x, size_t n, double rate, double lo_hz, double hi_hz);
 
 double signal_rms(const float* x, size_t n);
@@ -39,7 +39,9 @@ double signal_worst_inharmonic_db(const float* x, size_t n, double rate, double 
 // says whether every harmonic up to `highest_hz` folds at least three guard
 // widths away from every harmonic and from DC: only then is `worst_db` a
 // measurement of aliasing. Only components below `below_hz` count, so that
-// the audible band can be judged apart from the top octave.
+// the audible band can be judged apart from the top octave. A fundamental a
+// fraction of a semitone off a note that divides the rate almost evenly
+// usually separates them; n a power of two.
 struct signal_alias_report {
     double worst_db;      // strongest component off the harmonics, dB re the fundamental
     double worst_hz;      // where it lies
@@ -47,6 +49,9 @@ struct signal_alias_report {
     double guard_hz;      // width of the guard around each harmonic
     bool separated;
 };
+// The separation alone, from f0 and the rate, to choose notes before
+// rendering them.
+double signal_alias_separation_hz(double f0, double rate, double highest_hz = 0.0);
 signal_alias_report signal_aliasing(const float* x, size_t n, double rate, double f0, double below_hz,
                                     size_t guard = 8, double highest_hz = 0.0 /* 0: four times the rate */);
 
@@ -55,8 +60,8 @@ signal_alias_report signal_aliasing(const float* x, size_t n, double rate, doubl
 // between windows; negative when it never falls that far.
 double signal_decay_seconds(const float* x, size_t n, double rate, double drop_db, double window_seconds = 0.005);
 
-// Amplitude-weighted mean frequency of the spectrum in Hz (DC left out): the
-// brightness of a sound.
+// Amplitude-weighted mean frequency of the spectrum in Hz (DC left out; n a
+// power of two): the brightness of a sound.
 double signal_spectral_centroid(const float* x, size_t n, double rate);
 
 // True when any sample is NaN, infinite or subnormal.

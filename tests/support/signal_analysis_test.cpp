@@ -212,6 +212,23 @@ TEST(SignalAnalysis, AliasCheckCatchesANaiveSawtoothAndSaysWhenItIsBlind) {
     EXPECT_LT(blind.worst_db, signal_db(1.0 / 7.0) - 10.0);
 }
 
+// Where the folded harmonics land, from the fundamental alone: 24 x 2,093
+// Hz is 139 Hz past two harmonics' worth of the rate; a fundamental on 29/512
+// of the rate folds onto the grid of rate/512; one that divides the rate
+// folds onto its own harmonics.
+TEST(SignalAnalysis, AliasSeparationFromTheFundamental) {
+    struct separation_case {
+        double f0, separation_hz;
+    };
+    for (const separation_case& c : {separation_case{2093.0, 139.0}, separation_case{RATE * 29.0 / 512.0, RATE / 512.0},
+                                     separation_case{3999.7, 3.6}, separation_case{1000.0, 0.0}})
+        EXPECT_NEAR(signal_alias_separation_hz(c.f0, RATE), c.separation_hz, 1e-6) << c.f0;
+    // Only harmonics up to the given frequency count: 4,000.3 Hz folds 3.6 Hz
+    // from a harmonic only from harmonic 7 (28,002 Hz) on.
+    EXPECT_GT(signal_alias_separation_hz(4000.3, RATE, 27000.0), 1000.0);
+    EXPECT_NEAR(signal_alias_separation_hz(4000.3, RATE, 29000.0), 3.6, 1e-6);
+}
+
 // The FFT's window floor, which every spectral measurement relies on: a
 // sine centred on a bin reads its amplitude there, and nothing farther than
 // its main lobe comes within 92 dB of it.

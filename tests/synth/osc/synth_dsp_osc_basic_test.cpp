@@ -219,9 +219,11 @@ TEST(SynthDspOscBasic, SquareExtremeWidthsNeverBecomeSilent) {
 // harmonics), which the test asserts before it trusts the spectrum. The
 // limits are what the two-sample polynomial step correction reaches, 1 dB
 // above the measured figures, over the whole band and below 16 kHz; the
-// strongest aliases sit in the top octave, folded from just above Nyquist. An
-// uncorrected sawtooth must fail the sawtooth's limits by a wide margin, or
-// they would not tell the correction from its absence.
+// strongest aliases sit in the top octave, folded from just above Nyquist.
+// The sine has none: its figure is the analysis floor (the window's side
+// lobes next to the fundamental). An uncorrected sawtooth must fail the
+// sawtooth's limits by a wide margin, or they would not tell the correction
+// from its absence.
 TEST(SynthDspOscBasic, AliasingStaysAtTheCorrectionsFigures) {
     constexpr double AUDIBLE_HZ = 16000.0;
     constexpr double MARGIN_DB = 1.0;
