@@ -53,9 +53,11 @@ TEST(SignalAnalysis, PitchMeasurementsSeeOneCent) {
             const std::vector<float> x =
                 c.sawtooth ? signal_harmonic_sawtooth(hz, RATE, FFT_SIZE) : signal_sine(hz, RATE, FFT_SIZE);
             const double by_crossings = signal_cents(signal_crossing_frequency(x.data(), x.size(), RATE), c.hz);
-            const double by_peak = signal_cents(signal_peak_frequency(x.data(), x.size(), RATE, 0.5 * c.hz, 1.5 * c.hz), c.hz);
+            const double by_peak =
+                signal_cents(signal_peak_frequency(x.data(), x.size(), RATE, 0.5 * c.hz, 1.5 * c.hz), c.hz);
             for (double measured : {by_crossings, by_peak}) {
-                EXPECT_NEAR(measured, detune, 0.05) << c.hz << " Hz detuned " << detune << (c.sawtooth ? " saw" : " sine");
+                EXPECT_NEAR(measured, detune, 0.05)
+                    << c.hz << " Hz detuned " << detune << (c.sawtooth ? " saw" : " sine");
                 EXPECT_EQ(std::fabs(measured) <= 0.5, detune == 0.0) << c.hz << " Hz detuned " << detune;
             }
         }
@@ -171,10 +173,10 @@ TEST(SignalAnalysis, WorstInharmonicReadsAStrayPartial) {
     // The sawtooth's fundamental has amplitude 2 / pi.
     const double fundamental = 2.0 / std::acos(-1.0);
     for (double stray_db : {-60.0, -80.0}) {
-        // 10.37 bins off a bin centre, so the measurement's peak bin is
-        // not the component's centre: half a bin of scalloping at worst.
-        const std::vector<float> x =
-            plus(clean, signal_sine(3.5 * f0 + 0.37 * RATE / double(FFT_SIZE), RATE, FFT_SIZE, fundamental * db_ratio(stray_db)));
+        // Halfway between harmonics 3 and 4, 0.39 bin off a bin centre: the
+        // peak bin reads it with some of the window's scalloping.
+        const std::vector<float> stray = signal_sine(3.5 * f0, RATE, FFT_SIZE, fundamental * db_ratio(stray_db));
+        const std::vector<float> x = plus(clean, stray);
         EXPECT_NEAR(signal_worst_inharmonic_db(x.data(), x.size(), RATE, f0), stray_db, 1.0) << stray_db;
     }
 }
@@ -263,6 +265,7 @@ TEST(SignalAnalysis, BadFloatsAreSeen) {
             EXPECT_TRUE(signal_has_bad_float(x.data(), x.size())) << b << " at " << at;
         }
     }
-    const std::vector<float> good = {0.0f, -0.0f, 1.0f, -1e30f, std::numeric_limits<float>::min(), -std::numeric_limits<float>::min()};
+    const std::vector<float> good = {0.0f, -0.0f, 1.0f, -1e30f, std::numeric_limits<float>::min(),
+                                     -std::numeric_limits<float>::min()};
     EXPECT_FALSE(signal_has_bad_float(good.data(), good.size()));
 }

@@ -232,7 +232,8 @@ TEST(SynthDspOscBasic, AliasingStaysAtTheCorrectionsFigures) {
         unsigned char pulse_width; // read by the square only
     };
     // Narrow pulses put both corrected edges close together in each period.
-    constexpr waveform WAVEFORMS[] = {{SINE, 64}, {TRIANGLE, 64}, {SAWTOOTH, 64}, {SQUARE, 64}, {SQUARE, 10}, {SQUARE, 120}};
+    constexpr waveform WAVEFORMS[] = {{SINE, 64},   {TRIANGLE, 64}, {SAWTOOTH, 64},
+                                      {SQUARE, 64}, {SQUARE, 10},   {SQUARE, 120}};
     struct alias_case {
         float note;
         // measured worst alias in dB re the fundamental, per waveform above:
@@ -241,7 +242,9 @@ TEST(SynthDspOscBasic, AliasingStaysAtTheCorrectionsFigures) {
         double audible[std::size(WAVEFORMS)];
     };
     const alias_case cases[] = {
-        {48.0f + 39.0f / 64.0f, {-117.2, -100.8, -53.0, -53.1, -41.8, -39.6}, {-117.2, -117.2, -63.7, -63.7, -51.4, -51.2}},
+        {48.0f + 39.0f / 64.0f,
+         {-117.2, -100.8, -53.0, -53.1, -41.8, -39.6},
+         {-117.2, -117.2, -63.7, -63.7, -51.4, -51.2}},
         {72.0f, {-96.5, -77.9, -40.6, -41.7, -28.7, -32.2}, {-96.5, -96.5, -51.6, -52.0, -45.7, -44.8}},
         {84.0f, {-101.7, -64.8, -35.0, -35.0, -27.2, -21.0}, {-101.7, -85.8, -46.2, -46.2, -34.2, -43.7}},
         {96.0f, {-97.2, -59.2, -30.0, -32.9, -27.4, -27.4}, {-97.2, -74.0, -41.3, -44.4, -30.4, -30.4}},
