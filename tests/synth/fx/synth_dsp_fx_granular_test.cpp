@@ -77,7 +77,7 @@ TEST(SynthDspFxGranular, GrainsPlayAtTheirPitch) {
         const std::vector<float> in = fx_sine(500.0, size_t(RATE * 4), 0.5);
         const std::vector<float> out = rig->run(in);
         const double ratio = std::exp2((pitch == 127 ? 12.0 : pitch * 0.1875 - 12.0) / 12.0);
-        const double f = signal_peak_frequency_near(out.data() + 48000, 1 << 17, RATE, 500.0 * ratio, 0.02);
+        const double f = signal_peak_frequency(out.data() + 48000, 1 << 17, RATE, 490.0 * ratio, 510.0 * ratio);
         const double rate = dsp_granular_grains_per_second(dsp_param_unit_of(80.0f));
         EXPECT_NEAR(f, 500.0 * ratio, 0.5 * rate + 1.0) << int(pitch);
     }

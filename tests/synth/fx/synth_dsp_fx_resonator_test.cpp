@@ -56,7 +56,7 @@ TEST(SynthDspFxResonator, RingsAtThePitchOfItsSource) {
             const bool aux = type == metapatch_type_fx_type_string_resonator;
             rig->bytes[SYNTH_DSP_FX_BYTE_BUS] = aux ? 1 : 0;
             const std::vector<float> out = strike(*rig, N, aux);
-            const double f = signal_peak_frequency_near(out.data(), N, RATE, note_hz(c.note));
+            const double f = signal_peak_frequency(out.data(), N, RATE, 0.97 * note_hz(c.note), 1.03 * note_hz(c.note));
             EXPECT_NEAR(signal_cents(f, note_hz(c.note)), 0.0, 1.0) << int(type) << " " << c.note;
         }
 }

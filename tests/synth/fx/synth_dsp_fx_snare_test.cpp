@@ -48,7 +48,7 @@ TEST(SynthDspFxSnare, HeadRingsAtItsTuning) {
         auto rig = snare(tuning, 0, 40, 0);
         const std::vector<float> out = hit(*rig, 1.0f);
         const double hz = dsp_snare_head_hz(dsp_param_unit_of(float(tuning)));
-        EXPECT_NEAR(signal_cents(signal_peak_frequency_near(out.data(), N, RATE, hz), hz), 0.0, 1.0) << int(tuning);
+        EXPECT_NEAR(signal_cents(signal_peak_frequency(out.data(), N, RATE, 0.97 * hz, 1.03 * hz), hz), 0.0, 1.0) << int(tuning);
     }
 }
 

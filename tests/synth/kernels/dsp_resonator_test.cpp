@@ -18,7 +18,7 @@ constexpr double RATE = 48000.0;
 double note_hz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
 
 double peak_near(const std::vector<float>& x, double near) {
-    return signal_peak_frequency_near(x.data(), x.size(), RATE, near);
+    return signal_peak_frequency(x.data(), x.size(), RATE, 0.97 * near, 1.03 * near);
 }
 
 // The measurement itself tells a 1-cent detune apart.
