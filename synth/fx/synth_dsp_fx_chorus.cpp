@@ -59,4 +59,5 @@ void synth_dsp_fx_chorus::process(synth_dsp_fx_process_param_t& p) {
     delay = target;
     write = w;
     slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, BYTE_DRY_WET));
+    dsp_fx_flush_block(bus, SYNTH_CHUNK);
 }

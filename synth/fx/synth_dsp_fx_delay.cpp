@@ -191,6 +191,7 @@ void synth_dsp_fx_delay::render(synth_dsp_fx_process_param_t& p, float seconds) 
     slot.send_stage(bus, work, SYNTH_CHUNK, synth_dsp_fx_unit(p, SYNTH_DSP_FX_DELAY_BYTE_SEND));
     delay.process(work, work, SYNTH_CHUNK, seconds, feedback, damping);
     slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, SYNTH_DSP_FX_DELAY_BYTE_DRY_WET));
+    dsp_fx_flush_block(bus, SYNTH_CHUNK);
 }
 
 void synth_dsp_fx_delay::process(synth_dsp_fx_process_param_t& p) {
@@ -239,6 +240,8 @@ void synth_dsp_fx_pingpong_delay::render(synth_dsp_fx_process_param_t& p, float 
     }
     wet_main = wm;
     wet_aux = wa;
+    dsp_fx_flush_block(p.main, SYNTH_CHUNK);
+    dsp_fx_flush_block(p.aux, SYNTH_CHUNK);
 }
 
 void synth_dsp_fx_pingpong_delay::process(synth_dsp_fx_process_param_t& p) {

@@ -32,12 +32,13 @@ float step_factor(float seconds) {
 }
 
 // Multiplies `in` by a gain moving linearly from `from` to each step's gain.
+// A gain below 1 would turn the faintest normal samples subnormal.
 void apply_gains(const float* in, float* out, const float* gains, float from) {
     for (unsigned s = 0; s < DSP_DYNAMICS_STEPS; ++s) {
         const float step = (gains[s] - from) * (1.0f / float(DSP_DYNAMICS_STEP));
         for (unsigned j = 0; j < DSP_DYNAMICS_STEP; ++j) {
             const size_t i = s * DSP_DYNAMICS_STEP + j;
-            out[i] = in[i] * (from + step * float(j + 1));
+            out[i] = dsp_fx_flush(in[i] * (from + step * float(j + 1)));
         }
         from = gains[s];
     }
@@ -159,6 +160,7 @@ void synth_dsp_fx_compressor::process(synth_dsp_fx_process_param_t& p) {
     apply_gains(delayed, work, gains, gain);
     gain = gains[DSP_DYNAMICS_STEPS - 1];
     slot.wet_stage(delayed, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, COMPRESSOR_DRY_WET));
+    dsp_fx_flush_block(bus, SYNTH_CHUNK);
 }
 
 // Noise gate.
@@ -214,6 +216,7 @@ void synth_dsp_fx_noise_gate::process(synth_dsp_fx_process_param_t& p) {
     apply_gains(delayed, work, gains, gain);
     gain = g;
     slot.wet_stage(delayed, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, GATE_DRY_WET));
+    dsp_fx_flush_block(bus, SYNTH_CHUNK);
 }
 
 // Booster.

@@ -139,4 +139,5 @@ void synth_dsp_fx_granular_processor::process(synth_dsp_fx_process_param_t& p) {
         }
     }
     slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, BYTE_DRY_WET));
+    dsp_fx_flush_block(bus, SYNTH_CHUNK);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "synth/dsp_smooth.h"
+#include "synth/fx/dsp_fx_flush.h"
 #include "synth/tables/dsp_engine_rate.h"
 #include "synth/tables/dsp_param_scales.h"
 
@@ -64,4 +65,5 @@ void synth_dsp_fx_pitch_shifter::process(synth_dsp_fx_process_param_t& p) {
     position = ph;
     write = (write + uint32_t(SYNTH_CHUNK)) & DSP_PITCH_SHIFTER_MASK;
     slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, BYTE_DRY_WET));
+    dsp_fx_flush_block(bus, SYNTH_CHUNK);
 }

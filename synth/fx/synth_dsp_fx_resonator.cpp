@@ -5,6 +5,7 @@
 #include <new>
 
 #include "synth/dsp_smooth.h"
+#include "synth/fx/dsp_fx_flush.h"
 #include "synth/tables/dsp_pitch_tables.h"
 
 namespace {
@@ -71,6 +72,7 @@ void synth_dsp_fx_modal_resonator::process(synth_dsp_fx_process_param_t& p) {
         modal[v].process(v == played ? p.scratch[2] : p.silence, work, aux, SYNTH_CHUNK);
     }
     slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, BYTE_DRY_WET));
+    dsp_fx_flush_block(bus, SYNTH_CHUNK);
 }
 
 // String resonator.
@@ -110,4 +112,5 @@ void synth_dsp_fx_string_resonator::process(synth_dsp_fx_process_param_t& p) {
         for (size_t i = 0; i < SYNTH_CHUNK; ++i) work[i] += structure * ring[i];
     }
     slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, BYTE_DRY_WET));
+    dsp_fx_flush_block(bus, SYNTH_CHUNK);
 }

@@ -107,6 +107,7 @@ void synth_dsp_fx_rotary_speaker::process(synth_dsp_fx_process_param_t& p) {
     float* const bus = synth_dsp_fx_bus(p, SYNTH_DSP_FX_BYTE_BUS);
     float* out[1] = {bus};
     rotary.process(bus, out, 1, synth_dsp_fx_unit(p, BYTE_SPEED), synth_dsp_fx_unit(p, BYTE_AMOUNT));
+    dsp_fx_flush_block(bus, SYNTH_CHUNK);
 }
 
 void synth_dsp_fx_rotary_speaker_stereo::setup(unsigned char* buf) { rotary.bind(reinterpret_cast<float*>(buf)); }
@@ -126,4 +127,6 @@ void synth_dsp_fx_rotary_speaker_stereo::process(synth_dsp_fx_process_param_t& p
     }
     float* out[2] = {p.main, p.aux};
     rotary.process(in, out, 2, synth_dsp_fx_unit(p, BYTE_SPEED), synth_dsp_fx_unit(p, BYTE_AMOUNT));
+    dsp_fx_flush_block(p.main, SYNTH_CHUNK);
+    dsp_fx_flush_block(p.aux, SYNTH_CHUNK);
 }

@@ -119,4 +119,5 @@ void synth_dsp_fx_snare_drum::process(synth_dsp_fx_process_param_t& p) {
     noise = r;
     wire_tone = tone;
     slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, BYTE_DRY_WET));
+    dsp_fx_flush_block(bus, SYNTH_CHUNK);
 }
