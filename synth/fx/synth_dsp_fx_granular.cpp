@@ -6,8 +6,8 @@
 #include "synth/dsp_random.h"
 #include "synth/dsp_smooth.h"
 #include "synth/fx/dsp_fx_flush.h"
-#include "synth/fx/synth_dsp_fx_pitch_shifter.h"
 #include "synth/tables/dsp_engine_rate.h"
+#include "synth/tables/dsp_param_scales.h"
 
 namespace {
 constexpr unsigned BYTE_SEND = 2, BYTE_DRY_WET = 3, BYTE_POSITION = 4, BYTE_SIZE = 5, BYTE_DENSITY = 6,

@@ -24,8 +24,6 @@ inline float read(const float* line, uint32_t newest, float delay) {
 }
 } // namespace
 
-float dsp_pitch_octave_semitones(float value) { return dsp_scale_to_top(value, 0.1875f, -12.0f, 12.0f); }
-
 void synth_dsp_fx_pitch_shifter::setup(unsigned char* buf) {
     line = reinterpret_cast<float*>(buf);
     std::memset(line, 0, DSP_PITCH_SHIFTER_LINE * sizeof(float));

@@ -26,6 +26,3 @@ private:
     float window{};   // smoothed, samples
     float position{}; // of the first head within the window, 0..1
 };
-
-// Semitones of a `pitch_octave` value: -12 at 0, 0 at 64, 12 at 127.
-float dsp_pitch_octave_semitones(float value);

@@ -251,6 +251,31 @@ TEST(SynthDspFxDelay, ClockMeasurementOnlyCountsWholeDivisions) {
     }
 }
 
+// The loop gain stays the square of the feedback across the divisions that
+// the clock measures: echoes written just after a measurement fall by 0.25
+// like any others.
+TEST(SynthDspFxDelay, SyncedLoopGainStaysSteadyThroughMeasurements) {
+    for (size_t offset : {0u, 3u, 8u}) {
+        auto rig = make_fx_rig(metapatch_type_fx_type_delay_sync);
+        rig->bytes[SYNTH_DSP_FX_DELAY_BYTE_SEND] = 127;
+        rig->bytes[SYNTH_DSP_FX_DELAY_BYTE_DRY_WET] = 127;
+        rig->bytes[SYNTH_DSP_FX_DELAY_BYTE_TIME] = 8; // 250 ms at 120 BPM
+        rig->bytes[SYNTH_DSP_FX_DELAY_BYTE_FEEDBACK] = 64;
+        ASSERT_TRUE(rig->build());
+        // The clock's first tick edge comes in chunk 21; a division ends every
+        // 250 chunks after it. Let the time settle, then strike just after an end.
+        clocked_run clock{*rig, 120.0, 300.0};
+        clock.run(std::vector<float>(SYNTH_CHUNK * (21 + 250 * 12 + offset), 0.0f));
+        std::vector<float> in(4 * 12000 + 100, 0.0f);
+        in[0] = 1.0f;
+        const std::vector<float> out = clock.run(in);
+        for (size_t k = 1; k < 4; ++k) {
+            const double ratio = double(out[(k + 1) * 12000]) / double(out[k * 12000]);
+            EXPECT_NEAR(ratio, 0.25, 0.005) << offset << " " << k;
+        }
+    }
+}
+
 // A tempo change glides the read position: the wet sine bends in pitch but
 // never jumps, so the largest step between samples stays near the sine's own.
 TEST(SynthDspFxDelay, TempoChangeMovesTheDelayWithoutAClick) {
