@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <xmmintrin.h>
 
 #include "synth/dsp_smooth.h"
 #include "synth/fx/dsp_fx_flush.h"
@@ -83,16 +84,21 @@ void synth_dsp_fx_snare_drum::process(synth_dsp_fx_process_param_t& p) {
     uint32_t w = write, r = noise;
     float tone = wire_tone;
     for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-        const float x = work[i];
-        float head = 0.0f;
-        for (unsigned k = 0; k < DSP_SNARE_MODES; ++k) {
-            const float v3 = x - s2[k];
-            const float v1 = a1[k] * s1[k] + a2[k] * v3;
-            const float v2 = s2[k] + a2[k] * s1[k] + a3[k] * v3;
-            s1[k] = 2.0f * v1 - s1[k];
-            s2[k] = 2.0f * v2 - s2[k];
-            head += gain[k] * v1;
+        // The head's modes, two batches of four side by side.
+        const __m128 x = _mm_set1_ps(work[i]);
+        __m128 h = _mm_setzero_ps();
+        for (unsigned b = 0; b < 2; ++b) {
+            const __m128 c2 = _mm_load_ps(a2 + 4 * b);
+            const __m128 t1 = _mm_load_ps(s1 + 4 * b), t2 = _mm_load_ps(s2 + 4 * b);
+            const __m128 v3 = _mm_sub_ps(x, t2);
+            const __m128 v1 = _mm_add_ps(_mm_mul_ps(_mm_load_ps(a1 + 4 * b), t1), _mm_mul_ps(c2, v3));
+            const __m128 v2 = _mm_add_ps(t2, _mm_add_ps(_mm_mul_ps(c2, t1), _mm_mul_ps(_mm_load_ps(a3 + 4 * b), v3)));
+            _mm_store_ps(s1 + 4 * b, _mm_sub_ps(_mm_add_ps(v1, v1), t1));
+            _mm_store_ps(s2 + 4 * b, _mm_sub_ps(_mm_add_ps(v2, v2), t2));
+            h = _mm_add_ps(h, _mm_mul_ps(_mm_load_ps(gain + 4 * b), v1));
         }
+        h = _mm_add_ps(h, _mm_movehl_ps(h, h));
+        const float head = _mm_cvtss_f32(_mm_add_ss(h, _mm_shuffle_ps(h, h, _MM_SHUFFLE(1, 1, 1, 1))));
         // The snares touch the head where it swings past them.
         const float swing = std::fabs(head) - gap;
         r = r * 1664525u + 1013904223u;
@@ -101,7 +107,8 @@ void synth_dsp_fx_snare_drum::process(synth_dsp_fx_process_param_t& p) {
         // others' sum, less twice the mean.
         float out[DSP_SNARE_LINES], sum = 0.0f;
         for (unsigned k = 0; k < DSP_SNARE_LINES; ++k) {
-            out[k] = lines[k][(w + DSP_SNARE_LINE - lengths[k]) % DSP_SNARE_LINE];
+            const uint32_t back = w >= lengths[k] ? w - lengths[k] : w + DSP_SNARE_LINE - lengths[k];
+            out[k] = lines[k][back];
             sum += out[k];
         }
         const float mean = sum * (2.0f / float(DSP_SNARE_LINES));
@@ -111,7 +118,7 @@ void synth_dsp_fx_snare_drum::process(synth_dsp_fx_process_param_t& p) {
         if (++w == DSP_SNARE_LINE) w = 0;
         work[i] = head + wires * tone;
     }
-    for (unsigned k = 0; k < DSP_SNARE_MODES; ++k) {
+    for (unsigned k = 0; k < DSP_SNARE_LANES; ++k) {
         s1[k] = dsp_fx_flush(s1[k]);
         s2[k] = dsp_fx_flush(s2[k]);
     }

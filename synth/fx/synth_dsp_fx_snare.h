@@ -12,6 +12,7 @@
 #include "synth/fx/synth_dsp_fx.h"
 
 constexpr unsigned DSP_SNARE_MODES = 6;
+constexpr unsigned DSP_SNARE_LANES = 8; // the modes in two batches of four, the last two silent
 constexpr unsigned DSP_SNARE_LINES = 5;
 constexpr uint32_t DSP_SNARE_LINE = 2400; // floats, 50 ms
 
@@ -29,8 +30,12 @@ private:
     float* lines[DSP_SNARE_LINES]{};
     uint32_t lengths[DSP_SNARE_LINES]{};
     uint32_t write{};
-    float a1[DSP_SNARE_MODES]{}, a2[DSP_SNARE_MODES]{}, a3[DSP_SNARE_MODES]{}, gain[DSP_SNARE_MODES]{};
-    float s1[DSP_SNARE_MODES]{}, s2[DSP_SNARE_MODES]{};
+    alignas(16) float a1[DSP_SNARE_LANES]{};
+    alignas(16) float a2[DSP_SNARE_LANES]{};
+    alignas(16) float a3[DSP_SNARE_LANES]{};
+    alignas(16) float gain[DSP_SNARE_LANES]{};
+    alignas(16) float s1[DSP_SNARE_LANES]{};
+    alignas(16) float s2[DSP_SNARE_LANES]{};
     float wire_loss{};
     float tuned[2] = {-1.0f, -1.0f}; // the tuning and damping the head was set for
     float tuning{}, buzz{}, damping{}, distance{}; // smoothed
