@@ -259,7 +259,7 @@ void OrvelProcessor::getStateInformation(juce::MemoryBlock& destData) {
     {
         const juce::ScopedLock sl(stateLock);
         xml = OrvelXMLCreate(*state);
-        xml->setAttribute("internalClock", state->internalClock + processedSeconds.load());
+        OrvelXMLSetDouble(*xml, "internalClock", state->internalClock + processedSeconds.load());
     }
     OrvelStateBlobWrite(*xml, destData);
 }
