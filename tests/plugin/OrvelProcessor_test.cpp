@@ -402,16 +402,21 @@ TEST_F(Processor, StressHostThreadsWhileRendering) {
     prepare(48000, 256);
     std::atomic<bool> stop{false};
     std::atomic<int> blocks{0};
+    const auto dump = tuning_dump(1);
+    const std::vector<unsigned char> retune = {0xF0, 0x7F, 0x7F, 0x08, 0x02, 1, 1, 60, 61, 0, 0, 0xF7};
     std::thread audio([&] {
         juce::AudioBuffer<float> buffer(2, 256);
         juce::MidiBuffer midi;
-        midi.ensureSize(256);
+        midi.ensureSize(1024);
         for (int b = 0; !stop.load() || b < 50; ++b) {
             buffer.clear();
             midi.clear();
             if (b % 8 == 0) midi.addEvent(juce::MidiMessage::noteOn(1, 48 + b % 24, 0.8f), 10);
             if (b % 8 == 6) midi.addEvent(juce::MidiMessage::noteOff(1, 48 + (b - 6) % 24), 10);
             if (b % 97 == 0) midi.addEvent(juce::MidiMessage::programChange(1, b % 5), 20);
+            // Tuning messages: the audio thread's own changes meet restores and saves.
+            if (b % 13 == 0) midi.addEvent(retune.data(), static_cast<int>(retune.size()), 30);
+            if (b % 53 == 0) midi.addEvent(dump.data(), static_cast<int>(dump.size()), 40);
             p->processBlock(buffer, midi);
             blocks.fetch_add(1);
         }
