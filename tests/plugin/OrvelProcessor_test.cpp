@@ -246,6 +246,13 @@ TEST(ProcessorPrograms, HostProgramChoiceOnTheAudioThreadIsPlayedAtOnce) {
     audio.join();
     EXPECT_EQ(p->getCurrentProgram(), 5);
     EXPECT_EQ(p->currentState().bankIndex, 0u) << "the audio thread never switches the state itself";
+    // A save right after holds it.
+    juce::MemoryBlock blob;
+    p->getStateInformation(blob);
+    auto saved = std::make_unique<OrvelState_t>();
+    OrvelStateSetDefault(*saved);
+    ASSERT_TRUE(OrvelStateBlobRead(blob.getData(), blob.getSize(), *saved));
+    EXPECT_EQ(saved->bankIndex, 5u);
     p->handleMessageThreadWork();
     EXPECT_EQ(p->currentState().bankIndex, 5u);
 }
