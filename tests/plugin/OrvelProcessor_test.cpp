@@ -124,7 +124,7 @@ TEST_F(Processor, MidiProgramChangeSelectsTheBankPatchWithAnUndoStep) {
     prepare(44100, 512);
     const unsigned long steps = p->undoHistory().position();
     render(2, 512, 2, {juce::MidiMessage::programChange(1, 3)});
-    // The audio thread only asks; the message thread switches.
+    // The audio thread plays it at once; the state switches on the message thread.
     EXPECT_EQ(p->currentState().bankIndex, 0u);
     p->handleMessageThreadWork();
     EXPECT_EQ(p->currentState().bankIndex, 3u);
