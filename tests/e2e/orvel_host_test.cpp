@@ -287,9 +287,9 @@ TEST(HostedInstrument, MidiProgramChangeIsHeardOnTimeInOfflineRendersAtAnySpeed)
     std::vector<Wav> changed;
     for (const std::string options : {" --block 64", " --block 512", " --block 4096", " --block 512 --pace"}) {
         const HostRun run = host("render " + quoted(ORVEL_BUNDLE_PATH) + " program-at.wav " + common + options +
-                                 " --midi-program 2 --midi-program-at 1.0");
+                                 " --midi-program 5 --midi-program-at 1.0");
         ASSERT_EQ(run.exit_code, 0) << run.out;
-        EXPECT_EQ(run.value("final-bank-index"), "2") << options;
+        EXPECT_EQ(run.value("final-bank-index"), "5") << options;
         Wav w;
         ASSERT_TRUE(readWav("program-at.wav", w));
         changed.push_back(w);
@@ -299,11 +299,12 @@ TEST(HostedInstrument, MidiProgramChangeIsHeardOnTimeInOfflineRendersAtAnySpeed)
     const size_t at = firstDifference(before, changed[0]);
     EXPECT_GE(at, at_ms(before, 1000.0));
     EXPECT_LE(at, at_ms(before, 1002.0));
-    // And the sound is another one within tens of milliseconds.
+    // The held key carries on with the new patch within tens of milliseconds.
     std::vector<float> difference(before.samples[0].size());
     for (size_t i = 0; i < difference.size(); ++i) difference[i] = changed[0].samples[0][i] - before.samples[0][i];
     EXPECT_GT(signal_rms(difference.data() + at_ms(before, 1040), at_ms(before, 20)),
               0.3 * signal_rms(before.samples[0].data() + at_ms(before, 1040), at_ms(before, 20)));
+    EXPECT_GT(signal_rms(changed[0].samples[0].data() + at_ms(before, 1050), at_ms(before, 50)), 0.05);
 }
 
 TEST(HostedInstrument, HundredProgramChangesInOneBlockEndOnTheLast) {
