@@ -14,30 +14,6 @@ namespace {
 // Modulator types whose class is not built yet. Each family's work removes
 // its rows, so no type silently stays without an object.
 const std::vector<std::pair<unsigned, const char*>> kMissingTypes = {
-    {1, "lfo_simple"},          {2, "lfo"},
-    {3, "slow_lfo"},            {4, "lfo_sync"},
-    {5, "env_simple"},          {6, "env"},
-    {7, "slow_env"},            {8, "stepsequencer"},
-    {9, "euclidean_sequencer"}, {10, "hexadecimal_sequencer"},
-    {11, "envelope_follower"},  {12, "timbre_follower"},
-    {13, "drum_trigger"},       {14, "xform"},
-    {15, "curve"},              {16, "quantize"},
-    {17, "polarize"},           {18, "smooth"},
-    {19, "accumulate"},         {20, "lut16"},
-    {21, "bouncing_ball"},      {22, "bouncing_balls"},
-    {23, "spring_damper"},      {24, "logistic_map"},
-    {25, "tent_map"},           {26, "circle_map"},
-    {27, "chaotic_map"},        {28, "cellular_automaton"},
-    {29, "gate_combinator"},    {30, "trigger_combinator"},
-    {31, "gate2trig"},          {32, "gate_delay"},
-    {33, "trigger_delay"},      {34, "impulse"},
-    {35, "count"},              {36, "time"},
-    {37, "delay"},              {38, "latch"},
-    {39, "min"},                {40, "max"},
-    {41, "compare"},            {42, "clamp"},
-    {43, "wrap"},               {44, "fold"},
-    {45, "lerp"},               {46, "morph"},
-    {47, "calculate"},
 };
 
 // One slot's worth of voice state, zeroed, for driving a modulator.
