@@ -28,5 +28,13 @@ inline float dsp_spring_damper_stiffness(float v) {
 inline float dsp_spring_damper_damping(float v) {
     return dsp_table_read(dsp_physics_spring_damper_air_damping_table, dsp_chaos_position(v, 3.0f / 64.0f, 6.0f));
 }
-// sin(2 pi f) for f in 0..1, interpolated.
-inline float dsp_sin_2pi(float f) { return dsp_table_read(dsp_sin_2pi_table, f * float(DSP_SIN_2PI_STEPS)); }
+// sin(2 pi f) for f in 0..1 (limited), interpolated. Entry 128 closes the
+// cycle rather than repeating entry 127, so the whole table is read.
+inline float dsp_sin_2pi(float f) {
+    float p = f * float(DSP_SIN_2PI_STEPS);
+    if (!(p > 0.0f)) p = 0.0f;
+    if (p > float(DSP_SIN_2PI_STEPS)) p = float(DSP_SIN_2PI_STEPS);
+    unsigned i = static_cast<unsigned>(p);
+    if (i >= DSP_SIN_2PI_STEPS) i = DSP_SIN_2PI_STEPS - 1;
+    return dsp_sin_2pi_table[i] + (dsp_sin_2pi_table[i + 1] - dsp_sin_2pi_table[i]) * (p - float(i));
+}
