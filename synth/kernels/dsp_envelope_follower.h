@@ -4,6 +4,8 @@
 // the owner's attack and release and a slow one that weighs the timbre.
 #pragma once
 
+#include <cstddef>
+
 struct dsp_state_variable_filter_t {
     float s1, s2;  // integrator states
     float g, h, r, k;
@@ -45,4 +47,9 @@ struct dsp_envelope_follower {
     // followers' sum) and writes the timbre, the high bands' share of the
     // slow followers, into `timbre` when it is given.
     float process_with_timbre(float in, float attack, float release, float* timbre);
+
+    // The sum of the followed levels over a block, as process_with_timbre
+    // gives them sample by sample. The slow followers only weigh the timbre,
+    // so a block that needs no timbre leaves them alone.
+    float process_block_sum(const float* in, size_t n, float attack, float release);
 };

@@ -24,6 +24,14 @@ float dsp_ladder_saturate(float u) {
     return u * (u2 + 27.0f) / (9.0f * u2 + 27.0f);
 }
 
+// Packing the four stages into one vector would put every stage on the chain
+// of the first; kept scalar, the stages overlap.
+#if defined(__GNUC__) && !defined(__clang__)
+#define DSP_LADDER_SCALAR_STAGES __attribute__((optimize("no-tree-slp-vectorize")))
+#else
+#define DSP_LADDER_SCALAR_STAGES
+#endif
+
 } // namespace
 
 void dsp_filter_ladder_multimode::process(float in, bool saturate) {
@@ -37,6 +45,37 @@ void dsp_filter_ladder_multimode::process(float in, bool saturate) {
         st.s = st.y + v;
         if (std::fabs(st.s) < DSP_LADDER_FLUSH) st.s = 0.0f;
         x = st.y;
+    }
+}
+
+DSP_LADDER_SCALAR_STAGES void dsp_filter_ladder_multimode::process_open_highpass4(const float* in, float* hp4_out, size_t n) {
+    // Each stage is y = s + (x - s) G and s' = y + (x - s) G, that is
+    // y = (1 - G) s + G x and s' = (1 - 2G) s + 2G x: one multiply and one
+    // add from a stage's input to its output, and the same on its state.
+    const float keep = 1.0f - 2.0f * G;
+    const float take = 2.0f * G;
+    const float hold = 1.0f - G;
+    float s1 = stage[0].s, s2 = stage[1].s, s3 = stage[2].s, s4 = stage[3].s;
+    float y1 = stage[0].y, y2 = stage[1].y, y3 = stage[2].y, y4 = stage[3].y;
+    float x = u;
+    for (size_t i = 0; i < n; ++i) {
+        x = dsp_ladder_saturate(in[i] * alpha0);
+        y1 = hold * s1 + G * x;
+        s1 = keep * s1 + take * x;
+        y2 = hold * s2 + G * y1;
+        s2 = keep * s2 + take * y1;
+        y3 = hold * s3 + G * y2;
+        s3 = keep * s3 + take * y2;
+        y4 = hold * s4 + G * y3;
+        s4 = keep * s4 + take * y3;
+        hp4_out[i] = x - 4.0f * y1 + 6.0f * y2 - 4.0f * y3 + y4;
+    }
+    u = x;
+    const float states[4] = {s1, s2, s3, s4};
+    const float outputs[4] = {y1, y2, y3, y4};
+    for (unsigned k = 0; k < 4; ++k) {
+        stage[k].s = std::fabs(states[k]) < DSP_LADDER_FLUSH ? 0.0f : states[k];
+        stage[k].y = outputs[k];
     }
 }
 

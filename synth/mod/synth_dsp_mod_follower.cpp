@@ -32,6 +32,24 @@ constexpr float TIMBRE_SCALE = 1000.0f;
 constexpr float DRUM_GAIN_PER_STEP = 0.0006510417f;
 constexpr float DRUM_GAIN_TOP = 0.083333336f;
 
+// Weights of a per-sample one-pole power follower y = (y - x^2) c + x^2 over
+// one chunk: sample i counts (1 - c) c^(47 - i), the old power c^48.
+struct power_weights_t {
+    float w[SYNTH_CHUNK];
+    float chunk;
+};
+constexpr power_weights_t make_power_weights() {
+    power_weights_t p{};
+    double c = 1.0;
+    for (size_t i = SYNTH_CHUNK; i-- > 0;) {
+        p.w[i] = float((1.0 - double(DSP_SMOOTH_SAMPLE)) * c);
+        c *= double(DSP_SMOOTH_SAMPLE);
+    }
+    p.chunk = float(c);
+    return p;
+}
+constexpr power_weights_t power_weights = make_power_weights();
+
 float clamp01(float x) {
     if (!(x > 0.0f)) return 0.0f;
     return x < 1.0f ? x : 1.0f;
@@ -55,10 +73,14 @@ void synth_dsp_mod_envelope_follower::process(synth_dsp_mod_process_param_t& p) 
     }
     const float rise = smoother_factor(dsp_smoother_sample_table_exponential_time_constant, synth_dsp_mod_value(p, FOLLOW_RISE));
     const float fall = smoother_factor(dsp_smoother_sample_table_exponential_time_constant, synth_dsp_mod_value(p, FOLLOW_FALL));
-    float y = level;
+    float root[SYNTH_CHUNK];
     for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
         const float m = std::fabs(in[i]);
-        const float a = m < SMALLEST_NORMAL ? 0.0f : std::sqrt(m);
+        root[i] = m < SMALLEST_NORMAL ? 0.0f : std::sqrt(m);
+    }
+    float y = level;
+    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+        const float a = root[i];
         y = (y - a) * (a >= y ? rise : fall) + a;
     }
     level = y < FLUSH ? 0.0f : y;
@@ -84,14 +106,18 @@ void synth_dsp_mod_timbre_follower::process(synth_dsp_mod_process_param_t& p) {
                                                     : TIMBRE_LOWEST_NOTE);
     }
     const float threshold = synth_dsp_mod_unit(p, FOLLOW_FLOOR);
-    float px = input_power, ph = high_power;
+    float x[SYNTH_CHUNK], h[SYNTH_CHUNK];
+    for (size_t i = 0; i < SYNTH_CHUNK; ++i) x[i] = std::fabs(in[i]) < threshold ? 0.0f : in[i];
+    filter.process_open_highpass4(x, h, SYNTH_CHUNK);
+    // Only the powers at the end of the chunk are read, so the 48 one-pole
+    // steps are summed at once with the weight each sample has by then.
+    float px = 0.0f, ph = 0.0f;
     for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-        const float x = std::fabs(in[i]) < threshold ? 0.0f : in[i];
-        filter.process(x, true);
-        const float h = filter.hp4();
-        px = (px - x * x) * DSP_SMOOTH_SAMPLE + x * x;
-        ph = (ph - h * h) * DSP_SMOOTH_SAMPLE + h * h;
+        px += power_weights.w[i] * (x[i] * x[i]);
+        ph += power_weights.w[i] * (h[i] * h[i]);
     }
+    px += power_weights.chunk * input_power;
+    ph += power_weights.chunk * high_power;
     input_power = px < FLUSH ? 0.0f : px;
     high_power = ph < FLUSH ? 0.0f : ph;
 
@@ -113,8 +139,7 @@ void synth_dsp_mod_drum_trigger::process(synth_dsp_mod_process_param_t& p) {
                                         dsp_dynamics_time_position(synth_dsp_mod_value(p, DRUM_ATTACK)));
     const float release = dsp_table_read(dsp_envelope_follower_table_attack_exponential_time_constant,
                                          dsp_dynamics_time_position(synth_dsp_mod_value(p, DRUM_RELEASE)));
-    float energy = 0.0f;
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) energy += follower.process_with_timbre(in[i], attack, release, nullptr);
+    const float energy = follower.process_block_sum(in, SYNTH_CHUNK, attack, release);
 
     const float g = synth_dsp_mod_value(p, FOLLOW_GAIN);
     const float level =
