@@ -1,5 +1,6 @@
 #include "synth/mod/synth_dsp_mod_follower.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "synth/tables/dsp_dynamics_tables.h"
@@ -55,6 +56,12 @@ float clamp01(float x) {
     return x < 1.0f ? x : 1.0f;
 }
 
+// The followed quantity of a sample: the root of its magnitude.
+float follower_root(float x) {
+    const float m = std::fabs(x);
+    return m < SMALLEST_NORMAL ? 0.0f : std::sqrt(m);
+}
+
 float follower_gain(float v) { return v < 127.0f ? v * (1.0f / 32.0f) : GAIN_TOP; }
 
 // A one-pole factor of a smoother table read at 127 x the unit value.
@@ -73,15 +80,22 @@ void synth_dsp_mod_envelope_follower::process(synth_dsp_mod_process_param_t& p) 
     }
     const float rise = smoother_factor(dsp_smoother_sample_table_exponential_time_constant, synth_dsp_mod_value(p, FOLLOW_RISE));
     const float fall = smoother_factor(dsp_smoother_sample_table_exponential_time_constant, synth_dsp_mod_value(p, FOLLOW_FALL));
-    float root[SYNTH_CHUNK];
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-        const float m = std::fabs(in[i]);
-        root[i] = m < SMALLEST_NORMAL ? 0.0f : std::sqrt(m);
-    }
+    // Rising towards a takes the rise factor, falling the fall factor. Both
+    // candidates are computed and the right one is the larger when the rise
+    // is the faster (it lands nearer a from below), the smaller otherwise:
+    // no branch on the audio, which crosses the level at random.
+    const float rise_take = 1.0f - rise, fall_take = 1.0f - fall;
     float y = level;
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-        const float a = root[i];
-        y = (y - a) * (a >= y ? rise : fall) + a;
+    if (rise <= fall) {
+        for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+            const float a = follower_root(in[i]);
+            y = std::max(rise * y + rise_take * a, fall * y + fall_take * a);
+        }
+    } else {
+        for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+            const float a = follower_root(in[i]);
+            y = std::min(rise * y + rise_take * a, fall * y + fall_take * a);
+        }
     }
     level = y < FLUSH ? 0.0f : y;
 

@@ -95,12 +95,16 @@ TEST(SynthDspModFollower, EnvelopeFollowerScripts) {
     // Per-chunk fall of the level towards 0 at fall time 95.
     const float fall = std::pow(dsp_table_read(dsp_smoother_table_exponential_time_constant, 95.0f * 127.0f / 128.0f), 1.0f);
     const float floor6 = 6.0f * 0.0078046876f;
+    const float rise64 = dsp_table_read(dsp_smoother_table_exponential_time_constant, 64.0f * 127.0f / 128.0f);
     auto shown = [&](float level, float gain) { return (level - floor6) / (1.0f - floor6) * gain; };
     const mod_script_t scripts[] = {
         {"a quarter-level block reads its square root at once", ENVELOPE_FOLLOWER, {{1, INPUT_LEFT}},
          {{2, K::audio_level, INPUT_LEFT, 0.25f}, {5, K::audio_level, INPUT_LEFT, 0.0f}},
          {{1, 0.0f}, {2, shown(0.5f, 1.0f), 1e-5f}, {4, shown(0.5f, 1.0f), 1e-5f},
           {5, shown(0.5f * fall, 1.0f), 2e-4f}, {6, shown(0.5f * fall * fall, 1.0f), 2e-4f}}},
+        {"a slow rise and an instant fall", ENVELOPE_FOLLOWER, {{1, INPUT_LEFT}, {2, 64}, {3, 0}, {4, 0}},
+         {{2, K::audio_level, INPUT_LEFT, 0.25f}, {5, K::audio_level, INPUT_LEFT, 0.0f}},
+         {{2, 0.5f * (1.0f - rise64), 1e-5f}, {3, 0.5f * (1.0f - rise64 * rise64), 1e-5f}, {5, 0.0f}}},
         {"negative samples count by magnitude, gain doubles", ENVELOPE_FOLLOWER, {{1, INPUT_LEFT}, {5, 64}},
          {{0, K::audio_level, INPUT_LEFT, -0.04f}},
          {{3, shown(0.2f, 2.0f), 1e-5f}}},
