@@ -18,6 +18,8 @@ float dsp_envelope_table_read(const float* table, float x) {
 // The curve between the slow start (shape 0), the line (0.5) and the fast
 // start (1).
 float dsp_envelope_curve(float shape, float phase) {
+    // The middle shape is the straight line the first curve tabulates.
+    if (shape == 0.5f) return phase < 1.0f ? phase : 1.0f;
     const float line = dsp_envelope_table_read(dsp_envelope_shapes[0], phase);
     if (!(shape > 0.0f)) shape = 0.0f;
     if (shape > 1.0f) shape = 1.0f;
