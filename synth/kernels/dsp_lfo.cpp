@@ -106,7 +106,15 @@ float dsp_lfo::process(bool reset, bool* wrapped, const unsigned* given_incremen
         phase = static_cast<uint32_t>(static_cast<uint64_t>(start));
         if (wrapped != nullptr) *wrapped = true;
     }
-    increment = given_increment != nullptr ? *given_increment : dsp_lfo_increment_at(dsp_lfo_increments, dsp_lfo_position(rate));
+    if (given_increment != nullptr) {
+        increment = *given_increment;
+    } else {
+        if (rate != table_rate) {
+            table_rate = rate;
+            table_increment = dsp_lfo_increment_at(dsp_lfo_increments, dsp_lfo_position(rate));
+        }
+        increment = table_increment;
+    }
     phase += increment;
     if (phase < increment && wrapped != nullptr) *wrapped = true;
 

@@ -51,8 +51,12 @@ float synth_dsp_mod_curve_stage(float y, float amount, unsigned char curve_type)
         t = 2.0f * amount - 1.0f;
     }
     const float m = limit(std::fabs(y), 0.0f, 1.0f);
-    const float ra = dsp_curve_read(*a, m);
-    const float r = ra + (dsp_curve_read(*b, m) - ra) * t;
+    // The line is read as itself, and a blend at its end needs one curve.
+    auto read = [m](const std::array<float, DSP_CURVE_TABLE_SIZE>* table) {
+        return table == &dsp_curve_table_lin ? m : dsp_curve_read(*table, m);
+    };
+    const float ra = read(a);
+    const float r = t == 0.0f ? ra : ra + (read(b) - ra) * t;
     return y < 0.0f ? -r : r;
 }
 
