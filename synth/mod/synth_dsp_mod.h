@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "patch/metapatch_types.h"
 #include "synth/dsp_param.h"
@@ -119,4 +120,28 @@ inline void synth_dsp_mod_set_gate(unsigned char value, unsigned char* gate_flag
 // it fires and falls towards 0 otherwise.
 inline float synth_dsp_mod_pulse(float out, bool fire) {
     return fire ? 1.0f : dsp_smooth_step(out, 0.0f, DSP_SMOOTH_CHUNK_SLOWER);
+}
+
+// True when the first `n` slot bytes differ from `seen` (which then takes
+// them) or any of them is mapped, whose value can change without its byte:
+// lets a class rebuild what it derives from its parameters only when needed.
+inline bool synth_dsp_mod_bytes_changed(const unsigned char* bytes, unsigned char* seen, unsigned n) {
+    // Eight bytes at a time: a difference, or a set top bit in any byte.
+    constexpr uint64_t TOP_BITS = 0x8080808080808080ull;
+    uint64_t differ = 0, mapped = 0;
+    unsigned k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t a, b;
+        std::memcpy(&a, bytes + k, 8);
+        std::memcpy(&b, seen + k, 8);
+        differ |= a ^ b;
+        mapped |= a & TOP_BITS;
+        std::memcpy(seen + k, &a, 8);
+    }
+    for (; k < n; ++k) {
+        differ |= uint64_t(bytes[k] ^ seen[k]);
+        mapped |= uint64_t(bytes[k] & 0x80u);
+        seen[k] = bytes[k];
+    }
+    return (differ | mapped) != 0;
 }

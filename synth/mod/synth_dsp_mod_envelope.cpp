@@ -33,25 +33,20 @@ constexpr float slow_env_multipliers[DSP_ENVELOPE_MAX_POINTS] = {
 } // namespace
 
 void synth_dsp_mod_env_simple::process(synth_dsp_mod_process_param_t& p) {
-    definition.points[0] = {0.0f, synth_dsp_mod_unit(p, SIMPLE_ATTACK), SHAPE_LINEAR};
-    definition.points[1] = {1.0f, synth_dsp_mod_unit(p, SIMPLE_DECAY), SHAPE_LINEAR};
-    definition.points[2] = {synth_dsp_mod_unit(p, SIMPLE_SUSTAIN), synth_dsp_mod_unit(p, SIMPLE_RELEASE), SHAPE_LINEAR};
-    definition.count = 3;
-    definition.sustain_point = 2;
-    definition.hard_reset = 1;
+    if (synth_dsp_mod_bytes_changed(p.bytes, seen, sizeof seen)) {
+        definition.points[0] = {0.0f, synth_dsp_mod_unit(p, SIMPLE_ATTACK), SHAPE_LINEAR};
+        definition.points[1] = {1.0f, synth_dsp_mod_unit(p, SIMPLE_DECAY), SHAPE_LINEAR};
+        definition.points[2] = {synth_dsp_mod_unit(p, SIMPLE_SUSTAIN), synth_dsp_mod_unit(p, SIMPLE_RELEASE),
+                                SHAPE_LINEAR};
+        definition.count = 3;
+        definition.sustain_point = 2;
+        definition.hard_reset = 1;
+    }
     p.output = envelope.process(dsp_param_gate(GATE_CONTROLLER, p.gate_flags), false, nullptr);
 }
 
 void synth_dsp_mod_dahdsr::run(synth_dsp_mod_process_param_t& p, const float* time_scales) {
-    const float shape = synth_dsp_mod_unit(p, DAHDSR_SHAPE);
-    definition.points[0] = {0.0f, synth_dsp_mod_unit(p, DAHDSR_DELAY), SHAPE_LINEAR};
-    definition.points[1] = {0.0f, synth_dsp_mod_unit(p, DAHDSR_ATTACK), shape};
-    definition.points[2] = {1.0f, synth_dsp_mod_unit(p, DAHDSR_HOLD), shape};
-    definition.points[3] = {1.0f, synth_dsp_mod_unit(p, DAHDSR_DECAY), shape};
-    definition.points[4] = {synth_dsp_mod_unit(p, DAHDSR_SUSTAIN), synth_dsp_mod_unit(p, DAHDSR_RELEASE), shape};
-    definition.count = 5;
-    definition.sustain_point = DAHDSR_SUSTAIN_POINT;
-    definition.hard_reset = p.bytes[DAHDSR_HARD_RESET] == HARD_RESET_ON ? 1 : 0;
+    if (synth_dsp_mod_bytes_changed(p.bytes, seen, sizeof seen)) rebuild(p);
     p.output = envelope.process(synth_dsp_mod_gate(p, DAHDSR_GATE), synth_dsp_mod_trigger(p, DAHDSR_RETRIG), time_scales);
     // Entering the sustain stage, after the decay or at an early release,
     // raises the trigger output.
@@ -62,6 +57,18 @@ void synth_dsp_mod_dahdsr::run(synth_dsp_mod_process_param_t& p, const float* ti
     }
 }
 
+void synth_dsp_mod_dahdsr::rebuild(const synth_dsp_mod_process_param_t& p) {
+    const float shape = synth_dsp_mod_unit(p, DAHDSR_SHAPE);
+    definition.points[0] = {0.0f, synth_dsp_mod_unit(p, DAHDSR_DELAY), SHAPE_LINEAR};
+    definition.points[1] = {0.0f, synth_dsp_mod_unit(p, DAHDSR_ATTACK), shape};
+    definition.points[2] = {1.0f, synth_dsp_mod_unit(p, DAHDSR_HOLD), shape};
+    definition.points[3] = {1.0f, synth_dsp_mod_unit(p, DAHDSR_DECAY), shape};
+    definition.points[4] = {synth_dsp_mod_unit(p, DAHDSR_SUSTAIN), synth_dsp_mod_unit(p, DAHDSR_RELEASE), shape};
+    definition.count = 5;
+    definition.sustain_point = DAHDSR_SUSTAIN_POINT;
+    definition.hard_reset = p.bytes[DAHDSR_HARD_RESET] == HARD_RESET_ON ? 1 : 0;
+}
+
 void synth_dsp_mod_env::process(synth_dsp_mod_process_param_t& p) { run(p, nullptr); }
 
 void synth_dsp_mod_slow_env::process(synth_dsp_mod_process_param_t& p) { run(p, slow_env_multipliers); }
@@ -69,10 +76,12 @@ void synth_dsp_mod_slow_env::process(synth_dsp_mod_process_param_t& p) { run(p, 
 void synth_dsp_mod_time::process(synth_dsp_mod_process_param_t& p) {
     const bool fired = synth_dsp_mod_trigger(p, TIME_TRIGGER);
     if (fired) end_reported = 0;
-    definition.points[0] = {0.0f, synth_dsp_mod_unit(p, TIME_TIME), SHAPE_LINEAR};
-    definition.count = 1;
-    definition.end_level = 1.0f;
-    definition.hard_reset = 1;
+    if (synth_dsp_mod_bytes_changed(p.bytes, seen, sizeof seen)) {
+        definition.points[0] = {0.0f, synth_dsp_mod_unit(p, TIME_TIME), SHAPE_LINEAR};
+        definition.count = 1;
+        definition.end_level = 1.0f;
+        definition.hard_reset = 1;
+    }
     // The gate is on from the first chunk, so the ramp starts at once.
     p.output = envelope.process(true, fired, nullptr);
     if (envelope.done != 0 && end_reported == 0) {

@@ -13,6 +13,7 @@ public:
 private:
     dsp_envelope_definition_t definition{};
     dsp_envelope envelope = dsp_envelope_for(&definition);
+    unsigned char seen[5]{};
 };
 
 // Shared by `env` and `slow_env`, which differ only in their time scales.
@@ -21,9 +22,12 @@ protected:
     void run(synth_dsp_mod_process_param_t& p, const float* time_scales);
 
 private:
+    void rebuild(const synth_dsp_mod_process_param_t& p);
+
     dsp_envelope_definition_t definition{};
     dsp_envelope envelope = dsp_envelope_for(&definition);
     unsigned char last_point = 255; // the point seen in the previous chunk
+    unsigned char seen[12]{};       // the bytes the definition was built from
 };
 
 class synth_dsp_mod_env final : public synth_dsp_mod_dahdsr {
@@ -44,4 +48,5 @@ private:
     dsp_envelope_definition_t definition{};
     dsp_envelope envelope = dsp_envelope_for(&definition);
     unsigned char end_reported = 0;
+    unsigned char seen[3]{};
 };
