@@ -113,10 +113,13 @@ void synth_dsp_mod_spring_damper::process(synth_dsp_mod_process_param_t& p) {
         source = index;
         position = previous_position = previous_input = input_before = u;
     }
-    const float k = dsp_spring_damper_stiffness(synth_dsp_mod_value(p, SPRING_STIFFNESS));
-    const float c = dsp_spring_damper_damping(synth_dsp_mod_value(p, SPRING_DAMPING));
+    if (synth_dsp_mod_bytes_changed(p.bytes + SPRING_DAMPING, seen, sizeof seen)) {
+        stiffness = dsp_spring_damper_stiffness(synth_dsp_mod_value(p, SPRING_STIFFNESS));
+        damping = dsp_spring_damper_damping(synth_dsp_mod_value(p, SPRING_DAMPING));
+    }
     const float x = position;
-    const float next = x + (1.0f - c) * (SPRING_MOMENTUM * (x - previous_position) + k * (previous_input - x));
+    const float next =
+        x + (1.0f - damping) * (SPRING_MOMENTUM * (x - previous_position) + stiffness * (previous_input - x));
     previous_position = x;
     position = next;
     input_before = previous_input;

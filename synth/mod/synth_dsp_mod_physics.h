@@ -49,4 +49,8 @@ private:
     float previous_input = 0.0f;
     float input_before = 0.0f;
     unsigned char source = 0;
+    // Damping and stiffness bytes and the factors read for them.
+    unsigned char seen[2]{0xFF, 0xFF};
+    float stiffness = 0.0f;
+    float damping = 0.0f;
 };

@@ -26,11 +26,12 @@ float synth_dsp_mod_delay_chunks(float v) {
     return d < float(SYNTH_DSP_MOD_DELAY_CHUNKS) ? d : float(SYNTH_DSP_MOD_DELAY_CHUNKS);
 }
 
-synth_dsp_mod_delay_tap_t synth_dsp_mod_delay_tap(uint64_t write_position, float chunks) {
-    float r = float(write_position) - chunks;
-    while (r < 0.0f) r += float(SYNTH_DSP_MOD_DELAY_CHUNKS);
+synth_dsp_mod_delay_tap_t synth_dsp_mod_delay_tap(uint32_t write_position, float chunks) {
+    // chunks is 1..1000, so one turn of the ring brings the position back.
+    float r = float(int(write_position)) - chunks;
+    if (r < 0.0f) r += float(SYNTH_DSP_MOD_DELAY_CHUNKS);
     unsigned i = static_cast<unsigned>(r);
-    const float fraction = r - float(i);
+    const float fraction = r - float(int(i));
     if (i >= SYNTH_DSP_MOD_DELAY_CHUNKS) i = 0;
     const unsigned next = i + 1 < SYNTH_DSP_MOD_DELAY_CHUNKS ? i + 1 : 0;
     return {i, next, fraction};

@@ -20,7 +20,7 @@ struct synth_dsp_mod_delay_tap_t {
     unsigned second;
     float fraction;
 };
-synth_dsp_mod_delay_tap_t synth_dsp_mod_delay_tap(uint64_t write_position, float chunks);
+synth_dsp_mod_delay_tap_t synth_dsp_mod_delay_tap(uint32_t write_position, float chunks);
 
 // Shared by the gate and trigger delays: a ring of flag values in the arena.
 class synth_dsp_mod_flag_delay : public synth_dsp_mod {
@@ -34,7 +34,7 @@ protected:
 
 private:
     unsigned char* history = nullptr;
-    uint64_t write_position = 0;
+    uint32_t write_position = 0;
 };
 
 class synth_dsp_mod_gate_delay final : public synth_dsp_mod_flag_delay {
@@ -75,7 +75,7 @@ public:
 
 private:
     float* history = nullptr;
-    uint64_t write_position = 0;
+    uint32_t write_position = 0;
 };
 
 class synth_dsp_mod_latch final : public synth_dsp_mod {
