@@ -48,35 +48,45 @@ void dsp_filter_ladder_multimode::process(float in, bool saturate) {
     }
 }
 
-DSP_LADDER_SCALAR_STAGES void dsp_filter_ladder_multimode::process_open_highpass4(const float* in, float* hp4_out, size_t n) {
-    // Each stage is y = s + (x - s) G and s' = y + (x - s) G, that is
-    // y = (1 - G) s + G x and s' = (1 - 2G) s + 2G x: one multiply and one
-    // add from a stage's input to its output, and the same on its state.
+DSP_LADDER_SCALAR_STAGES void dsp_filter_ladder_multimode::process_open_highpass4(const float* in, float* hp4_out,
+                                                                                   size_t n) {
+    // Without feedback the four-pole high-pass (1 - H)^4 is four one-pole
+    // high-passes in a row, which also spares the cancellation of the
+    // binomial sum of the low-passes. Each stage: high-pass (1 - G)(x - s),
+    // state (1 - 2G) s + 2G x; the state's chain is one multiply and one add.
     const float keep = 1.0f - 2.0f * G;
     const float take = 2.0f * G;
-    const float hold = 1.0f - G;
+    const float pass = 1.0f - G;
     float s1 = stage[0].s, s2 = stage[1].s, s3 = stage[2].s, s4 = stage[3].s;
-    float y1 = stage[0].y, y2 = stage[1].y, y3 = stage[2].y, y4 = stage[3].y;
     float x = u;
-    for (size_t i = 0; i < n; ++i) {
-        x = dsp_ladder_saturate(in[i] * alpha0);
-        y1 = hold * s1 + G * x;
+    constexpr size_t BLOCK = 64;
+    float saturated[BLOCK];
+    for (size_t start = 0; start < n; start += BLOCK) {
+    const size_t m = n - start < BLOCK ? n - start : BLOCK;
+    // The soft clip reaches exactly +-1 at +-3, so clamping first gives the
+    // same curve without branches, a whole block at once.
+    for (size_t i = 0; i < m; ++i) {
+        const float v = in[start + i] * alpha0;
+        const float t = v < -3.0f ? -3.0f : v > 3.0f ? 3.0f : v;
+        const float t2 = t * t;
+        saturated[i] = t * (t2 + 27.0f) / (9.0f * t2 + 27.0f);
+    }
+    for (size_t i = 0; i < m; ++i) {
+        x = saturated[i];
+        const float h1 = pass * (x - s1);
         s1 = keep * s1 + take * x;
-        y2 = hold * s2 + G * y1;
-        s2 = keep * s2 + take * y1;
-        y3 = hold * s3 + G * y2;
-        s3 = keep * s3 + take * y2;
-        y4 = hold * s4 + G * y3;
-        s4 = keep * s4 + take * y3;
-        hp4_out[i] = x - 4.0f * y1 + 6.0f * y2 - 4.0f * y3 + y4;
+        const float h2 = pass * (h1 - s2);
+        s2 = keep * s2 + take * h1;
+        const float h3 = pass * (h2 - s3);
+        s3 = keep * s3 + take * h2;
+        const float h4 = pass * (h3 - s4);
+        s4 = keep * s4 + take * h3;
+        hp4_out[start + i] = h4;
+    }
     }
     u = x;
     const float states[4] = {s1, s2, s3, s4};
-    const float outputs[4] = {y1, y2, y3, y4};
-    for (unsigned k = 0; k < 4; ++k) {
-        stage[k].s = std::fabs(states[k]) < DSP_LADDER_FLUSH ? 0.0f : states[k];
-        stage[k].y = outputs[k];
-    }
+    for (unsigned k = 0; k < 4; ++k) stage[k].s = std::fabs(states[k]) < DSP_LADDER_FLUSH ? 0.0f : states[k];
 }
 
 void dsp_filter_ladder_multimode::set_cutoff_note(float note) {

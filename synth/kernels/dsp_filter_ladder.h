@@ -26,8 +26,9 @@ struct dsp_filter_ladder_multimode {
     void set_cutoff_note(float note);
 
     // A block through the ladder without resonance (k = 0) and with the input
-    // saturated, writing the four-pole high-pass: with no feedback the four
-    // stages run as a cascade, which is what `process` computes for k = 0.
+    // saturated, writing the four-pole high-pass `process` gives for k = 0.
+    // It runs the stages as a cascade of high-passes whose states are its
+    // own: a filter runs either this or `process`, not both.
     void process_open_highpass4(const float* in, float* hp4_out, size_t n);
 
     float lp1() const { return stage[0].y; }
