@@ -129,5 +129,6 @@ float dsp_lfo::process(bool reset, bool* wrapped, const unsigned* given_incremen
     case dsp_lfo_shape_noise: return noise(key);
     default: return 0.0f;
     }
-    return static_cast<float>(e) * DSP_LFO_SAMPLE_SCALE;
+    // -32768 would read as a hair below -1.
+    return static_cast<float>(e > -32767 ? e : -32767) * DSP_LFO_SAMPLE_SCALE;
 }

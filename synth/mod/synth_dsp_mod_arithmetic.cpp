@@ -123,7 +123,8 @@ void synth_dsp_mod_max::process(synth_dsp_mod_process_param_t& p) {
 void synth_dsp_mod_lerp::process(synth_dsp_mod_process_param_t& p) {
     const float a = synth_dsp_mod_value_source(p, LERP_BEGIN);
     const float b = synth_dsp_mod_value_source(p, LERP_END);
-    p.output = a + (b - a) * synth_dsp_mod_value_source(p, LERP_AMOUNT);
+    // Amounts outside 0..1 extrapolate, as far as the value range goes.
+    p.output = limit(a + (b - a) * synth_dsp_mod_value_source(p, LERP_AMOUNT), -1.0f, 1.0f);
 }
 
 void synth_dsp_mod_morph::process(synth_dsp_mod_process_param_t& p) {
@@ -138,9 +139,14 @@ void synth_dsp_mod_morph::process(synth_dsp_mod_process_param_t& p) {
     float v[4];
     for (unsigned k = 0; k < 4; ++k) v[k] = synth_dsp_mod_bipolar(p, MORPH_VALUE1 + k);
     const float x = synth_dsp_mod_value_source(p, MORPH_AMOUNT);
-    if (x < lo) p.output = v[0] + (v[1] - v[0]) * x / lo;
-    else if (x < hi) p.output = v[1] + (v[2] - v[1]) * (x - lo) / (hi - lo);
-    else p.output = v[2] + (v[3] - v[2]) * (x - hi) / (1.0f - hi);
+    float out;
+    if (x < lo) out = v[0] + (v[1] - v[0]) * x / lo;
+    else if (x < hi) out = v[1] + (v[2] - v[1]) * (x - lo) / (hi - lo);
+    else out = v[2] + (v[3] - v[2]) * (x - hi) / (1.0f - hi);
+    // Inputs outside 0..1 extrapolate, as far as the values' range goes: a
+    // stop near 0 would otherwise multiply a small negative input a
+    // thousandfold.
+    p.output = limit(out, -1.0f, 1.0f);
 }
 
 void synth_dsp_mod_calculate::process(synth_dsp_mod_process_param_t& p) {

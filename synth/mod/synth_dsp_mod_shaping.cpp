@@ -84,7 +84,9 @@ void synth_dsp_mod_quantize::process(synth_dsp_mod_process_param_t& p) {
 
 void synth_dsp_mod_polarize::process(synth_dsp_mod_process_param_t& p) {
     const float x = synth_dsp_mod_value_source(p, INPUT);
-    p.output = p.bytes[POLARITY_CHANGE] != 0 ? x * 0.5f + 0.5f : 2.0f * x - 1.0f;
+    // An input outside the range it is converted from stays at the edge of
+    // the range it is converted to.
+    p.output = p.bytes[POLARITY_CHANGE] != 0 ? limit(x * 0.5f + 0.5f, 0.0f, 1.0f) : limit(2.0f * x - 1.0f, -1.0f, 1.0f);
 }
 
 void synth_dsp_mod_smooth::process(synth_dsp_mod_process_param_t& p) {

@@ -22,7 +22,7 @@ constexpr unsigned MOD_GATE_CONTROLLER = 1;
 constexpr unsigned MOD_GATE_GATE1 = 7;
 constexpr unsigned MOD_VS_CTRL1 = 3; // a value source the scripts set freely
 
-struct mod_rig {
+struct mod_script_rig {
     synth_dsp_mod_block_t block{};
     synth_dsp_mod_arena_t arena{};
     unsigned char bytes[SYNTH_DSP_MOD_SLOT_BYTES]{};
@@ -36,18 +36,18 @@ struct mod_rig {
     synth_dsp_mod* mod = nullptr;
     float output = 0.0f;
 
-    explicit mod_rig(unsigned type) {
+    explicit mod_script_rig(unsigned type) {
         const metapatch_module_t& m = metapatch_section[METAPATCH_SECTION_MOD].modules[type];
         for (unsigned k = 0; k < m.param_count && k < SYNTH_DSP_MOD_SLOT_BYTES; ++k) bytes[k] = m.params[k].default_value;
         bytes[0] = static_cast<unsigned char>(type);
         mod = synth_dsp_mod_object(
             synth_dsp_make_mod(static_cast<metapatch_type_mod_type_t>(type), block.bytes, arena.bytes));
     }
-    ~mod_rig() {
+    ~mod_script_rig() {
         if (mod) mod->~synth_dsp_mod();
     }
-    mod_rig(const mod_rig&) = delete;
-    mod_rig& operator=(const mod_rig&) = delete;
+    mod_script_rig(const mod_script_rig&) = delete;
+    mod_script_rig& operator=(const mod_script_rig&) = delete;
 
     // One chunk; triggers are cleared first, as the control stage does.
     float run() {
@@ -95,7 +95,7 @@ struct mod_script_t {
     std::vector<mod_expect_t> expects;
 };
 
-inline void mod_apply(mod_rig& rig, const mod_event_t& e) {
+inline void mod_apply(mod_script_rig& rig, const mod_event_t& e) {
     switch (e.kind) {
     case mod_event_kind::trigger: rig.triggers[e.index] = 1; break;
     case mod_event_kind::gate_on: rig.gates[e.index] = 1; break;
@@ -111,7 +111,7 @@ inline void mod_apply(mod_rig& rig, const mod_event_t& e) {
 
 inline void mod_run_script(const mod_script_t& s) {
     SCOPED_TRACE(s.name);
-    mod_rig rig(s.type);
+    mod_script_rig rig(s.type);
     ASSERT_NE(rig.mod, nullptr);
     for (const auto& [k, v] : s.params) rig.bytes[k] = v;
     unsigned last = 0;
@@ -135,7 +135,7 @@ inline void mod_run_script(const mod_script_t& s) {
 // Chunks (counted from 0) in which the trigger flag `flag` was raised by the
 // modulator over `chunks` chunks, with `before` run ahead of each chunk.
 template <class F>
-std::vector<unsigned> mod_fired_chunks(mod_rig& rig, unsigned chunks, unsigned flag, F before) {
+std::vector<unsigned> mod_fired_chunks(mod_script_rig& rig, unsigned chunks, unsigned flag, F before) {
     std::vector<unsigned> fired;
     for (unsigned c = 0; c < chunks; ++c) {
         rig.clear_triggers();

@@ -20,7 +20,7 @@ mod_event_t set_in(unsigned chunk, float v, unsigned source = IN) { return {chun
 
 // One chunk of a stateless modulator for an input value.
 float once(unsigned type, std::vector<std::pair<unsigned, unsigned char>> params, float in) {
-    mod_rig rig(type);
+    mod_script_rig rig(type);
     rig.bytes[1] = IN;
     for (const auto& [k, v] : params) rig.bytes[k] = v;
     rig.value_sources[IN] = in;
@@ -53,6 +53,8 @@ TEST(SynthDspModShaping, OneChunkTable) {
         {"quantize 2 steps gives 0 or 1", QUANTIZE, {{2, 2}}, 0.6f, 1.0f, 0.0f},
         {"polarize to bipolar", POLARIZE, {{2, 0}}, 0.25f, -0.5f, 0.0f},
         {"polarize to unipolar", POLARIZE, {{2, 1}}, -0.5f, 0.25f, 0.0f},
+        {"polarize a bipolar input stays bipolar", POLARIZE, {{2, 0}}, -0.5f, -1.0f, 0.0f},
+        {"polarize a unipolar input past 1 stays unipolar", POLARIZE, {{2, 1}}, 1.5f, 1.0f, 0.0f},
         {"clamp with default bounds gives 0", CLAMP, {}, 0.7f, 0.0f, 0.0f},
         {"clamp into the interval", CLAMP, {{2, 32}, {3, 96}}, 0.1f, lo, 1e-6f},
         {"clamp mirrors with the bounds swapped", CLAMP, {{2, 96}, {3, 32}}, 0.9f, lo, 1e-6f},
@@ -81,7 +83,7 @@ TEST(SynthDspModShaping, LinearGlidesLandOnTheirTargetOnTheLastStep) {
         {"smooth rise 127", SMOOTH, {{2, 127}}, 127.0f},
     };
     for (const auto& c : cases) {
-        mod_rig rig(c.type);
+        mod_script_rig rig(c.type);
         rig.bytes[1] = IN;
         for (const auto& [k, v] : c.params) rig.bytes[k] = v;
         rig.value_sources[IN] = 1.0f;
@@ -135,7 +137,11 @@ TEST(SynthDspModArithmetic, OneChunkTable) {
         {"morph defaults are close to linear", MORPH, {{1, 42}, {3, IN}}, 0.5f, 0.5f, 1e-5f},
         {"morph below the first stop", MORPH, {{1, 42}, {3, IN}}, 0.0f, 0.0f, 1e-6f},
         {"morph above the last stop", MORPH, {{1, 42}, {3, IN}}, 1.0f, 1.0f, 1e-6f},
-        {"morph extrapolates", MORPH, {{1, 42}, {3, IN}, {4, 0}, {5, 64}, {6, 64}, {7, 127}}, -0.328125f, -2.0f, 1e-5f},
+        {"morph extrapolates", MORPH, {{1, 42}, {3, IN}, {4, 64}, {5, 96}}, -0.328125f, -0.5f, 1e-5f},
+        {"morph extrapolates as far as the value range", MORPH, {{1, 42}, {3, IN}, {4, 0}, {5, 64}}, -0.328125f,
+         -1.0f, 0.0f},
+        {"morph near a stop at 0 stays in range", MORPH, {{1, 0}, {3, IN}}, -0.5f, -1.0f, 0.0f},
+        {"lerp extrapolates as far as the value range", LERP, {{2, IN2}, {3, IN}}, -0.9f, -1.0f, 0.0f},
         {"morph with equal stops moves the first below", MORPH, {{1, 64}, {2, 64}, {3, IN}, {4, 0}, {5, 127}},
          0.2f, -1.0f + 2.0f * 0.2f / 0.49f, 1e-5f},
         {"calculate adds and limits", CALCULATE, {{1, IN}, {3, IN}, {5, IN}, {7, IN}}, 0.3f, 1.0f, 0.0f},
@@ -149,7 +155,7 @@ TEST(SynthDspModArithmetic, OneChunkTable) {
 }
 
 TEST(SynthDspModArithmetic, CalculateMinAndMaxAcrossInputs) {
-    mod_rig rig(CALCULATE);
+    mod_script_rig rig(CALCULATE);
     const unsigned char bytes[] = {CALCULATE, IN, 3, IN2, 4, IN3, 3, IN4};
     for (unsigned k = 0; k < sizeof bytes; ++k) rig.bytes[k] = bytes[k];
     rig.value_sources[IN] = 0.6f;  // min(0.6, -0.2) = -0.2
@@ -157,7 +163,7 @@ TEST(SynthDspModArithmetic, CalculateMinAndMaxAcrossInputs) {
     rig.value_sources[IN3] = 0.5f; // max(-0.2, 0.5) = 0.5
     rig.value_sources[IN4] = 0.1f; // min(0.5, 0.1) = 0.1
     EXPECT_FLOAT_EQ(rig.run(), 0.1f);
-    mod_rig lerp(LERP);
+    mod_script_rig lerp(LERP);
     lerp.bytes[1] = IN;
     lerp.bytes[2] = IN2;
     lerp.bytes[3] = IN3;
@@ -168,7 +174,7 @@ TEST(SynthDspModArithmetic, CalculateMinAndMaxAcrossInputs) {
 // Stops that coincide near 0 would give the first segment no width.
 TEST(SynthDspModArithmetic, MorphStopsNearZeroNeverDivideByZero) {
     for (float mapped : {0.0f, 0.128f, 1.28f, 1.3f}) {
-        mod_rig rig(MORPH);
+        mod_script_rig rig(MORPH);
         rig.bytes[1] = 0x80;
         rig.bytes[2] = 0x80;
         rig.results[0] = mapped;
@@ -190,7 +196,7 @@ TEST(SynthDspModArithmetic, LookupTableSizeIsKeptWithinTheSlot) {
         float out_at_one;
     } cases[] = {{127.0f, 16.0f / 128.0f}, {0.0f, 1.0f / 128.0f}, {16.0f, 16.0f / 128.0f}, {2.0f, 2.0f / 128.0f}};
     for (const auto& c : cases) {
-        mod_rig rig(LUT16);
+        mod_script_rig rig(LUT16);
         rig.bytes[1] = IN;
         rig.bytes[2] = 0x80;
         rig.results[0] = c.mapped;
@@ -215,7 +221,7 @@ TEST(SynthDspModArithmetic, Scripts) {
 // An input that alternates between 0 and 1 adds about the gain each chunk.
 std::vector<float> accumulate(unsigned char overflow, unsigned chunks, std::vector<unsigned>* fired,
                               bool constant = false) {
-    mod_rig rig(ACCUMULATE);
+    mod_script_rig rig(ACCUMULATE);
     rig.bytes[1] = IN;
     rig.bytes[2] = 127; // 0.25 of the input
     rig.bytes[3] = 0;   // the whole change passes

@@ -15,7 +15,7 @@ constexpr unsigned MONO = 1, LEGATO = 2, TICK = MOD_TRIG_DIV1_16;
 
 std::vector<unsigned> fired_after_trigger(unsigned type, std::vector<std::pair<unsigned, unsigned char>> params,
                                           unsigned out_byte, unsigned chunks, std::vector<float>* out = nullptr) {
-    mod_rig rig(type);
+    mod_script_rig rig(type);
     for (const auto& [k, v] : params) rig.bytes[k] = v;
     rig.bytes[out_byte] = 1;
     return mod_fired_chunks(rig, chunks, TRIG1, [&](unsigned c) {

@@ -19,7 +19,7 @@ constexpr int TRIG1 = MOD_TRIG_TRIG1;
 // Frequency of a modulator's output sequence from its upward zero crossings.
 double output_frequency(unsigned type, std::vector<std::pair<unsigned, unsigned char>> params, unsigned chunks) {
     dsp_random_seed(7);
-    mod_rig rig(type);
+    mod_script_rig rig(type);
     for (const auto& [k, v] : params) rig.bytes[k] = v;
     std::vector<float> out(chunks);
     for (float& o : out) o = rig.run();
@@ -70,7 +70,7 @@ TEST(SynthDspModLfo, FadeAndTriggerScripts) {
 }
 
 TEST(SynthDspModLfo, TriggerOutputFiresOnEveryWrap) {
-    mod_rig rig(LFO);
+    mod_script_rig rig(LFO);
     rig.bytes[1] = 127; // 149.98 Hz: a wrap every 6.67 chunks
     rig.bytes[7] = 1;
     const std::vector<unsigned> fired = mod_fired_chunks(rig, 1000, TRIG1, [](unsigned) {});
@@ -80,7 +80,7 @@ TEST(SynthDspModLfo, TriggerOutputFiresOnEveryWrap) {
 
 TEST(SynthDspModLfo, SquareHalvesLastAtLeastTwoChunksAtAnyVariation) {
     for (unsigned char variation : {0, 1, 64, 126, 127}) {
-        mod_rig rig(LFO);
+        mod_script_rig rig(LFO);
         rig.bytes[1] = 127;
         rig.bytes[3] = SQUARE;
         rig.bytes[4] = variation;
@@ -106,14 +106,14 @@ TEST(SynthDspModLfo, SquareHalvesLastAtLeastTwoChunksAtAnyVariation) {
 
 // The slow LFO's wraps: one a second at period 0; the top period is a day.
 TEST(SynthDspModLfo, SlowLfoCyclesFromOneSecondToADay) {
-    mod_rig rig(SLOW_LFO);
+    mod_script_rig rig(SLOW_LFO);
     rig.bytes[1] = 0;
     rig.bytes[6] = 1;
     const std::vector<unsigned> fired = mod_fired_chunks(rig, 3100, TRIG1, [](unsigned) {});
     ASSERT_EQ(fired.size(), 3u);
     EXPECT_NEAR(double(fired[1] - fired[0]), 1000.0, 1.0);
     // A day-long sine has moved by 2 pi x 1000 s / 87652 s after 1000 s.
-    mod_rig day(SLOW_LFO);
+    mod_script_rig day(SLOW_LFO);
     day.bytes[1] = 127;
     float out = 0.0f;
     for (unsigned c = 0; c < 1000000; ++c) out = day.run();
@@ -139,7 +139,7 @@ TEST(SynthDspModLfo, SyncedLfoMeasuresTheDivisionAndReArmsOnARestart) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        mod_rig rig(LFO_SYNC);
+        mod_script_rig rig(LFO_SYNC);
         rig.bytes[6] = 1;
         uint32_t base = c.start;
         unsigned origin = 0;

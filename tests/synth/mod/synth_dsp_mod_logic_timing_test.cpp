@@ -32,7 +32,7 @@ const truth_t kLogic[] = {
 TEST(SynthDspModLogic, GateCombinatorAppliesEachOperationAndWritesItsGate) {
     for (const truth_t& t : kLogic)
         for (unsigned ag = 0; ag < 4; ++ag) {
-            mod_rig rig(GATE_COMBINATOR);
+            mod_script_rig rig(GATE_COMBINATOR);
             rig.bytes[1] = 1; // gate1
             rig.bytes[2] = 0; // set from the controller gate ...
             rig.bytes[3] = MOD_GATE_CONTROLLER;
@@ -49,7 +49,7 @@ TEST(SynthDspModLogic, GateCombinatorAppliesEachOperationAndWritesItsGate) {
 TEST(SynthDspModLogic, GateCombinatorEdges) {
     // No inputs: the output gate is written back unchanged and shown.
     for (unsigned char on : {0, 1}) {
-        mod_rig rig(GATE_COMBINATOR);
+        mod_script_rig rig(GATE_COMBINATOR);
         rig.bytes[1] = 2;
         rig.gates[MOD_GATE_GATE1 + 1] = on;
         EXPECT_EQ(rig.run(), on ? 1.0f : 0.0f);
@@ -57,12 +57,12 @@ TEST(SynthDspModLogic, GateCombinatorEdges) {
     }
     // No output gate: nothing is written, the output is 0; inputs past the
     // gates are skipped.
-    mod_rig none(GATE_COMBINATOR);
+    mod_script_rig none(GATE_COMBINATOR);
     none.bytes[3] = MOD_GATE_CONTROLLER;
     none.gates[MOD_GATE_CONTROLLER] = 1;
     EXPECT_EQ(none.run(), 0.0f);
     for (unsigned g = MOD_GATE_GATE1; g < SYNTH_GATE_SOURCES; ++g) EXPECT_EQ(none.gates[g], 0) << g;
-    mod_rig past(GATE_COMBINATOR);
+    mod_script_rig past(GATE_COMBINATOR);
     past.bytes[1] = 1;
     past.bytes[3] = 11;
     past.gates[MOD_GATE_GATE1] = 1;
@@ -73,7 +73,7 @@ TEST(SynthDspModLogic, TriggerCombinatorUsesTheFirstFiveOperations) {
     for (const truth_t& t : kLogic) {
         const bool set_only = t.op > 4;
         for (unsigned ag = 0; ag < 4; ++ag) {
-            mod_rig rig(TRIGGER_COMBINATOR);
+            mod_script_rig rig(TRIGGER_COMBINATOR);
             rig.bytes[1] = 1; // trig1
             rig.bytes[2] = 0;
             rig.bytes[3] = NOTE_ON;
@@ -121,7 +121,7 @@ TEST(SynthDspModLogic, Scripts) {
 TEST(SynthDspModLogic, CompareCombinesItsGateOutput) {
     for (const truth_t& t : kLogic)
         for (unsigned ag = 0; ag < 4; ++ag) {
-            mod_rig rig(COMPARE);
+            mod_script_rig rig(COMPARE);
             rig.bytes[1] = MOD_VS_CTRL1;
             rig.bytes[4] = 3; // gate3
             rig.bytes[5] = t.op;
@@ -141,7 +141,7 @@ TEST(SynthDspModTiming, GateAndTriggerDelaysHoldTheirTime) {
     } cases[] = {{0, 1}, {1, 8}, {64, 500}, {126, 984}, {127, 1000}};
     for (const auto& c : cases)
         for (unsigned type : {GATE_DELAY, TRIGGER_DELAY}) {
-            mod_rig rig(type);
+            mod_script_rig rig(type);
             rig.bytes[1] = 1;
             rig.bytes[2] = c.time;
             unsigned char* flag = type == GATE_DELAY ? &rig.gates[MOD_GATE_GATE1] : &rig.triggers[TRIG1];
@@ -164,7 +164,7 @@ TEST(SynthDspModTiming, GateAndTriggerDelaysHoldTheirTime) {
 
 TEST(SynthDspModTiming, DelaysWithoutAFlagToDelayTouchNothing) {
     for (unsigned type : {GATE_DELAY, TRIGGER_DELAY}) {
-        mod_rig rig(type);
+        mod_script_rig rig(type);
         rig.bytes[1] = 0;
         for (auto& g : rig.gates) g = 1;
         for (auto& t : rig.triggers) t = 1;
@@ -213,7 +213,7 @@ TEST(SynthDspModTiming, ValueDelayTimes) {
         unsigned delay;
     } cases[] = {{0, 1}, {64, 500}, {127, 1000}};
     for (const auto& c : cases) {
-        mod_rig rig(DELAY);
+        mod_script_rig rig(DELAY);
         rig.bytes[1] = MOD_VS_CTRL1;
         rig.bytes[2] = c.time;
         unsigned first = 0;

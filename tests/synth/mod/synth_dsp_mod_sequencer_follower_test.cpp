@@ -74,7 +74,7 @@ TEST(SynthDspModSequencer, StepCountIsKeptWithinTheSlot) {
         unsigned cycle;
     } cases[] = {{127.0f, 16}, {40.0f, 16}, {0.0f, 1}, {16.0f, 16}, {3.0f, 3}};
     for (const auto& c : cases) {
-        mod_rig rig(SEQUENCER);
+        mod_script_rig rig(SEQUENCER);
         rig.bytes[1] = 0x80; // mapping result 0
         rig.results[0] = c.mapped;
         for (unsigned k = 0; k < 16; ++k) rig.bytes[4 + k] = static_cast<unsigned char>(k + 1);
@@ -127,7 +127,7 @@ TEST(SynthDspModFollower, EnvelopeFollowerScripts) {
 std::vector<float> follow_sine(unsigned type, std::vector<std::pair<unsigned, unsigned char>> params, double hz,
                                float level, unsigned chunks, std::vector<unsigned>* fired = nullptr,
                                unsigned silent_until = 0) {
-    mod_rig rig(type);
+    mod_script_rig rig(type);
     rig.bytes[1] = INPUT_LEFT;
     for (const auto& [k, v] : params) rig.bytes[k] = v;
     std::vector<float> out;
