@@ -1,5 +1,7 @@
 #include "synth/mod/synth_dsp_mod_sequencer.h"
 
+#include <bit>
+
 #include "synth/tables/dsp_param_scales.h"
 
 namespace {
@@ -29,11 +31,7 @@ int sequencer_steps(float v) {
 }
 
 unsigned bit_length(uint32_t m) {
-    unsigned n = 0;
-    while (m != 0) {
-        ++n;
-        m >>= 1;
-    }
+    const unsigned n = static_cast<unsigned>(std::bit_width(m));
     return n > 0 ? n : 1;
 }
 
