@@ -31,14 +31,12 @@ int lfo_shape_of(unsigned char b) {
     return b >= dsp_lfo_shape_triangle && b <= dsp_lfo_shape_noise ? int(b) : int(dsp_lfo_shape_sine);
 }
 
-// Shape, variation and reset phase of the LFOs that have them; returns
-// whether the reset trigger fired.
-bool lfo_read_shape(dsp_lfo& lfo, const synth_dsp_mod_process_param_t& p, unsigned trigger, unsigned shape,
-                    unsigned variation, unsigned phase) {
+// Shape, variation and reset phase of the LFOs that have them.
+void lfo_read_shape(dsp_lfo& lfo, const synth_dsp_mod_process_param_t& p, unsigned shape, unsigned variation,
+                    unsigned phase) {
     lfo.shape = lfo_shape_of(p.bytes[shape]);
     lfo.variation = synth_dsp_mod_unit(p, variation);
     lfo.reset_phase = synth_dsp_mod_unit(p, phase);
-    return synth_dsp_mod_trigger(p, trigger);
 }
 
 } // namespace
@@ -49,31 +47,36 @@ void synth_dsp_mod_lfo_simple::process(synth_dsp_mod_process_param_t& p) {
 }
 
 void synth_dsp_mod_lfo::process(synth_dsp_mod_process_param_t& p) {
-    lfo.rate = dsp_lfo_rate_of(synth_dsp_mod_value(p, LFO_RATE));
-    const bool fired = lfo_read_shape(lfo, p, LFO_TRIGGER, LFO_SHAPE, LFO_VARIATION, LFO_PHASE);
+    if (synth_dsp_mod_bytes_changed(p.bytes, seen, sizeof seen)) {
+        lfo.rate = dsp_lfo_rate_of(synth_dsp_mod_value(p, LFO_RATE));
+        lfo_read_shape(lfo, p, LFO_SHAPE, LFO_VARIATION, LFO_PHASE);
+        // Positive fades rise from 0 to full level, negative ones fall from
+        // full level to 0; until a trigger starts it the fade rests at its
+        // end level.
+        const float f = synth_dsp_mod_bipolar(p, LFO_FADE);
+        const bool fade_in = f >= 0.0f;
+        fade_definition.points[0] = {fade_in ? 0.0f : 1.0f, fade_in ? f : -f, FADE_SHAPE_LINEAR};
+        fade_definition.count = 1;
+        fade_definition.end_level = fade_in ? 1.0f : 0.0f;
+        fade_definition.hard_reset = 1;
+    }
+    const bool fired = synth_dsp_mod_trigger(p, LFO_TRIGGER);
     bool wrapped = false;
     const float value = lfo.process(fired, &wrapped, nullptr);
-
-    // Positive fades rise from 0 to full level, negative ones fall from full
-    // level to 0; until a trigger starts it the fade rests at its end level.
-    const float f = synth_dsp_mod_bipolar(p, LFO_FADE);
-    const bool fade_in = f >= 0.0f;
-    fade_definition.points[0] = {fade_in ? 0.0f : 1.0f, fade_in ? f : -f, FADE_SHAPE_LINEAR};
-    fade_definition.count = 1;
-    fade_definition.end_level = fade_in ? 1.0f : 0.0f;
-    fade_definition.hard_reset = 1;
     const float e = fade.process(false, fired, nullptr);
-
     p.output = value * e;
     if (wrapped) synth_dsp_mod_fire(p.bytes[LFO_TRIG_OUT], p.trigger_flags);
 }
 
 void synth_dsp_mod_slow_lfo::process(synth_dsp_mod_process_param_t& p) {
-    const float rate = dsp_slow_lfo_rate_of(synth_dsp_mod_value(p, PERIODIC_PERIOD));
-    const bool fired = lfo_read_shape(lfo, p, PERIODIC_TRIGGER, PERIODIC_SHAPE, PERIODIC_VARIATION, PERIODIC_PHASE);
-    const unsigned inc = dsp_lfo_increment_at(dsp_lfo_slow_increments, dsp_lfo_position(rate));
+    if (synth_dsp_mod_bytes_changed(p.bytes, seen, sizeof seen)) {
+        const float rate = dsp_slow_lfo_rate_of(synth_dsp_mod_value(p, PERIODIC_PERIOD));
+        increment = dsp_lfo_increment_at(dsp_lfo_slow_increments, dsp_lfo_position(rate));
+        lfo_read_shape(lfo, p, PERIODIC_SHAPE, PERIODIC_VARIATION, PERIODIC_PHASE);
+    }
+    const bool fired = synth_dsp_mod_trigger(p, PERIODIC_TRIGGER);
     bool wrapped = false;
-    p.output = lfo.process(fired, &wrapped, &inc);
+    p.output = lfo.process(fired, &wrapped, &increment);
     if (wrapped) synth_dsp_mod_fire(p.bytes[PERIODIC_TRIG_OUT], p.trigger_flags);
 }
 
@@ -93,7 +96,9 @@ void synth_dsp_mod_lfo_sync::process(synth_dsp_mod_process_param_t& p) {
         increment = measured > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(measured);
         chunks_since_sync = 0;
     }
-    const bool fired = lfo_read_shape(lfo, p, PERIODIC_TRIGGER, PERIODIC_SHAPE, PERIODIC_VARIATION, PERIODIC_PHASE);
+    if (synth_dsp_mod_bytes_changed(p.bytes, seen, sizeof seen))
+        lfo_read_shape(lfo, p, PERIODIC_SHAPE, PERIODIC_VARIATION, PERIODIC_PHASE);
+    const bool fired = synth_dsp_mod_trigger(p, PERIODIC_TRIGGER);
     bool wrapped = false;
     const unsigned inc = increment;
     p.output = lfo.process(fired, &wrapped, &inc);
