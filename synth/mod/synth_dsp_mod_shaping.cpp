@@ -61,13 +61,20 @@ float synth_dsp_mod_curve_stage(float y, float amount, unsigned char curve_type)
 }
 
 void synth_dsp_mod_xform::process(synth_dsp_mod_process_param_t& p) {
-    const interval_t range = interval_of(p, synth_dsp_mod_value_source(p, INPUT));
-    float y = limit(range.y, range.lo, range.hi);
-    y = synth_dsp_mod_curve_stage(y, synth_dsp_mod_unit(p, XFORM_CURVE), p.bytes[XFORM_CURVE_TYPE]);
-    // The tables are read at the raw time value, so the unit the ramp keeps
-    // is that value over 127.
-    const float time = synth_dsp_mod_value(p, slew.current <= y ? XFORM_RISE : XFORM_FALL);
-    p.output = synth_dsp_smoother_ramp(slew, y, time / DSP_SMOOTHER_POSITION_MAX);
+    if (synth_dsp_mod_bytes_changed(p.bytes + XFORM_MIN, seen, sizeof seen)) {
+        a = synth_dsp_mod_value(p, XFORM_MIN) / BOUND_DIVISOR;
+        b = synth_dsp_mod_value(p, XFORM_MAX) / BOUND_DIVISOR;
+        amount = synth_dsp_mod_unit(p, XFORM_CURVE);
+        // The tables are read at the raw time value, so the unit the ramp
+        // keeps is that value over 127.
+        rise = synth_dsp_mod_value(p, XFORM_RISE) / DSP_SMOOTHER_POSITION_MAX;
+        fall = synth_dsp_mod_value(p, XFORM_FALL) / DSP_SMOOTHER_POSITION_MAX;
+    }
+    const float input = synth_dsp_mod_value_source(p, INPUT);
+    const float lo = a < b ? a : b, hi = a < b ? b : a;
+    float y = limit(b < a ? a + b - input : input, lo, hi);
+    y = synth_dsp_mod_curve_stage(y, amount, p.bytes[XFORM_CURVE_TYPE]);
+    p.output = synth_dsp_smoother_ramp(slew, y, slew.current <= y ? rise : fall);
 }
 
 void synth_dsp_mod_curve::process(synth_dsp_mod_process_param_t& p) {

@@ -18,6 +18,11 @@ public:
 
 private:
     synth_dsp_mapping_smoother_t slew{};
+    // What bytes min .. fall_time were last read as.
+    unsigned char seen[6]{};
+    float a = 0.0f, b = 0.0f; // the bounds, in their order
+    float amount = 0.0f;
+    float rise = 0.0f, fall = 0.0f;
 };
 
 class synth_dsp_mod_curve final : public synth_dsp_mod {
