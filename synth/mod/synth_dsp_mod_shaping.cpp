@@ -98,16 +98,19 @@ void synth_dsp_mod_polarize::process(synth_dsp_mod_process_param_t& p) {
 
 void synth_dsp_mod_smooth::process(synth_dsp_mod_process_param_t& p) {
     const float x = synth_dsp_mod_value_source(p, INPUT);
-    const float rise = synth_dsp_mod_unit(p, SMOOTH_RISE);
-    const float fall = p.bytes[SMOOTH_LINK] != 0 ? rise : synth_dsp_mod_unit(p, SMOOTH_FALL);
+    if (synth_dsp_mod_bytes_changed(p.bytes + SMOOTH_RISE, seen, sizeof seen)) {
+        rise = synth_dsp_mod_unit(p, SMOOTH_RISE);
+        fall = p.bytes[SMOOTH_LINK] != 0 ? rise : synth_dsp_mod_unit(p, SMOOTH_FALL);
+        rise_factor = dsp_table_read(dsp_smoother_table_exponential_time_constant, DSP_SMOOTHER_POSITION_MAX * rise);
+        fall_factor = dsp_table_read(dsp_smoother_table_exponential_time_constant, DSP_SMOOTHER_POSITION_MAX * fall);
+    }
     if (synth_dsp_mod_trigger(p, SMOOTH_RESET)) {
         linear.current = x;
         linear.remaining = 0;
         exponential = x;
     }
     const float lin = synth_dsp_smoother_ramp(linear, x, x >= linear.current ? rise : fall);
-    const float c = dsp_table_read(dsp_smoother_table_exponential_time_constant,
-                                   DSP_SMOOTHER_POSITION_MAX * (x >= exponential ? rise : fall));
+    const float c = x >= exponential ? rise_factor : fall_factor;
     exponential = (exponential - x) * c + x;
     p.output = p.bytes[SMOOTH_SHAPE] != 0 ? lin : exponential;
 }

@@ -47,6 +47,10 @@ public:
 private:
     synth_dsp_mapping_smoother_t linear{};
     float exponential = 0.0f;
+    // What bytes rise_time .. link were last read as.
+    unsigned char seen[4]{};
+    float rise = 0.0f, fall = 0.0f;
+    float rise_factor = 0.0f, fall_factor = 0.0f;
 };
 
 class synth_dsp_mod_clamp final : public synth_dsp_mod {
