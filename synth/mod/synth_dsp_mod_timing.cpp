@@ -11,7 +11,6 @@ enum : unsigned { IMPULSE_INPUT = 1, IMPULSE_TRIGGER = 2, IMPULSE_FALL = 3 };
 enum : unsigned { COUNT_TRIGGER = 1, COUNT_STEPS = 2, COUNT_WRAP = 3, COUNT_RESET = 4, COUNT_TRIG_OUT = 5 };
 enum : unsigned { LATCH_INPUT = 1, LATCH_TRIGGER = 2 };
 
-constexpr float DELAY_CHUNKS_PER_STEP = 7.8125f;
 constexpr float FALL_PER_STEP = 0.9921875f;
 constexpr unsigned COUNT_FEWEST_STEPS = 2;
 
@@ -19,23 +18,6 @@ static_assert(synth_dsp_mod_flag_delay::ARENA_BYTES <= SYNTH_DSP_MOD_ARENA_SIZE)
 static_assert(synth_dsp_mod_delay::ARENA_BYTES <= SYNTH_DSP_MOD_ARENA_SIZE);
 
 } // namespace
-
-float synth_dsp_mod_delay_chunks(float v) {
-    const float d = v < 127.0f ? v * DELAY_CHUNKS_PER_STEP : float(SYNTH_DSP_MOD_DELAY_CHUNKS);
-    if (!(d > 1.0f)) return 1.0f;
-    return d < float(SYNTH_DSP_MOD_DELAY_CHUNKS) ? d : float(SYNTH_DSP_MOD_DELAY_CHUNKS);
-}
-
-synth_dsp_mod_delay_tap_t synth_dsp_mod_delay_tap(uint32_t write_position, float chunks) {
-    // chunks is 1..1000, so one turn of the ring brings the position back.
-    float r = float(int(write_position)) - chunks;
-    if (r < 0.0f) r += float(SYNTH_DSP_MOD_DELAY_CHUNKS);
-    unsigned i = static_cast<unsigned>(r);
-    const float fraction = r - float(int(i));
-    if (i >= SYNTH_DSP_MOD_DELAY_CHUNKS) i = 0;
-    const unsigned next = i + 1 < SYNTH_DSP_MOD_DELAY_CHUNKS ? i + 1 : 0;
-    return {i, next, fraction};
-}
 
 void synth_dsp_mod_flag_delay::setup(unsigned char* buf) {
     history = buf;

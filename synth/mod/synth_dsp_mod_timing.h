@@ -10,8 +10,14 @@
 // The histories of the delays: one entry per chunk, up to a second.
 constexpr unsigned SYNTH_DSP_MOD_DELAY_CHUNKS = 1000;
 
+constexpr float SYNTH_DSP_MOD_DELAY_CHUNKS_PER_STEP = 7.8125f;
+
 // Delay time in chunks (1..1000) of a time parameter value.
-float synth_dsp_mod_delay_chunks(float v);
+inline float synth_dsp_mod_delay_chunks(float v) {
+    const float d = v < 127.0f ? v * SYNTH_DSP_MOD_DELAY_CHUNKS_PER_STEP : float(SYNTH_DSP_MOD_DELAY_CHUNKS);
+    if (!(d > 1.0f)) return 1.0f;
+    return d < float(SYNTH_DSP_MOD_DELAY_CHUNKS) ? d : float(SYNTH_DSP_MOD_DELAY_CHUNKS);
+}
 
 // Reads the entry `chunks` behind the write position of a 1000-entry ring, as
 // the two neighbours around it and the fraction between them.
@@ -20,7 +26,16 @@ struct synth_dsp_mod_delay_tap_t {
     unsigned second;
     float fraction;
 };
-synth_dsp_mod_delay_tap_t synth_dsp_mod_delay_tap(uint32_t write_position, float chunks);
+inline synth_dsp_mod_delay_tap_t synth_dsp_mod_delay_tap(uint32_t write_position, float chunks) {
+    // chunks is 1..1000, so one turn of the ring brings the position back.
+    float r = float(int(write_position)) - chunks;
+    if (r < 0.0f) r += float(SYNTH_DSP_MOD_DELAY_CHUNKS);
+    unsigned i = static_cast<unsigned>(r);
+    const float fraction = r - float(int(i));
+    if (i >= SYNTH_DSP_MOD_DELAY_CHUNKS) i = 0;
+    const unsigned next = i + 1 < SYNTH_DSP_MOD_DELAY_CHUNKS ? i + 1 : 0;
+    return {i, next, fraction};
+}
 
 // Shared by the gate and trigger delays: a ring of flag values in the arena.
 class synth_dsp_mod_flag_delay : public synth_dsp_mod {
