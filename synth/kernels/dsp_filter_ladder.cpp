@@ -1,6 +1,7 @@
 #include "synth/kernels/dsp_filter_ladder.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "synth/tables/dsp_pitch_tables.h"
 
@@ -22,6 +23,25 @@ float dsp_ladder_saturate(float u) {
     if (u > 3.0f) return 1.0f;
     const float u2 = u * u;
     return u * (u2 + 27.0f) / (9.0f * u2 + 27.0f);
+}
+
+// The soft clip reaches exactly +-1 at +-3, so clamping first gives the same
+// curve without branches, four samples at a time.
+using dsp_ladder_v4 = float __attribute__((vector_size(16)));
+void dsp_ladder_saturate_block(const float* in, float gain, float* out, size_t n) {
+    const dsp_ladder_v4 lo = {-3.0f, -3.0f, -3.0f, -3.0f}, hi = {3.0f, 3.0f, 3.0f, 3.0f};
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        dsp_ladder_v4 t;
+        std::memcpy(&t, in + i, sizeof t);
+        t *= gain;
+        t = t < lo ? lo : t;
+        t = t > hi ? hi : t;
+        const dsp_ladder_v4 t2 = t * t;
+        const dsp_ladder_v4 y = t * (t2 + 27.0f) / (9.0f * t2 + 27.0f);
+        std::memcpy(out + i, &y, sizeof y);
+    }
+    for (; i < n; ++i) out[i] = dsp_ladder_saturate(in[i] * gain);
 }
 
 // Packing the four stages into one vector would put every stage on the chain
@@ -52,41 +72,50 @@ DSP_LADDER_SCALAR_STAGES void dsp_filter_ladder_multimode::process_open_highpass
                                                                                    size_t n) {
     // Without feedback the four-pole high-pass (1 - H)^4 is four one-pole
     // high-passes in a row, which also spares the cancellation of the
-    // binomial sum of the low-passes. Each stage: high-pass (1 - G)(x - s),
-    // state (1 - 2G) s + 2G x; the state's chain is one multiply and one add.
+    // binomial sum of the low-passes. Stage k: high-pass (1 - G)(x - s),
+    // state (1 - 2G) s + 2G x. Each stage's input and state are kept divided
+    // by (1 - G)^(k - 1), so a stage's input is the previous one's x - s and
+    // only the output takes the factor (1 - G)^4; and the states advance two
+    // samples per step, s'' = K^2 s + K T x0 + T x1, so their chains are one
+    // multiply and one add per two samples.
     const float keep = 1.0f - 2.0f * G;
     const float take = 2.0f * G;
     const float pass = 1.0f - G;
-    float s1 = stage[0].s, s2 = stage[1].s, s3 = stage[2].s, s4 = stage[3].s;
+    const float keep2 = keep * keep, keep_take = keep * take;
+    const float out_gain = pass * pass * pass * pass;
+    float s[4] = {stage[0].s, stage[1].s, stage[2].s, stage[3].s};
     float x = u;
     constexpr size_t BLOCK = 64;
     float saturated[BLOCK];
     for (size_t start = 0; start < n; start += BLOCK) {
-    const size_t m = n - start < BLOCK ? n - start : BLOCK;
-    // The soft clip reaches exactly +-1 at +-3, so clamping first gives the
-    // same curve without branches, a whole block at once.
-    for (size_t i = 0; i < m; ++i) {
-        const float v = in[start + i] * alpha0;
-        const float t = v < -3.0f ? -3.0f : v > 3.0f ? 3.0f : v;
-        const float t2 = t * t;
-        saturated[i] = t * (t2 + 27.0f) / (9.0f * t2 + 27.0f);
-    }
-    for (size_t i = 0; i < m; ++i) {
-        x = saturated[i];
-        const float h1 = pass * (x - s1);
-        s1 = keep * s1 + take * x;
-        const float h2 = pass * (h1 - s2);
-        s2 = keep * s2 + take * h1;
-        const float h3 = pass * (h2 - s3);
-        s3 = keep * s3 + take * h2;
-        const float h4 = pass * (h3 - s4);
-        s4 = keep * s4 + take * h3;
-        hp4_out[start + i] = h4;
-    }
+        const size_t m = n - start < BLOCK ? n - start : BLOCK;
+        dsp_ladder_saturate_block(in + start, alpha0, saturated, m);
+        size_t i = 0;
+        for (; i + 2 <= m; i += 2) {
+            float a = saturated[i], b = saturated[i + 1];
+            for (float& st : s) {
+                const float mid = keep * st + take * a; // the state between the two samples
+                const float next = keep2 * st + keep_take * a + take * b;
+                a -= st;
+                b -= mid;
+                st = next;
+            }
+            hp4_out[start + i] = out_gain * a;
+            hp4_out[start + i + 1] = out_gain * b;
+        }
+        for (; i < m; ++i) {
+            float a = saturated[i];
+            for (float& st : s) {
+                const float next = keep * st + take * a;
+                a -= st;
+                st = next;
+            }
+            hp4_out[start + i] = out_gain * a;
+        }
+        if (m > 0) x = saturated[m - 1];
     }
     u = x;
-    const float states[4] = {s1, s2, s3, s4};
-    for (unsigned k = 0; k < 4; ++k) stage[k].s = std::fabs(states[k]) < DSP_LADDER_FLUSH ? 0.0f : states[k];
+    for (unsigned k = 0; k < 4; ++k) stage[k].s = std::fabs(s[k]) < DSP_LADDER_FLUSH ? 0.0f : s[k];
 }
 
 void dsp_filter_ladder_multimode::set_cutoff_note(float note) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "synth/tables/dsp_dynamics_tables.h"
 #include "synth/tables/dsp_smoother_tables.h"
@@ -33,10 +34,12 @@ constexpr float TIMBRE_SCALE = 1000.0f;
 constexpr float DRUM_GAIN_PER_STEP = 0.0006510417f;
 constexpr float DRUM_GAIN_TOP = 0.083333336f;
 
+using follower_v4 = float __attribute__((vector_size(16)));
+
 // Weights of a per-sample one-pole power follower y = (y - x^2) c + x^2 over
 // one chunk: sample i counts (1 - c) c^(47 - i), the old power c^48.
 struct power_weights_t {
-    float w[SYNTH_CHUNK];
+    alignas(16) float w[SYNTH_CHUNK];
     float chunk;
 };
 constexpr power_weights_t make_power_weights() {
@@ -120,18 +123,25 @@ void synth_dsp_mod_timbre_follower::process(synth_dsp_mod_process_param_t& p) {
                                                     : TIMBRE_LOWEST_NOTE);
     }
     const float threshold = synth_dsp_mod_unit(p, FOLLOW_FLOOR);
-    float x[SYNTH_CHUNK], h[SYNTH_CHUNK];
+    alignas(16) float x[SYNTH_CHUNK];
+    alignas(16) float h[SYNTH_CHUNK];
     for (size_t i = 0; i < SYNTH_CHUNK; ++i) x[i] = std::fabs(in[i]) < threshold ? 0.0f : in[i];
     filter.process_open_highpass4(x, h, SYNTH_CHUNK);
     // Only the powers at the end of the chunk are read, so the 48 one-pole
-    // steps are summed at once with the weight each sample has by then.
-    float px = 0.0f, ph = 0.0f;
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-        px += power_weights.w[i] * (x[i] * x[i]);
-        ph += power_weights.w[i] * (h[i] * h[i]);
+    // steps are summed at once with the weight each sample has by then, four
+    // samples at a time.
+    static_assert(SYNTH_CHUNK % 4 == 0);
+    follower_v4 sx = {0.0f, 0.0f, 0.0f, 0.0f}, sh = sx;
+    for (size_t i = 0; i < SYNTH_CHUNK; i += 4) {
+        follower_v4 w, vx, vh;
+        std::memcpy(&w, power_weights.w + i, sizeof w);
+        std::memcpy(&vx, x + i, sizeof vx);
+        std::memcpy(&vh, h + i, sizeof vh);
+        sx += w * (vx * vx);
+        sh += w * (vh * vh);
     }
-    px += power_weights.chunk * input_power;
-    ph += power_weights.chunk * high_power;
+    const float px = power_weights.chunk * input_power + ((sx[0] + sx[1]) + (sx[2] + sx[3]));
+    const float ph = power_weights.chunk * high_power + ((sh[0] + sh[1]) + (sh[2] + sh[3]));
     input_power = px < FLUSH ? 0.0f : px;
     high_power = ph < FLUSH ? 0.0f : ph;
 
