@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace {
 constexpr float SLOW_FOLLOWER = 0.99928045f;
 constexpr float SMALLEST_NORMAL = 1.1754944e-38f;
@@ -10,6 +14,26 @@ constexpr float FLUSH = 1e-30f;
 constexpr size_t SYNTH_ENVELOPE_FOLLOWER_BLOCK = 48;
 
 float flush(float x) { return std::fabs(x) < FLUSH ? 0.0f : x; }
+
+// The sum of the roots of n levels (0 for a level below the smallest normal),
+// four at a time where the machine has vector roots.
+float sum_of_roots(const float* level, size_t n) {
+    size_t i = 0;
+    float sum = 0.0f;
+#if defined(__SSE__)
+    const __m128 smallest = _mm_set1_ps(SMALLEST_NORMAL);
+    __m128 acc = _mm_setzero_ps();
+    for (; i + 4 <= n; i += 4) {
+        const __m128 v = _mm_loadu_ps(level + i);
+        acc = _mm_add_ps(acc, _mm_and_ps(_mm_sqrt_ps(v), _mm_cmpge_ps(v, smallest)));
+    }
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, acc);
+    sum = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+#endif
+    for (; i < n; ++i) sum += level[i] < SMALLEST_NORMAL ? 0.0f : std::sqrt(level[i]);
+    return sum;
+}
 } // namespace
 
 float dsp_envelope_follower::process_with_timbre(float in, float attack, float release, float* timbre) {
@@ -31,6 +55,11 @@ float dsp_envelope_follower::process_with_timbre(float in, float attack, float r
     return sum < SMALLEST_NORMAL ? 0.0f : std::sqrt(sum);
 }
 
+// Packing the two filters' states into one vector would tie their chains
+// together; kept scalar, they overlap.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-slp-vectorize")))
+#endif
 float dsp_envelope_follower::process_block_sum(const float* in, size_t n, float attack, float release) {
     // Each filter's states advance as s' = A s + B in; the band outputs are
     // read from the states before the step, off the states' own chain.
@@ -70,7 +99,7 @@ float dsp_envelope_follower::process_block_sum(const float* in, size_t n, float 
             }
             level[i] = total;
         }
-        for (size_t i = 0; i < m; ++i) sum += level[i] < SMALLEST_NORMAL ? 0.0f : std::sqrt(level[i]);
+        sum += sum_of_roots(level, m);
     }
     low.s1 = flush(ls1);
     low.s2 = flush(ls2);
