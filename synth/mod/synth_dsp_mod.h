@@ -122,26 +122,29 @@ inline float synth_dsp_mod_pulse(float out, bool fire) {
     return fire ? 1.0f : dsp_smooth_step(out, 0.0f, DSP_SMOOTH_CHUNK_SLOWER);
 }
 
-// True when the first `n` slot bytes differ from `seen` (which then takes
-// them) or any of them is mapped, whose value can change without its byte:
-// lets a class rebuild what it derives from its parameters only when needed.
-inline bool synth_dsp_mod_bytes_changed(const unsigned char* bytes, unsigned char* seen, unsigned n) {
-    // Eight bytes at a time: a difference, or a set top bit in any byte.
-    constexpr uint64_t TOP_BITS = 0x8080808080808080ull;
-    uint64_t differ = 0, mapped = 0;
-    unsigned k = 0;
-    for (; k + 8 <= n; k += 8) {
-        uint64_t a, b;
-        std::memcpy(&a, bytes + k, 8);
-        std::memcpy(&b, seen + k, 8);
-        differ |= a ^ b;
-        mapped |= a & TOP_BITS;
-        std::memcpy(seen + k, &a, 8);
+// Watches slot bytes [First, First + N) so that a class re-derives what it
+// reads from its parameters only when needed: `changed` is true when a byte
+// differs from the last call or is mapped (its value can change without its
+// byte). Starts as all 0xFF, so the first call always reports a change.
+template <unsigned First, unsigned N>
+struct synth_dsp_mod_watch {
+    static_assert(N >= 1 && N <= 16 && First + (N > 8 ? N : 8) <= SYNTH_DSP_MOD_SLOT_BYTES,
+                  "the watched bytes are read as whole words inside the slot");
+    uint64_t low = ~uint64_t(0);
+    uint64_t high = ~uint64_t(0);
+
+    bool changed(const unsigned char* slot) {
+        constexpr uint64_t TOP_BITS = 0x8080808080808080ull;
+        constexpr uint64_t LOW_MASK = N >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * N)) - 1;
+        uint64_t a;
+        std::memcpy(&a, slot + First, 8);
+        a &= LOW_MASK;
+        uint64_t b = 0;
+        if constexpr (N > 8) std::memcpy(&b, slot + First + N - 8, 8);
+        const bool differ = ((a ^ low) | (b ^ high)) != 0;
+        const bool mapped = ((a | b) & TOP_BITS) != 0;
+        low = a;
+        high = b;
+        return differ || mapped;
     }
-    for (; k < n; ++k) {
-        differ |= uint64_t(bytes[k] ^ seen[k]);
-        mapped |= uint64_t(bytes[k] & 0x80u);
-        seen[k] = bytes[k];
-    }
-    return (differ | mapped) != 0;
-}
+};

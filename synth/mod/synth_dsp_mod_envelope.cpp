@@ -33,7 +33,7 @@ constexpr float slow_env_multipliers[DSP_ENVELOPE_MAX_POINTS] = {
 } // namespace
 
 void synth_dsp_mod_env_simple::process(synth_dsp_mod_process_param_t& p) {
-    if (synth_dsp_mod_bytes_changed(p.bytes, seen, sizeof seen)) {
+    if (watch.changed(p.bytes)) {
         definition.points[0] = {0.0f, synth_dsp_mod_unit(p, SIMPLE_ATTACK), SHAPE_LINEAR};
         definition.points[1] = {1.0f, synth_dsp_mod_unit(p, SIMPLE_DECAY), SHAPE_LINEAR};
         definition.points[2] = {synth_dsp_mod_unit(p, SIMPLE_SUSTAIN), synth_dsp_mod_unit(p, SIMPLE_RELEASE),
@@ -46,7 +46,7 @@ void synth_dsp_mod_env_simple::process(synth_dsp_mod_process_param_t& p) {
 }
 
 void synth_dsp_mod_dahdsr::run(synth_dsp_mod_process_param_t& p, const float* time_scales) {
-    if (synth_dsp_mod_bytes_changed(p.bytes, seen, sizeof seen)) rebuild(p);
+    if (watch.changed(p.bytes)) rebuild(p);
     p.output = envelope.process(synth_dsp_mod_gate(p, DAHDSR_GATE), synth_dsp_mod_trigger(p, DAHDSR_RETRIG), time_scales);
     // Entering the sustain stage, after the decay or at an early release,
     // raises the trigger output.
@@ -76,7 +76,7 @@ void synth_dsp_mod_slow_env::process(synth_dsp_mod_process_param_t& p) { run(p, 
 void synth_dsp_mod_time::process(synth_dsp_mod_process_param_t& p) {
     const bool fired = synth_dsp_mod_trigger(p, TIME_TRIGGER);
     if (fired) end_reported = 0;
-    if (synth_dsp_mod_bytes_changed(p.bytes, seen, sizeof seen)) {
+    if (watch.changed(p.bytes)) {
         definition.points[0] = {0.0f, synth_dsp_mod_unit(p, TIME_TIME), SHAPE_LINEAR};
         definition.count = 1;
         definition.end_level = 1.0f;

@@ -13,7 +13,7 @@ public:
 private:
     dsp_envelope_definition_t definition{};
     dsp_envelope envelope = dsp_envelope_for(&definition);
-    unsigned char seen[5]{};
+    synth_dsp_mod_watch<0, 5> watch;
 };
 
 // Shared by `env` and `slow_env`, which differ only in their time scales.
@@ -27,7 +27,7 @@ private:
     dsp_envelope_definition_t definition{};
     dsp_envelope envelope = dsp_envelope_for(&definition);
     unsigned char last_point = 255; // the point seen in the previous chunk
-    unsigned char seen[12]{};       // the bytes the definition was built from
+    synth_dsp_mod_watch<0, 12> watch; // the bytes the definition was built from
 };
 
 class synth_dsp_mod_env final : public synth_dsp_mod_dahdsr {
@@ -48,5 +48,5 @@ private:
     dsp_envelope_definition_t definition{};
     dsp_envelope envelope = dsp_envelope_for(&definition);
     unsigned char end_reported = 0;
-    unsigned char seen[3]{};
+    synth_dsp_mod_watch<0, 3> watch;
 };

@@ -47,7 +47,7 @@ void synth_dsp_mod_lfo_simple::process(synth_dsp_mod_process_param_t& p) {
 }
 
 void synth_dsp_mod_lfo::process(synth_dsp_mod_process_param_t& p) {
-    if (synth_dsp_mod_bytes_changed(p.bytes, seen, sizeof seen)) {
+    if (watch.changed(p.bytes)) {
         lfo.rate = dsp_lfo_rate_of(synth_dsp_mod_value(p, LFO_RATE));
         lfo_read_shape(lfo, p, LFO_SHAPE, LFO_VARIATION, LFO_PHASE);
         // Positive fades rise from 0 to full level, negative ones fall from
@@ -69,7 +69,7 @@ void synth_dsp_mod_lfo::process(synth_dsp_mod_process_param_t& p) {
 }
 
 void synth_dsp_mod_slow_lfo::process(synth_dsp_mod_process_param_t& p) {
-    if (synth_dsp_mod_bytes_changed(p.bytes, seen, sizeof seen)) {
+    if (watch.changed(p.bytes)) {
         const float rate = dsp_slow_lfo_rate_of(synth_dsp_mod_value(p, PERIODIC_PERIOD));
         increment = dsp_lfo_increment_at(dsp_lfo_slow_increments, dsp_lfo_position(rate));
         lfo_read_shape(lfo, p, PERIODIC_SHAPE, PERIODIC_VARIATION, PERIODIC_PHASE);
@@ -96,7 +96,7 @@ void synth_dsp_mod_lfo_sync::process(synth_dsp_mod_process_param_t& p) {
         increment = measured > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(measured);
         chunks_since_sync = 0;
     }
-    if (synth_dsp_mod_bytes_changed(p.bytes, seen, sizeof seen))
+    if (watch.changed(p.bytes))
         lfo_read_shape(lfo, p, PERIODIC_SHAPE, PERIODIC_VARIATION, PERIODIC_PHASE);
     const bool fired = synth_dsp_mod_trigger(p, PERIODIC_TRIGGER);
     bool wrapped = false;

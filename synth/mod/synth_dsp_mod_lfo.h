@@ -27,7 +27,7 @@ private:
     dsp_lfo lfo;
     dsp_envelope_definition_t fade_definition{};
     dsp_envelope fade = dsp_envelope_for(&fade_definition);
-    unsigned char seen[7]{}; // the bytes rate .. phase were read from
+    synth_dsp_mod_watch<0, 7> watch; // the bytes rate .. phase were read from
 };
 
 class synth_dsp_mod_slow_lfo final : public synth_dsp_mod {
@@ -37,7 +37,7 @@ public:
 private:
     dsp_lfo lfo;
     unsigned increment = 0;
-    unsigned char seen[6]{}; // the bytes period .. phase were read from
+    synth_dsp_mod_watch<0, 6> watch; // the bytes period .. phase were read from
 };
 
 // One cycle per clock division, measured in chunks between division
@@ -54,5 +54,5 @@ private:
     uint32_t chunks_since_sync = 0;
     uint32_t increment = SLOWEST_INCREMENT;
     bool armed = false; // a measurement has a valid start tick
-    unsigned char seen[6]{}; // the bytes shape .. phase were read from
+    synth_dsp_mod_watch<0, 6> watch; // the bytes shape .. phase were read from
 };

@@ -113,7 +113,7 @@ void synth_dsp_mod_spring_damper::process(synth_dsp_mod_process_param_t& p) {
         source = index;
         position = previous_position = previous_input = input_before = u;
     }
-    if (synth_dsp_mod_bytes_changed(p.bytes + SPRING_DAMPING, seen, sizeof seen)) {
+    if (watch.changed(p.bytes)) {
         stiffness = dsp_spring_damper_stiffness(synth_dsp_mod_value(p, SPRING_STIFFNESS));
         damping = dsp_spring_damper_damping(synth_dsp_mod_value(p, SPRING_DAMPING));
     }

@@ -50,7 +50,7 @@ private:
     float input_before = 0.0f;
     unsigned char source = 0;
     // Damping and stiffness bytes and the factors read for them.
-    unsigned char seen[2]{0xFF, 0xFF};
+    synth_dsp_mod_watch<2, 2> watch;
     float stiffness = 0.0f;
     float damping = 0.0f;
 };

@@ -61,7 +61,7 @@ float synth_dsp_mod_curve_stage(float y, float amount, unsigned char curve_type)
 }
 
 void synth_dsp_mod_xform::process(synth_dsp_mod_process_param_t& p) {
-    if (synth_dsp_mod_bytes_changed(p.bytes + XFORM_MIN, seen, sizeof seen)) {
+    if (watch.changed(p.bytes)) {
         a = synth_dsp_mod_value(p, XFORM_MIN) / BOUND_DIVISOR;
         b = synth_dsp_mod_value(p, XFORM_MAX) / BOUND_DIVISOR;
         amount = synth_dsp_mod_unit(p, XFORM_CURVE);
@@ -98,7 +98,7 @@ void synth_dsp_mod_polarize::process(synth_dsp_mod_process_param_t& p) {
 
 void synth_dsp_mod_smooth::process(synth_dsp_mod_process_param_t& p) {
     const float x = synth_dsp_mod_value_source(p, INPUT);
-    if (synth_dsp_mod_bytes_changed(p.bytes + SMOOTH_RISE, seen, sizeof seen)) {
+    if (watch.changed(p.bytes)) {
         rise = synth_dsp_mod_unit(p, SMOOTH_RISE);
         fall = p.bytes[SMOOTH_LINK] != 0 ? rise : synth_dsp_mod_unit(p, SMOOTH_FALL);
         rise_factor = dsp_table_read(dsp_smoother_table_exponential_time_constant, DSP_SMOOTHER_POSITION_MAX * rise);

@@ -19,7 +19,7 @@ public:
 private:
     synth_dsp_mapping_smoother_t slew{};
     // What bytes min .. fall_time were last read as.
-    unsigned char seen[6]{};
+    synth_dsp_mod_watch<2, 6> watch;
     float a = 0.0f, b = 0.0f; // the bounds, in their order
     float amount = 0.0f;
     float rise = 0.0f, fall = 0.0f;
@@ -48,7 +48,7 @@ private:
     synth_dsp_mapping_smoother_t linear{};
     float exponential = 0.0f;
     // What bytes rise_time .. link were last read as.
-    unsigned char seen[4]{};
+    synth_dsp_mod_watch<2, 4> watch;
     float rise = 0.0f, fall = 0.0f;
     float rise_factor = 0.0f, fall_factor = 0.0f;
 };
