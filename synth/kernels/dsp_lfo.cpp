@@ -25,13 +25,8 @@ float dsp_lfo_clamp(float x, float lo, float hi) {
     return x > hi ? hi : x;
 }
 
-} // namespace
-
-float dsp_lfo::noise_value() {
-    return static_cast<float>(static_cast<double>(dsp_random()) * (1.0 / 2147483648.0) - 1.0);
-}
-
-short dsp_lfo::sine(short variation) const {
+// The morphing sine, inline where the LFO reads it every chunk.
+short dsp_lfo_sine_at(uint32_t phase, short variation) {
     const int s = dsp_lfo_table_read(dsp_lfo_sine_wave, phase);
     const int a = variation;
     if (a <= 0) {
@@ -46,6 +41,14 @@ short dsp_lfo::sine(short variation) const {
     const uint32_t y = static_cast<uint32_t>(g * s);
     const int f = dsp_lfo_table_read(dsp_lfo_sine_fold_sine, y ^ DSP_LFO_TOP_BIT);
     return static_cast<short>(s + (((f - s) * a) >> 15));
+}
+
+} // namespace
+
+short dsp_lfo::sine(short variation) const { return dsp_lfo_sine_at(phase, variation); }
+
+float dsp_lfo::noise_value() {
+    return static_cast<float>(static_cast<double>(dsp_random()) * (1.0 / 2147483648.0) - 1.0);
 }
 
 short dsp_lfo::triangle(int v, short key) {
@@ -122,7 +125,7 @@ float dsp_lfo::process(bool reset, bool* wrapped, const unsigned* given_incremen
     const short key = static_cast<short>(static_cast<uint16_t>(v ^ 0x8000));
     short e;
     switch (shape) {
-    case dsp_lfo_shape_sine: e = sine(key); break;
+    case dsp_lfo_shape_sine: e = dsp_lfo_sine_at(phase, key); break;
     case dsp_lfo_shape_triangle: e = triangle(v, key); break;
     case dsp_lfo_shape_square: e = square(v); break;
     case dsp_lfo_shape_stepped_triangle: e = stepped_triangle(v); break;
