@@ -87,6 +87,33 @@ TEST(SynthDspModFactory, RefusesBlocksThatCannotHoldAnObject) {
     }
 }
 
+// The three classes with a history need the arena; the others build without.
+TEST(SynthDspModFactory, OnlyTheDelaysNeedAnArena) {
+    const std::set<unsigned> with_history = {32, 33, 37}; // gate_delay, trigger_delay, delay
+    for (unsigned type = 1; type <= SYNTH_DSP_MOD_TYPE_COUNT; ++type) {
+        synth_dsp_mod_block_t block;
+        unsigned char* obj = synth_dsp_make_mod(static_cast<metapatch_type_mod_type_t>(type), block.bytes, nullptr);
+        EXPECT_EQ(obj == nullptr, with_history.count(type) == 1) << "type " << type;
+        if (obj != nullptr) synth_dsp_mod_object(obj)->~synth_dsp_mod();
+    }
+    // A history starts cleared, whatever the arena held before.
+    synth_dsp_mod_block_t block;
+    synth_dsp_mod_arena_t arena;
+    std::memset(arena.bytes, 0x7F, sizeof arena.bytes);
+    for (unsigned type : with_history) {
+        unsigned char* obj = synth_dsp_make_mod(static_cast<metapatch_type_mod_type_t>(type), block.bytes, arena.bytes);
+        ASSERT_NE(obj, nullptr);
+        ModRig rig;
+        rig.bytes[0] = static_cast<unsigned char>(type);
+        rig.bytes[1] = 1;
+        rig.bytes[2] = 127;
+        synth_dsp_mod_process_param_t p = rig.record();
+        synth_dsp_mod_object(obj)->process(p);
+        EXPECT_EQ(p.output, 0.0f) << "type " << type;
+        synth_dsp_mod_object(obj)->~synth_dsp_mod();
+    }
+}
+
 TEST(SynthDspModMemory, BlocksAndArenasStayAlignedInEveryVoice) {
     // Sixteen voices of sixteen slots, laid out as the graph lays them out.
     struct Voice {
