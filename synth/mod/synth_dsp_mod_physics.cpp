@@ -61,16 +61,23 @@ void synth_dsp_mod_bouncing_ball::process(synth_dsp_mod_process_param_t& p) {
         ball.bounced = 0;
         ball.at_rest = 0;
     }
+    if (watch.changed(p.bytes)) {
+        dt = dsp_bouncing_ball_dt(synth_dsp_mod_value(p, BALL_DT));
+        restitution = dsp_bouncing_ball_restitution(synth_dsp_mod_value(p, BALL_RESTITUTION));
+    }
     const float old_height = ball.height;
-    if (ball.fall(dsp_bouncing_ball_dt(synth_dsp_mod_value(p, BALL_DT)),
-                  dsp_bouncing_ball_restitution(synth_dsp_mod_value(p, BALL_RESTITUTION))))
-        synth_dsp_mod_fire(p.bytes[BALL_TRIG_OUT], p.trigger_flags);
+    if (ball.fall(dt, restitution)) synth_dsp_mod_fire(p.bytes[BALL_TRIG_OUT], p.trigger_flags);
     p.output = clamp01(old_height);
 }
 
 void synth_dsp_mod_bouncing_balls::process(synth_dsp_mod_process_param_t& p) {
-    const float dt = dsp_bouncing_ball_dt(synth_dsp_mod_value(p, BALL_DT));
-    const float e = dsp_bouncing_ball_restitution(synth_dsp_mod_value(p, BALL_RESTITUTION));
+    if (watch.changed(p.bytes)) {
+        dt = dsp_bouncing_ball_dt(synth_dsp_mod_value(p, BALL_DT));
+        restitution = dsp_bouncing_ball_restitution(synth_dsp_mod_value(p, BALL_RESTITUTION));
+        const float v = synth_dsp_mod_value(p, BALLS_RELEASE);
+        fall = dsp_table_read(dsp_smoother_table_exponential_time_constant,
+                              v < 127.0f ? v * RELEASE_PER_STEP : DSP_SMOOTHER_POSITION_MAX);
+    }
     if (synth_dsp_mod_trigger(p, BALL_TRIGGER)) {
         synth_dsp_mod_ball_t& ball = balls[next_ball];
         const float drop = synth_dsp_mod_unit(p, BALL_HEIGHT);
@@ -86,7 +93,7 @@ void synth_dsp_mod_bouncing_balls::process(synth_dsp_mod_process_param_t& p) {
     float sum = 0.0f;
     for (synth_dsp_mod_ball_t& ball : balls) {
         if (ball.at_rest != 0) continue;
-        if (ball.fall(dt, e)) {
+        if (ball.fall(dt, restitution)) {
             impact = true;
             sum += ball.velocity;
         }
@@ -96,9 +103,8 @@ void synth_dsp_mod_bouncing_balls::process(synth_dsp_mod_process_param_t& p) {
     // An impact shows one chunk later as a jump to its strength, then falls
     // with the release time.
     const float target = last_impact != 0 ? clamp01(last_impact_sum) : 0.0f;
-    const float v = synth_dsp_mod_value(p, BALLS_RELEASE);
-    const float position = level <= target ? 0.0f : v < 127.0f ? v * RELEASE_PER_STEP : DSP_SMOOTHER_POSITION_MAX;
-    const float c = dsp_table_read(dsp_smoother_table_exponential_time_constant, position);
+    // At or below the target the level jumps (the factor at time 0 is 0).
+    const float c = level <= target ? dsp_smoother_table_exponential_time_constant[0] : fall;
     level = (level - target) * c + target;
     p.output = level;
     last_impact = impact ? 1 : 0;

@@ -23,6 +23,8 @@ public:
 
 private:
     synth_dsp_mod_ball_t ball{0.0f, 0.0f, 0, 1};
+    synth_dsp_mod_watch<1, 2> watch; // dt and restitution
+    float dt = 0.0f, restitution = 0.0f;
 };
 
 class synth_dsp_mod_bouncing_balls final : public synth_dsp_mod {
@@ -37,6 +39,8 @@ private:
     uint64_t next_ball = 0;
     float last_impact_sum = 0.0f;
     unsigned char last_impact = 0;
+    synth_dsp_mod_watch<1, 6> watch; // dt .. release
+    float dt = 0.0f, restitution = 0.0f, fall = 0.0f;
 };
 
 class synth_dsp_mod_spring_damper final : public synth_dsp_mod {
