@@ -128,16 +128,17 @@ void synth_dsp_mod_lerp::process(synth_dsp_mod_process_param_t& p) {
 }
 
 void synth_dsp_mod_morph::process(synth_dsp_mod_process_param_t& p) {
-    float p1 = limit(synth_dsp_mod_unit(p, MORPH_STOP1), MORPH_STOP1_LO, MORPH_STOP1_HI);
-    const float p2 = limit(synth_dsp_mod_unit(p, MORPH_STOP2), MORPH_STOP2_LO, MORPH_STOP2_HI);
-    if (p1 == p2) p1 = p2 - MORPH_STOP_GAP;
-    // Moving the first stop below the second must not put it at 0, where
-    // the first segment would have no width.
-    if (p1 < MORPH_STOP1_LO) p1 = MORPH_STOP1_LO;
-    const float lo = p1 < p2 ? p1 : p2;
-    const float hi = p1 < p2 ? p2 : p1;
-    float v[4];
-    for (unsigned k = 0; k < 4; ++k) v[k] = synth_dsp_mod_bipolar(p, MORPH_VALUE1 + k);
+    if (watch.changed(p.bytes)) {
+        float p1 = limit(synth_dsp_mod_unit(p, MORPH_STOP1), MORPH_STOP1_LO, MORPH_STOP1_HI);
+        const float p2 = limit(synth_dsp_mod_unit(p, MORPH_STOP2), MORPH_STOP2_LO, MORPH_STOP2_HI);
+        if (p1 == p2) p1 = p2 - MORPH_STOP_GAP;
+        // Moving the first stop below the second must not put it at 0, where
+        // the first segment would have no width.
+        if (p1 < MORPH_STOP1_LO) p1 = MORPH_STOP1_LO;
+        lo = p1 < p2 ? p1 : p2;
+        hi = p1 < p2 ? p2 : p1;
+        for (unsigned k = 0; k < 4; ++k) v[k] = synth_dsp_mod_bipolar(p, MORPH_VALUE1 + k);
+    }
     const float x = synth_dsp_mod_value_source(p, MORPH_AMOUNT);
     float out;
     if (x < lo) out = v[0] + (v[1] - v[0]) * x / lo;

@@ -45,6 +45,11 @@ public:
 class synth_dsp_mod_morph final : public synth_dsp_mod {
 public:
     void process(synth_dsp_mod_process_param_t& p) override;
+
+private:
+    synth_dsp_mod_watch<1, 7> watch; // stops and values
+    float lo = 0.0f, hi = 0.0f;
+    float v[4]{};
 };
 
 class synth_dsp_mod_calculate final : public synth_dsp_mod {

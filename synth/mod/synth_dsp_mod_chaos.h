@@ -15,6 +15,8 @@ public:
 
 private:
     float x = 0.5f;
+    synth_dsp_mod_watch<2, 1> watch; // the parameter byte and r read from it
+    float r = 0.0f;
 };
 
 class synth_dsp_mod_tent_map final : public synth_dsp_mod {
@@ -23,6 +25,8 @@ public:
 
 private:
     float x = 0.5f;
+    synth_dsp_mod_watch<2, 1> watch; // the parameter byte and mu read from it
+    float mu = 0.0f;
 };
 
 class synth_dsp_mod_circle_map final : public synth_dsp_mod {
