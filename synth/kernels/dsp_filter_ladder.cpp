@@ -1,6 +1,7 @@
 #include "synth/kernels/dsp_filter_ladder.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "synth/tables/dsp_pitch_tables.h"
 
@@ -24,6 +25,33 @@ float dsp_ladder_saturate(float u) {
     return u * (u2 + 27.0f) / (9.0f * u2 + 27.0f);
 }
 
+// The soft clip reaches exactly +-1 at +-3, so clamping first gives the same
+// curve without branches, four samples at a time.
+using dsp_ladder_v4 = float __attribute__((vector_size(16)));
+void dsp_ladder_saturate_block(const float* in, float gain, float* out, size_t n) {
+    const dsp_ladder_v4 lo = {-3.0f, -3.0f, -3.0f, -3.0f}, hi = {3.0f, 3.0f, 3.0f, 3.0f};
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        dsp_ladder_v4 t;
+        std::memcpy(&t, in + i, sizeof t);
+        t *= gain;
+        t = t < lo ? lo : t;
+        t = t > hi ? hi : t;
+        const dsp_ladder_v4 t2 = t * t;
+        const dsp_ladder_v4 y = t * (t2 + 27.0f) / (9.0f * t2 + 27.0f);
+        std::memcpy(out + i, &y, sizeof y);
+    }
+    for (; i < n; ++i) out[i] = dsp_ladder_saturate(in[i] * gain);
+}
+
+// Packing the four stages into one vector would put every stage on the chain
+// of the first; kept scalar, the stages overlap.
+#if defined(__GNUC__) && !defined(__clang__)
+#define DSP_LADDER_SCALAR_STAGES __attribute__((optimize("no-tree-slp-vectorize")))
+#else
+#define DSP_LADDER_SCALAR_STAGES
+#endif
+
 } // namespace
 
 void dsp_filter_ladder_multimode::process(float in, bool saturate) {
@@ -38,6 +66,56 @@ void dsp_filter_ladder_multimode::process(float in, bool saturate) {
         if (std::fabs(st.s) < DSP_LADDER_FLUSH) st.s = 0.0f;
         x = st.y;
     }
+}
+
+DSP_LADDER_SCALAR_STAGES void dsp_filter_ladder_multimode::process_open_highpass4(const float* in, float* hp4_out,
+                                                                                   size_t n) {
+    // Without feedback the four-pole high-pass (1 - H)^4 is four one-pole
+    // high-passes in a row, which also spares the cancellation of the
+    // binomial sum of the low-passes. Stage k: high-pass (1 - G)(x - s),
+    // state (1 - 2G) s + 2G x. Each stage's input and state are kept divided
+    // by (1 - G)^(k - 1), so a stage's input is the previous one's x - s and
+    // only the output takes the factor (1 - G)^4; and the states advance two
+    // samples per step, s'' = K^2 s + K T x0 + T x1, so their chains are one
+    // multiply and one add per two samples.
+    const float keep = 1.0f - 2.0f * G;
+    const float take = 2.0f * G;
+    const float pass = 1.0f - G;
+    const float keep2 = keep * keep, keep_take = keep * take;
+    const float out_gain = pass * pass * pass * pass;
+    float s[4] = {stage[0].s, stage[1].s, stage[2].s, stage[3].s};
+    float x = u;
+    constexpr size_t BLOCK = 64;
+    float saturated[BLOCK];
+    for (size_t start = 0; start < n; start += BLOCK) {
+        const size_t m = n - start < BLOCK ? n - start : BLOCK;
+        dsp_ladder_saturate_block(in + start, alpha0, saturated, m);
+        size_t i = 0;
+        for (; i + 2 <= m; i += 2) {
+            float a = saturated[i], b = saturated[i + 1];
+            for (float& st : s) {
+                const float mid = keep * st + take * a; // the state between the two samples
+                const float next = keep2 * st + keep_take * a + take * b;
+                a -= st;
+                b -= mid;
+                st = next;
+            }
+            hp4_out[start + i] = out_gain * a;
+            hp4_out[start + i + 1] = out_gain * b;
+        }
+        for (; i < m; ++i) {
+            float a = saturated[i];
+            for (float& st : s) {
+                const float next = keep * st + take * a;
+                a -= st;
+                st = next;
+            }
+            hp4_out[start + i] = out_gain * a;
+        }
+        if (m > 0) x = saturated[m - 1];
+    }
+    u = x;
+    for (unsigned k = 0; k < 4; ++k) stage[k].s = std::fabs(s[k]) < DSP_LADDER_FLUSH ? 0.0f : s[k];
 }
 
 void dsp_filter_ladder_multimode::set_cutoff_note(float note) {

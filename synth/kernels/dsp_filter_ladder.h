@@ -3,6 +3,8 @@
 // sample per call, with every classic response mixed from the stage outputs.
 #pragma once
 
+#include <cstddef>
+
 struct dsp_filter_ladder_stage_t {
     float s; // state
     float y; // output
@@ -22,6 +24,12 @@ struct dsp_filter_ladder_multimode {
     // The coefficients for a cutoff given as a MIDI note (fractions allowed),
     // with no resonance.
     void set_cutoff_note(float note);
+
+    // A block through the ladder without resonance (k = 0) and with the input
+    // saturated, writing the four-pole high-pass `process` gives for k = 0.
+    // It runs the stages as a cascade of high-passes whose states are its
+    // own: a filter runs either this or `process`, not both.
+    void process_open_highpass4(const float* in, float* hp4_out, size_t n);
 
     float lp1() const { return stage[0].y; }
     float lp2() const { return stage[1].y; }
