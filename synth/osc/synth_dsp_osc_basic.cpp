@@ -40,7 +40,11 @@ void dsp_macro_square::process(float* out, size_t count, float frequency, float 
         const bool now_high = phase - w >= 0.0f;
         if (now_high != high) {
             high = now_high;
-            const float x = (phase - w) / f;
+            // A width moving faster than the phase can cross it by more
+            // than one sample's step; the correction stays a one-step one.
+            float x = (phase - w) / f;
+            if (!(x > 0.0f)) x = 0.0f; // also NaN
+            if (x > 1.0f) x = 1.0f;
             current += step_before(x);
             extra = -step_after(x);
         }
