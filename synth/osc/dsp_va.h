@@ -98,7 +98,9 @@ struct dsp_va {
         const bool high = u - width >= 0.0f;
         if (high != pulse_high) {
             const float x = position(u - width, f);
-            const float d = through_zero && f < 0.0f ? -1.0f : 1.0f;
+            // The step's own direction: the phase crossing the width upwards
+            // or downwards, or a moving width crossing a still phase.
+            const float d = high ? 1.0f : -1.0f;
             q += d * before(x);
             tail = -d * after(x);
             pulse_high = high;

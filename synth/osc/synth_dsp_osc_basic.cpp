@@ -41,12 +41,14 @@ void dsp_macro_square::process(float* out, size_t count, float frequency, float 
         if (now_high != high) {
             high = now_high;
             // A width moving faster than the phase can cross it by more
-            // than one sample's step; the correction stays a one-step one.
+            // than one sample's step, either way; the correction stays a
+            // one-step one in the step's own direction.
             float x = (phase - w) / f;
             if (!(x > 0.0f)) x = 0.0f; // also NaN
             if (x > 1.0f) x = 1.0f;
-            current += step_before(x);
-            extra = -step_after(x);
+            const float d = now_high ? 1.0f : -1.0f;
+            current += d * step_before(x);
+            extra = -d * step_after(x);
         }
         if (phase >= 1.0f) {
             phase -= 1.0f;
