@@ -128,7 +128,8 @@ TEST_F(ProcessorTuning, MasterRetuningIsHeardAndNoMasterChangesNothing) {
     EXPECT_NEAR(signal_cents(frequencyOf(60), equalTempered(60)), 0.0, UNCHANGED_CENTS) << "no master";
     fake.set_master(true);
     EXPECT_TRUE(p->isMTSESPConnected());
-    EXPECT_NEAR(signal_cents(frequencyOf(60), equalTempered(60)), 37.0, 1.0);
+    // Oscillators resolve pitch in steps of 1/255 semitone.
+    EXPECT_NEAR(signal_cents(frequencyOf(60), equalTempered(60)), 37.0, 100.0 / 255.0);
     EXPECT_NEAR(signal_cents(frequencyOf(62), equalTempered(62)), 0.0, UNCHANGED_CENTS);
     p->setMTSESPEnabled(false);
     EXPECT_FALSE(p->isMTSESPConnected());
