@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 
 #include "synth/fx/dsp_fx_flush.h"
 
@@ -49,3 +50,53 @@ struct dsp_svf {
         ic2 = dsp_fx_flush(2.0f * v2 - ic2);
     }
 };
+
+// A whole block of the filter, read out as x m0 + v1 m1 + v2 m2 (low-pass:
+// 0, 0, 1; band-pass: 0, k, 0; high-pass: 1, -k, -1; notch: 1, -k, 0; a
+// peaking band: 1, k (A^2 - 1), 0), in place.
+//
+// The same filter as tick(), written as the linear state update it is,
+// s' = F s + G x, and stepped two samples at a time (s'' = F^2 s + F G x0 +
+// G x1): each new pair of states then waits on one multiply and two adds
+// instead of the whole chain twice. The states are flushed once per block:
+// the filter's poles never lie closer to the origin than 0.41 (k <= sqrt 2),
+// so a block takes a state above the threshold no further down than 1e-34,
+// still a normal float.
+constexpr float DSP_SVF_BLOCK_FLUSH = 1e-15f;
+
+inline void dsp_svf_block(dsp_svf& state, const dsp_svf_coefficients& c, float m0, float m1, float m2, float* x,
+                          size_t n) {
+    // One step: s1' = f11 s1 + f12 s2 + g1 x, s2' = f21 s1 + f22 s2 + g2 x,
+    // and the output y = c1 s1 + c2 s2 + d x, from the old states.
+    const float f11 = 2.0f * c.a1 - 1.0f, f12 = -2.0f * c.a2, g1 = 2.0f * c.a2;
+    const float f21 = 2.0f * c.a2, f22 = 1.0f - 2.0f * c.a3, g2 = 2.0f * c.a3;
+    const float c1 = m1 * c.a1 + m2 * c.a2, c2 = -m1 * c.a2 + m2 * (1.0f - c.a3), d = m0 + m1 * c.a2 + m2 * c.a3;
+    // Two steps.
+    const float q11 = f11 * f11 + f12 * f21, q12 = f11 * f12 + f12 * f22;
+    const float q21 = f21 * f11 + f22 * f21, q22 = f21 * f12 + f22 * f22;
+    const float h1 = f11 * g1 + f12 * g2, h2 = f21 * g1 + f22 * g2;
+    float s1 = state.ic1, s2 = state.ic2;
+    size_t i = 0;
+    for (; i + 1 < n; i += 2) {
+        const float x0 = x[i], x1 = x[i + 1];
+        const float m1s = f11 * s1 + f12 * s2 + g1 * x0; // the state between the two samples
+        const float m2s = f21 * s1 + f22 * s2 + g2 * x0;
+        x[i] = c1 * s1 + c2 * s2 + d * x0;
+        x[i + 1] = c1 * m1s + c2 * m2s + d * x1;
+        const float in1 = h1 * x0 + g1 * x1, in2 = h2 * x0 + g2 * x1;
+        const float n1 = (q11 * s1 + q12 * s2) + in1;
+        const float n2 = (q21 * s1 + q22 * s2) + in2;
+        s1 = n1;
+        s2 = n2;
+    }
+    for (; i < n; ++i) {
+        const float x0 = x[i];
+        x[i] = c1 * s1 + c2 * s2 + d * x0;
+        const float n1 = f11 * s1 + f12 * s2 + g1 * x0;
+        const float n2 = f21 * s1 + f22 * s2 + g2 * x0;
+        s1 = n1;
+        s2 = n2;
+    }
+    state.ic1 = std::fabs(s1) < DSP_SVF_BLOCK_FLUSH ? 0.0f : s1;
+    state.ic2 = std::fabs(s2) < DSP_SVF_BLOCK_FLUSH ? 0.0f : s2;
+}

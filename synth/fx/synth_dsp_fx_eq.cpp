@@ -34,25 +34,13 @@ void synth_dsp_fx_simple_eq::process(synth_dsp_fx_process_param_t& p) {
     // A band out of the path forgets its state, so it comes back from rest.
     if (low_v < OPEN) {
         const dsp_svf_coefficients c = dsp_svf_coefficients::make(synth_dsp_fx_eq_low_pass(low_v), BUTTERWORTH_DAMPING);
-        dsp_svf s = low;
-        for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-            float v1, v2;
-            s.tick(c, work[i], v1, v2);
-            work[i] = v2;
-        }
-        low = s;
+        dsp_svf_block(low, c, 0.0f, 0.0f, 1.0f, work, SYNTH_CHUNK);
     } else {
         low = dsp_svf{};
     }
     if (high_v < OPEN) {
         const dsp_svf_coefficients c = dsp_svf_coefficients::make(synth_dsp_fx_eq_high_pass(high_v), BUTTERWORTH_DAMPING);
-        dsp_svf s = high;
-        for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-            float v1, v2;
-            s.tick(c, work[i], v1, v2);
-            work[i] = work[i] - c.k * v1 - v2;
-        }
-        high = s;
+        dsp_svf_block(high, c, 1.0f, -c.k, -1.0f, work, SYNTH_CHUNK);
     } else {
         high = dsp_svf{};
     }
@@ -62,6 +50,8 @@ void synth_dsp_fx_simple_eq::process(synth_dsp_fx_process_param_t& p) {
         const dsp_svf_coefficients c =
             dsp_svf_coefficients::make(synth_dsp_fx_eq_peak(synth_dsp_fx_value(p, SYNTH_DSP_FX_EQ_BYTE_PEAK)), 1.0f / (q * a));
         const float m1 = c.k * (a * a - 1.0f);
+        // Sample by sample with its flush: a wide cut damps beyond
+        // sqrt 2, where a pole can sit near the origin.
         dsp_svf s = peak;
         for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
             float v1, v2;

@@ -11,8 +11,8 @@ namespace {
 constexpr float NOTE_MAX = 127.0f;
 constexpr float SQRT2 = 1.41421356f;
 
-constexpr float BANK_Q_MIN = 0.5f;
-constexpr float BANK_Q_OCTAVES = 7.0f; // Q doubles this many times over the range
+constexpr float BANK_Q_MIN = 0.70710678f; // no wider than a Butterworth pair
+constexpr float BANK_Q_OCTAVES = 6.5f;     // Q doubles this many times over the range
 constexpr float GAIN_PER_STEP = 1.0f / 32.0f;
 
 constexpr float SVF_DAMPING_MIN = 0.04f; // Q = 25
@@ -106,44 +106,29 @@ void synth_dsp_fx_filter_bank::process(synth_dsp_fx_process_param_t& p) {
     constexpr unsigned B = SYNTH_DSP_FX_FILTER_BANK_BANDS;
     float* const bus = synth_dsp_fx_bus(p, SYNTH_DSP_FX_BYTE_BUS);
     float* const work = p.scratch[0];
-    float a1[B], a2[B], a3[B], out_gain[B];
+    dsp_svf_coefficients coefficients[B];
+    float out_gain[B];
     for (unsigned b = 0; b < B; ++b) {
         const float note = compute_pitch(p.bytes[SYNTH_DSP_FX_FILTER_BANK_BYTE_PITCH_SOURCE],
                                          p.bytes[SYNTH_DSP_FX_FILTER_BANK_BYTE_SEMITONE + b],
                                          p.bytes[SYNTH_DSP_FX_FILTER_BANK_BYTE_FINE + b], p);
         const float k = 1.0f / synth_dsp_fx_filter_bank_q(synth_dsp_fx_unit(p, SYNTH_DSP_FX_FILTER_BANK_BYTE_RESONANCE + b));
-        const dsp_svf_coefficients c = dsp_svf_coefficients::make(dsp_pitch_increment(note), k);
-        a1[b] = c.a1;
-        a2[b] = c.a2;
-        a3[b] = c.a3;
+        coefficients[b] = dsp_svf_coefficients::make(dsp_pitch_increment(note), k);
         level[b] = dsp_smooth_step(level[b], synth_dsp_fx_value(p, SYNTH_DSP_FX_FILTER_BANK_BYTE_LEVEL + b) * GAIN_PER_STEP,
                                    DSP_SMOOTH_CHUNK);
         // k v1 is the band-pass at unity gain in its centre.
         out_gain[b] = level[b] * k;
     }
     slot.send_stage(bus, work, SYNTH_CHUNK, 1.0f);
-    float s1[B], s2[B];
+    float* const band = p.scratch[1];
+    float* const sum = p.scratch[2];
+    for (size_t i = 0; i < SYNTH_CHUNK; ++i) sum[i] = 0.0f;
     for (unsigned b = 0; b < B; ++b) {
-        s1[b] = ic1[b];
-        s2[b] = ic2[b];
+        for (size_t i = 0; i < SYNTH_CHUNK; ++i) band[i] = work[i];
+        dsp_svf_block(bands[b], coefficients[b], 0.0f, out_gain[b], 0.0f, band, SYNTH_CHUNK);
+        for (size_t i = 0; i < SYNTH_CHUNK; ++i) sum[i] += band[i];
     }
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-        const float x = work[i];
-        float sum[B];
-        for (unsigned b = 0; b < B; ++b) {
-            const float v3 = x - s2[b];
-            const float v1 = a1[b] * s1[b] + a2[b] * v3;
-            const float v2 = s2[b] + a2[b] * s1[b] + a3[b] * v3;
-            s1[b] = dsp_fx_flush(2.0f * v1 - s1[b]);
-            s2[b] = dsp_fx_flush(2.0f * v2 - s2[b]);
-            sum[b] = out_gain[b] * v1;
-        }
-        work[i] = (sum[0] + sum[1]) + (sum[2] + sum[3]);
-    }
-    for (unsigned b = 0; b < B; ++b) {
-        ic1[b] = s1[b];
-        ic2[b] = s2[b];
-    }
+    for (size_t i = 0; i < SYNTH_CHUNK; ++i) work[i] = sum[i];
     slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, SYNTH_DSP_FX_FILTER_BANK_BYTE_DRY_WET));
 }
 
@@ -169,13 +154,7 @@ void synth_dsp_fx_filter_svf::process(synth_dsp_fx_process_param_t& p) {
     const float m0 = mix[mode][0], m1 = mix[mode][1] * c.k, m2 = mix[mode][2];
 
     slot.send_stage(bus, work, SYNTH_CHUNK, 1.0f);
-    dsp_svf s = svf;
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-        float v1, v2;
-        s.tick(c, work[i], v1, v2);
-        work[i] = m0 * work[i] + m1 * v1 + m2 * v2;
-    }
-    svf = s;
+    dsp_svf_block(svf, c, m0, m1, m2, work, SYNTH_CHUNK);
     slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, SYNTH_DSP_FX_FILTER_BYTE_DRY_WET));
 }
 

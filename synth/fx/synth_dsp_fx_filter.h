@@ -62,7 +62,7 @@ constexpr unsigned SYNTH_DSP_FX_FILTER_BANK_BYTE_RESONANCE = 12;
 constexpr unsigned SYNTH_DSP_FX_FILTER_BANK_BYTE_LEVEL = 16;
 constexpr unsigned SYNTH_DSP_FX_FILTER_BANK_BANDS = 4;
 
-// The Q of a band for its resonance 0..1: 0.5 (an octave and more) up to 64.
+// The Q of a band for its resonance 0..1: 0.71 (about two octaves) up to 64.
 float synth_dsp_fx_filter_bank_q(float resonance);
 
 // Four trapezoidal state-variable band-passes in parallel, each normalised to
@@ -74,8 +74,7 @@ public:
 
 private:
     dsp_fx_slot slot{};
-    float ic1[SYNTH_DSP_FX_FILTER_BANK_BANDS]{};
-    float ic2[SYNTH_DSP_FX_FILTER_BANK_BANDS]{};
+    dsp_svf bands[SYNTH_DSP_FX_FILTER_BANK_BANDS]{};
     float level[SYNTH_DSP_FX_FILTER_BANK_BANDS]{}; // smoothed per chunk
 };
 

@@ -40,6 +40,13 @@ void synth_dsp_fx_fm_operator::process(synth_dsp_fx_process_param_t& p) {
     const float keep = 1.0f - std::exp2(-SYNTH_DSP_FX_FM_DAMPING_OCTAVES * synth_dsp_fx_unit(p, SYNTH_DSP_FX_FM_BYTE_DAMPING));
     const float alpha = 1.0f - std::pow(keep, 1.0f / float(factor));
 
+    // A plain sine without self-modulation needs neither the other shapes
+    // nor the operator's last sample, which would chain every sample to the
+    // one before.
+    const bool sine_only = position_from == 0.0f && position == 0.0f && selfmod_from == 0.0f && selfmod == 0.0f;
+    if (!sine_only && !va_in_step) va.resync();
+    va_in_step = !sine_only;
+
     const auto kernel = [&, this](float* x, size_t n) {
         const float step = 1.0f / float(n);
         const float di = (index - index_from) * step, ds = (selfmod - selfmod_from) * step;
@@ -47,19 +54,38 @@ void synth_dsp_fx_fm_operator::process(synth_dsp_fx_process_param_t& p) {
         float I = index_from, S = selfmod_from, W = position_from;
         float lp = damped, y = last;
         dsp_va k = va;
-        for (size_t i = 0; i < n; ++i) {
-            I += di;
-            S += ds;
-            W += dw;
-            lp = dsp_fx_flush(lp + (x[i] - lp) * alpha);
-            float f = carrier * (1.0f + I * lp + S * y);
+        const auto frequency = [&](float m) {
+            float f = carrier * (1.0f + m);
             if (!through_zero && !(f > 0.0f)) f = 0.0f;
             if (!(f >= -SYNTH_DSP_FX_FM_INCREMENT_MAX)) f = -SYNTH_DSP_FX_FM_INCREMENT_MAX; // also NaN
-            if (f > SYNTH_DSP_FX_FM_INCREMENT_MAX) f = SYNTH_DSP_FX_FM_INCREMENT_MAX;
-            const float w = SHAPE_SPAN * W;
-            const int shape = int(w);
-            y = k.process<true>(f, {shape, w - float(shape)});
-            x[i] = y;
+            return f < SYNTH_DSP_FX_FM_INCREMENT_MAX ? f : SYNTH_DSP_FX_FM_INCREMENT_MAX;
+        };
+        if (sine_only && alpha == 1.0f) {
+            // Undamped: the modulation is the bus itself.
+            lp = x[n - 1]; // where the damping would start from
+            for (size_t i = 0; i < n; ++i) {
+                I += di;
+                x[i] = k.process_sine<true>(frequency(I * x[i]));
+            }
+            y = x[n - 1];
+        } else if (sine_only) {
+            for (size_t i = 0; i < n; ++i) {
+                I += di;
+                lp = dsp_fx_flush(lp + (x[i] - lp) * alpha);
+                x[i] = k.process_sine<true>(frequency(I * lp));
+            }
+            y = x[n - 1];
+        } else {
+            for (size_t i = 0; i < n; ++i) {
+                I += di;
+                S += ds;
+                W += dw;
+                lp = dsp_fx_flush(lp + (x[i] - lp) * alpha);
+                const float w = SHAPE_SPAN * W;
+                const int shape = int(w);
+                y = k.process<true>(frequency(I * lp + S * y), {shape, w - float(shape)});
+                x[i] = y;
+            }
         }
         va = k;
         damped = lp;

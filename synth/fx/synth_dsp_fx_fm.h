@@ -51,6 +51,7 @@ private:
     float position{}; // waveform position 0..1
     float damped{};   // the low-passed modulation
     float last{};     // the operator's last sample
+    bool va_in_step{}; // the kernel's other shapes follow its phase
     // One wrapper per factor, so switching the factor keeps the other's history.
     dsp_sample_rate_converter_fx<2> x2{};
     dsp_sample_rate_converter_fx<4> x4{};

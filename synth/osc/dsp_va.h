@@ -46,6 +46,31 @@ struct dsp_va {
     bool slope_rising = true;
     bool pulse_high = true;
 
+    // The pure sine alone (shape 0, no morph), as process() gives it: only
+    // the phase moves, so the other shapes' states fall behind until
+    // resync() brings them back in line with the phase.
+    template <bool through_zero> float process_sine(float f) {
+        float n = phase + f;
+        if (n > 1.0f)
+            n -= 1.0f;
+        else if (through_zero && n < 0.0f)
+            n += 1.0f;
+        phase = n;
+        return dsp_macro_sine_read(n);
+    }
+
+    // The triangle, sawtooth and pulse states a steady run would have left
+    // at the current phase (the pulse as a square).
+    void resync() {
+        using namespace dsp_va_private;
+        const float s = phase + HALF < 1.0f ? phase + HALF : phase - HALF;
+        slope_rising = s < TRIANGLE_PW;
+        slope_state = slope_rising ? TRIANGLE_SLOPE * s : 1.0f - (s - TRIANGLE_PW) * TRIANGLE_SLOPE;
+        saw_next = s;
+        pulse_high = s >= HALF;
+        pulse_next = pulse_high ? 1.0f : 0.0f;
+    }
+
     // One sample at `f` cycles per sample (0..1, or of either sign for the
     // through-zero instance).
     template <bool through_zero> float process(float f, dsp_va_waveform_t w) {
