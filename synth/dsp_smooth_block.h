@@ -34,9 +34,17 @@ constexpr std::array<float, SYNTH_CHUNK> power_sums() {
     return t;
 }
 
+// i + 1: how many steps the smoother has taken after step i.
+constexpr std::array<float, SYNTH_CHUNK> steps() {
+    std::array<float, SYNTH_CHUNK> t{};
+    for (size_t i = 0; i < SYNTH_CHUNK; ++i) t[i] = float(i + 1);
+    return t;
+}
+
 } // namespace dsp_smooth_block_private
 
 inline constexpr std::array<float, SYNTH_CHUNK> dsp_smooth_block_powers = dsp_smooth_block_private::powers();
+inline constexpr std::array<float, SYNTH_CHUNK> dsp_smooth_block_steps = dsp_smooth_block_private::steps();
 inline constexpr std::array<float, SYNTH_CHUNK> dsp_smooth_block_power_sums = dsp_smooth_block_private::power_sums();
 
 // One chunk of the per-sample smoother from y towards target: out[i] is the

@@ -65,33 +65,52 @@ float synth_dsp_fx_tremolo_rate(float speed) {
 
 void synth_dsp_fx_vca::process(synth_dsp_fx_process_param_t& p) {
     float* const bus = synth_dsp_fx_bus(p, SYNTH_DSP_FX_BYTE_BUS);
-    float* const g = p.scratch[0];
-    dsp_smooth_block(g, gain, synth_dsp_fx_unit(p, SYNTH_DSP_FX_VCA_BYTE_LEVEL));
+    const float target = synth_dsp_fx_unit(p, SYNTH_DSP_FX_VCA_BYTE_LEVEL);
+    const float from = gain - target;
     // A quiet enough input would come out subnormal.
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) bus[i] = dsp_fx_flush(bus[i] * g[i]);
+    for (size_t i = 0; i < SYNTH_CHUNK; ++i) bus[i] = dsp_fx_flush(bus[i] * (target + from * dsp_smooth_block_powers[i]));
+    gain = target + from * dsp_smooth_block_powers[SYNTH_CHUNK - 1];
 }
 
 void synth_dsp_fx_tremolo::process(synth_dsp_fx_process_param_t& p) {
     float* const bus = synth_dsp_fx_bus(p, SYNTH_DSP_FX_BYTE_BUS);
-    float* const d = p.scratch[0];
-    float* const ph = p.scratch[1];
-    dsp_smooth_block(d, depth, synth_dsp_fx_unit(p, SYNTH_DSP_FX_TREMOLO_BYTE_AMOUNT));
+    const float depth_target = synth_dsp_fx_unit(p, SYNTH_DSP_FX_TREMOLO_BYTE_AMOUNT);
+    const float depth_from = depth - depth_target;
     // The phase after step i is the sum of the smoothed rates so far, which
     // the closed form of the smoother gives directly.
     const float rate_target = synth_dsp_fx_tremolo_rate(synth_dsp_fx_value(p, SYNTH_DSP_FX_TREMOLO_BYTE_SPEED));
     const float rate_from = rate - rate_target;
     const float start = phase;
+    // Three passes, so that the two without table reads run as vectors:
+    // the table positions, the reads, and the gains.
+    alignas(16) float fraction[SYNTH_CHUNK];
+    alignas(16) int entry[SYNTH_CHUNK];
+    alignas(16) float low[SYNTH_CHUNK];
+    alignas(16) float high[SYNTH_CHUNK];
+    alignas(16) float at[SYNTH_CHUNK];
     for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-        // A chunk moves the phase by at most 0.007, so one wrap is enough.
-        const float q = start + (float(i + 1) * rate_target + rate_from * dsp_smooth_block_power_sums[i]);
-        ph[i] = q > 1.0f ? q - 1.0f : q;
+        // A chunk moves the phase by at most 0.007, so q < 2; a phase of
+        // exactly 1 wraps to 0 here, which reads the same sine.
+        const float q = start + (dsp_smooth_block_steps[i] * rate_target + rate_from * dsp_smooth_block_power_sums[i]);
+        at[i] = q - float(int(q));
     }
+    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+        const float j = at[i] * float(DSP_MACRO_SINE_STEPS);
+        entry[i] = int(j);
+        fraction[i] = j - float(entry[i]);
+    }
+    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+        low[i] = dsp_macro_sine_table[size_t(entry[i])];
+        high[i] = dsp_macro_sine_table[size_t(entry[i]) + 1];
+    }
+    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+        const float s = low[i] + (high[i] - low[i]) * fraction[i];
+        const float d = depth_target + depth_from * dsp_smooth_block_powers[i];
+        bus[i] = dsp_fx_flush(bus[i] - std::fabs(s * d) * bus[i]);
+    }
+    phase = at[SYNTH_CHUNK - 1];
     rate = rate_target + rate_from * dsp_smooth_block_powers[SYNTH_CHUNK - 1];
-    phase = ph[SYNTH_CHUNK - 1];
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-        const float s = dsp_macro_sine_read(ph[i]);
-        bus[i] = dsp_fx_flush(bus[i] - std::fabs(s * d[i]) * bus[i]);
-    }
+    depth = depth_target + depth_from * dsp_smooth_block_powers[SYNTH_CHUNK - 1];
 }
 
 void synth_dsp_fx_crossfader::process(synth_dsp_fx_process_param_t& p) {
