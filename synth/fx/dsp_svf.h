@@ -100,3 +100,60 @@ inline void dsp_svf_block(dsp_svf& state, const dsp_svf_coefficients& c, float m
     state.ic1 = std::fabs(s1) < DSP_SVF_BLOCK_FLUSH ? 0.0f : s1;
     state.ic2 = std::fabs(s2) < DSP_SVF_BLOCK_FLUSH ? 0.0f : s2;
 }
+
+// Four filters side by side on the same input, their outputs summed: the
+// block above with one filter per lane of a four-float vector, so the four
+// cost little more than one. Each lane reads out as in dsp_svf_block with
+// its own m0, m1, m2.
+typedef float dsp_svf_v4 __attribute__((vector_size(16)));
+
+inline void dsp_svf_block4(dsp_svf (&state)[4], const dsp_svf_coefficients (&c)[4], const float (&m0)[4],
+                           const float (&m1)[4], const float (&m2)[4], const float* x, float* out, size_t n) {
+    dsp_svf_v4 f11, f12, g1, f21, f22, g2, c1, c2, q11, q12, q21, q22, h1, h2, s1, s2;
+    float d = 0.0f; // the lanes' direct paths add up to one
+    for (unsigned b = 0; b < 4; ++b) {
+        f11[b] = 2.0f * c[b].a1 - 1.0f;
+        f12[b] = -2.0f * c[b].a2;
+        g1[b] = 2.0f * c[b].a2;
+        f21[b] = 2.0f * c[b].a2;
+        f22[b] = 1.0f - 2.0f * c[b].a3;
+        g2[b] = 2.0f * c[b].a3;
+        c1[b] = m1[b] * c[b].a1 + m2[b] * c[b].a2;
+        c2[b] = -m1[b] * c[b].a2 + m2[b] * (1.0f - c[b].a3);
+        d += m0[b] + m1[b] * c[b].a2 + m2[b] * c[b].a3;
+        s1[b] = state[b].ic1;
+        s2[b] = state[b].ic2;
+    }
+    q11 = f11 * f11 + f12 * f21;
+    q12 = f11 * f12 + f12 * f22;
+    q21 = f21 * f11 + f22 * f21;
+    q22 = f21 * f12 + f22 * f22;
+    h1 = f11 * g1 + f12 * g2;
+    h2 = f21 * g1 + f22 * g2;
+    const auto sum = [](dsp_svf_v4 v) { return (v[0] + v[1]) + (v[2] + v[3]); };
+    size_t i = 0;
+    for (; i + 1 < n; i += 2) {
+        const float x0 = x[i], x1 = x[i + 1];
+        const dsp_svf_v4 mid1 = f11 * s1 + f12 * s2 + g1 * x0;
+        const dsp_svf_v4 mid2 = f21 * s1 + f22 * s2 + g2 * x0;
+        out[i] = sum(c1 * s1 + c2 * s2) + d * x0;
+        out[i + 1] = sum(c1 * mid1 + c2 * mid2) + d * x1;
+        const dsp_svf_v4 in1 = h1 * x0 + g1 * x1, in2 = h2 * x0 + g2 * x1;
+        const dsp_svf_v4 n1 = (q11 * s1 + q12 * s2) + in1;
+        const dsp_svf_v4 n2 = (q21 * s1 + q22 * s2) + in2;
+        s1 = n1;
+        s2 = n2;
+    }
+    for (; i < n; ++i) {
+        const float x0 = x[i];
+        out[i] = sum(c1 * s1 + c2 * s2) + d * x0;
+        const dsp_svf_v4 n1 = f11 * s1 + f12 * s2 + g1 * x0;
+        const dsp_svf_v4 n2 = f21 * s1 + f22 * s2 + g2 * x0;
+        s1 = n1;
+        s2 = n2;
+    }
+    for (unsigned b = 0; b < 4; ++b) {
+        state[b].ic1 = std::fabs(s1[b]) < DSP_SVF_BLOCK_FLUSH ? 0.0f : s1[b];
+        state[b].ic2 = std::fabs(s2[b]) < DSP_SVF_BLOCK_FLUSH ? 0.0f : s2[b];
+    }
+}

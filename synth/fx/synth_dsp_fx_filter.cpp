@@ -76,23 +76,38 @@ void synth_dsp_fx_comb_filter::process(synth_dsp_fx_process_param_t& p) {
     constexpr unsigned mask = SYNTH_DSP_FX_COMB_LINE - 1;
     float* const y = line;
     unsigned n = position;
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-        const float d = from + step * float(i + 1);
-        const unsigned whole = unsigned(d);
-        const float x = d - float(whole);
-        // Lagrange weights of the samples at delays whole - 1 .. whole + 2.
+    // Lagrange weights of the samples at delays whole - 1 .. whole + 2 for
+    // a delay of whole + x.
+    struct taps_t {
+        unsigned whole;
+        float c0, c1, c2, c3;
+    };
+    const auto taps = [](float d) {
+        taps_t t;
+        t.whole = unsigned(d);
+        const float x = d - float(t.whole);
         const float xm1 = x - 1.0f, xm2 = x - 2.0f, xp1 = x + 1.0f;
-        const float c0 = -x * xm1 * xm2 * (1.0f / 6.0f);
-        const float c1 = xp1 * xm1 * xm2 * 0.5f;
-        const float c2 = -xp1 * x * xm2 * 0.5f;
-        const float c3 = xp1 * x * xm1 * (1.0f / 6.0f);
-        const unsigned at = n - whole; // unsigned: wraps into the mask
-        const float delayed = c0 * y[(at + 1) & mask] + c1 * y[at & mask] + c2 * y[(at - 1) & mask] +
-                              c3 * y[(at - 2) & mask];
-        const float out = dsp_fx_flush(work[i] + g * delayed);
+        t.c0 = -x * xm1 * xm2 * (1.0f / 6.0f);
+        t.c1 = xp1 * xm1 * xm2 * 0.5f;
+        t.c2 = -xp1 * x * xm2 * 0.5f;
+        t.c3 = xp1 * x * xm1 * (1.0f / 6.0f);
+        return t;
+    };
+    const auto tick = [&](const taps_t& t, float in) {
+        const unsigned at = n - t.whole; // unsigned: wraps into the mask
+        const float delayed = t.c0 * y[(at + 1) & mask] + t.c1 * y[at & mask] + t.c2 * y[(at - 1) & mask] +
+                              t.c3 * y[(at - 2) & mask];
+        const float out = dsp_fx_flush(in + g * delayed);
         y[n & mask] = out;
         n = (n + 1) & mask;
-        work[i] = out * norm;
+        return out * norm;
+    };
+    if (step == 0.0f) {
+        // A steady pitch: one set of weights for the whole chunk.
+        const taps_t t = taps(target);
+        for (size_t i = 0; i < SYNTH_CHUNK; ++i) work[i] = tick(t, work[i]);
+    } else {
+        for (size_t i = 0; i < SYNTH_CHUNK; ++i) work[i] = tick(taps(from + step * float(i + 1)), work[i]);
     }
     position = n;
     slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, SYNTH_DSP_FX_COMB_BYTE_DRY_WET));
@@ -112,23 +127,24 @@ void synth_dsp_fx_filter_bank::process(synth_dsp_fx_process_param_t& p) {
         const float note = compute_pitch(p.bytes[SYNTH_DSP_FX_FILTER_BANK_BYTE_PITCH_SOURCE],
                                          p.bytes[SYNTH_DSP_FX_FILTER_BANK_BYTE_SEMITONE + b],
                                          p.bytes[SYNTH_DSP_FX_FILTER_BANK_BYTE_FINE + b], p);
-        const float k = 1.0f / synth_dsp_fx_filter_bank_q(synth_dsp_fx_unit(p, SYNTH_DSP_FX_FILTER_BANK_BYTE_RESONANCE + b));
-        coefficients[b] = dsp_svf_coefficients::make(dsp_pitch_increment(note), k);
+        const float resonance = synth_dsp_fx_unit(p, SYNTH_DSP_FX_FILTER_BANK_BYTE_RESONANCE + b);
+        // The coefficients cost a tangent and a power; most chunks reuse them.
+        if (note != tuned_note[b] || resonance != tuned_resonance[b]) {
+            tuned_note[b] = note;
+            tuned_resonance[b] = resonance;
+            tuned[b] = dsp_svf_coefficients::make(dsp_pitch_increment(note), 1.0f / synth_dsp_fx_filter_bank_q(resonance));
+        }
+        coefficients[b] = tuned[b];
+        const float k = tuned[b].k;
         level[b] = dsp_smooth_step(level[b], synth_dsp_fx_value(p, SYNTH_DSP_FX_FILTER_BANK_BYTE_LEVEL + b) * GAIN_PER_STEP,
                                    DSP_SMOOTH_CHUNK);
         // k v1 is the band-pass at unity gain in its centre.
         out_gain[b] = level[b] * k;
     }
     slot.send_stage(bus, work, SYNTH_CHUNK, 1.0f);
-    float* const band = p.scratch[1];
-    float* const sum = p.scratch[2];
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) sum[i] = 0.0f;
-    for (unsigned b = 0; b < B; ++b) {
-        for (size_t i = 0; i < SYNTH_CHUNK; ++i) band[i] = work[i];
-        dsp_svf_block(bands[b], coefficients[b], 0.0f, out_gain[b], 0.0f, band, SYNTH_CHUNK);
-        for (size_t i = 0; i < SYNTH_CHUNK; ++i) sum[i] += band[i];
-    }
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) work[i] = sum[i];
+    static_assert(B == 4, "the bank runs its bands as the lanes of one vector");
+    const float none[B] = {};
+    dsp_svf_block4(bands, coefficients, none, out_gain, none, work, work, SYNTH_CHUNK);
     slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, SYNTH_DSP_FX_FILTER_BANK_BYTE_DRY_WET));
 }
 

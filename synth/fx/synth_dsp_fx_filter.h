@@ -75,6 +75,11 @@ public:
 private:
     dsp_fx_slot slot{};
     dsp_svf bands[SYNTH_DSP_FX_FILTER_BANK_BANDS]{};
+    // The coefficients of each band and what they were made for; a note of
+    // 0 (below any pitch) makes the first chunk compute them.
+    dsp_svf_coefficients tuned[SYNTH_DSP_FX_FILTER_BANK_BANDS]{};
+    float tuned_note[SYNTH_DSP_FX_FILTER_BANK_BANDS]{};
+    float tuned_resonance[SYNTH_DSP_FX_FILTER_BANK_BANDS]{};
     float level[SYNTH_DSP_FX_FILTER_BANK_BANDS]{}; // smoothed per chunk
 };
 
