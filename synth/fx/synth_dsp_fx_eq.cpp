@@ -50,15 +50,19 @@ void synth_dsp_fx_simple_eq::process(synth_dsp_fx_process_param_t& p) {
         const dsp_svf_coefficients c =
             dsp_svf_coefficients::make(synth_dsp_fx_eq_peak(synth_dsp_fx_value(p, SYNTH_DSP_FX_EQ_BYTE_PEAK)), 1.0f / (q * a));
         const float m1 = c.k * (a * a - 1.0f);
-        // Sample by sample with its flush: a wide cut damps beyond
-        // sqrt 2, where a pole can sit near the origin.
-        dsp_svf s = peak;
-        for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-            float v1, v2;
-            s.tick(c, work[i], v1, v2);
-            work[i] += m1 * v1;
+        if (c.k <= BUTTERWORTH_DAMPING) {
+            dsp_svf_block(peak, c, 1.0f, m1, 0.0f, work, SYNTH_CHUNK);
+        } else {
+            // Sample by sample with its flush: a wide cut damps beyond
+            // sqrt 2, where a pole can sit near the origin.
+            dsp_svf s = peak;
+            for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+                float v1, v2;
+                s.tick(c, work[i], v1, v2);
+                work[i] += m1 * v1;
+            }
+            peak = s;
         }
-        peak = s;
     } else {
         peak = dsp_svf{};
     }

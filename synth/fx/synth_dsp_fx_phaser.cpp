@@ -53,12 +53,15 @@ void synth_dsp_fx_phaser::process(synth_dsp_fx_process_param_t& p) {
     float G = from;
     for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
         G += step;
+        // A stage's v = (x - s) G, lp = v + s, s' = lp + v and y = 2 lp - x,
+        // rearranged so that its output waits on one multiply and one add:
+        // y = (2G - 1) x + 2 (1 - G) s, s' = 2G x + (1 - 2G) s.
+        const float a = 2.0f * G - 1.0f, b = 2.0f - 2.0f * G, c = 2.0f * G, d = 1.0f - 2.0f * G;
         float x = work[i] + fb * y;
         for (unsigned k = 0; k < SYNTH_DSP_FX_PHASER_STAGES; ++k) {
-            const float v = (x - s[k]) * G;
-            const float lp = v + s[k];
-            s[k] = dsp_fx_flush(lp + v);
-            x = 2.0f * lp - x;
+            const float in = x;
+            x = a * in + b * s[k];
+            s[k] = dsp_fx_flush(c * in + d * s[k]);
         }
         y = x;
         work[i] = y;
