@@ -1,5 +1,7 @@
 #include "synth/osc/synth_dsp_osc_va.h"
 
+#include <array>
+
 #include "synth/dsp_smooth_block.h"
 
 namespace {
@@ -29,6 +31,19 @@ inline float ramp(float& phase, float& next, float g) {
     return current;
 }
 
+// c^(i + 1) for the smoothers of the saw-FM controls.
+template <size_t n> constexpr std::array<float, n> powers_of(float c) {
+    std::array<float, n> t{};
+    double v = 1.0;
+    for (size_t i = 0; i < n; ++i) {
+        v *= double(c);
+        t[i] = float(v);
+    }
+    return t;
+}
+constexpr std::array<float, SYNTH_CHUNK> meow_increment_powers = powers_of<SYNTH_CHUNK>(MEOW_INCREMENT_SMOOTH);
+constexpr std::array<float, SYNTH_CHUNK> meow_control_powers = powers_of<SYNTH_CHUNK>(MEOW_CONTROL_SMOOTH);
+
 } // namespace
 
 void synth_dsp_osc_va::process(synth_dsp_osc_process_param_t& p) {
@@ -44,22 +59,34 @@ void synth_dsp_osc_va::process(synth_dsp_osc_process_param_t& p) {
 
 void dsp_meow::process(float* out, size_t count, float f, float index, float feedback, float crossfade_target) {
     const float ratio_target = index + MEOW_RATIO_BASE;
-    for (size_t i = 0; i < count; ++i) {
-        increment = dsp_smooth_step(increment, f, MEOW_INCREMENT_SMOOTH);
-        ratio = dsp_smooth_step(ratio, ratio_target, MEOW_CONTROL_SMOOTH);
-        depth = dsp_smooth_step(depth, feedback, MEOW_CONTROL_SMOOTH);
-        crossfade = dsp_smooth_step(crossfade, crossfade_target, MEOW_CONTROL_SMOOTH);
-        const float F = increment;
-        const float m = 2.0f * ramp(modulator, modulator_next, F) - 1.0f;
-        // Bounded both ways: a modulator sample below -1 (a correction) must
-        // not run the ramp backwards, and a high note must not run it past
-        // what one wrap per sample can hold.
-        float g = F * (1.0f + ratio * (1.0f + depth * m));
-        if (!(g > 0.0f)) g = 0.0f;
-        if (g > DSP_MEOW_INCREMENT_MAX) g = DSP_MEOW_INCREMENT_MAX;
-        const float a = ramp(modulated, modulated_next, g);
-        const float b = ramp(plain, plain_next, F);
-        out[i] = 0.5f * ((2.0f * b - 1.0f) + crossfade * (2.0f * a - 2.0f * b));
+    // The four controls are smoothed per sample; in closed form (target +
+    // distance c^(i + 1)) no sample waits on the one before for them.
+    while (count > 0) {
+        const size_t n = count < SYNTH_CHUNK ? count : SYNTH_CHUNK;
+        const float f_from = increment - f, r_from = ratio - ratio_target;
+        const float d_from = depth - feedback, x_from = crossfade - crossfade_target;
+        for (size_t i = 0; i < n; ++i) {
+            const float F = f + f_from * meow_increment_powers[i];
+            const float R = ratio_target + r_from * meow_control_powers[i];
+            const float D = feedback + d_from * meow_control_powers[i];
+            const float X = crossfade_target + x_from * meow_control_powers[i];
+            const float m = 2.0f * ramp(modulator, modulator_next, F) - 1.0f;
+            // Bounded both ways: a modulator sample below -1 (a correction)
+            // must not run the ramp backwards, and a high note must not run
+            // it past what one wrap per sample can hold.
+            float g = F * (1.0f + R * (1.0f + D * m));
+            if (!(g > 0.0f)) g = 0.0f;
+            if (g > DSP_MEOW_INCREMENT_MAX) g = DSP_MEOW_INCREMENT_MAX;
+            const float a = ramp(modulated, modulated_next, g);
+            const float b = ramp(plain, plain_next, F);
+            out[i] = 0.5f * ((2.0f * b - 1.0f) + X * (2.0f * a - 2.0f * b));
+        }
+        increment = f + f_from * meow_increment_powers[n - 1];
+        ratio = ratio_target + r_from * meow_control_powers[n - 1];
+        depth = feedback + d_from * meow_control_powers[n - 1];
+        crossfade = crossfade_target + x_from * meow_control_powers[n - 1];
+        out += n;
+        count -= n;
     }
 }
 
