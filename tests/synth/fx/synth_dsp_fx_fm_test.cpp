@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fx_response.h"
+#include "patch/metapatch_format.h"
 #include "support/signal_analysis.h"
 #include "synth/fx/synth_dsp_fx_fm.h"
 
@@ -52,6 +53,17 @@ double off_line_db(const std::vector<float>& x, double carrier, double mod, size
 }
 
 double note_hz(double note) { return 440.0 * std::exp2((note - 69.0) / 12.0); }
+
+TEST(SynthDspFxFmOperator, ScaleIsWhatTheEditorShows) {
+    for (unsigned b = 0; b < 128; ++b) {
+        char text[32];
+        metapatch_type_fm_operator_scale_format(text, sizeof text, static_cast<unsigned char>(b), metapatch_param_coords_t{},
+                                                nullptr);
+        EXPECT_NEAR(std::strtod(text, nullptr), synth_dsp_fx_fm_operator_scale(float(b)), 0.5) << b;
+    }
+    EXPECT_EQ(synth_dsp_fx_fm_operator_scale(0.0f), 1.0f);
+    EXPECT_EQ(synth_dsp_fx_fm_operator_scale(127.0f), 100.0f);
+}
 
 TEST(SynthDspFxFmOperator, WithoutModulationItPlaysASineAtItsPitch) {
     for (float note : {24.0f, 48.0f, 69.0f, 96.0f}) {
