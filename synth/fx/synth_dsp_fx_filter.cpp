@@ -193,26 +193,13 @@ void synth_dsp_fx_filter_ladder::process(synth_dsp_fx_process_param_t& p) {
     const unsigned mode = mode_of(p, SYNTH_DSP_FX_FILTER_BYTE_MODE, LADDER_MODES);
 
     slot.send_stage(bus, work, SYNTH_CHUNK, 1.0f);
-    dsp_filter_ladder_multimode f = ladder;
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-        f.process(work[i], true);
-        float y;
-        switch (mode) {
-        case 0: y = f.lp1(); break;
-        case 1: y = f.lp2(); break;
-        case 2: y = f.lp3(); break;
-        case 3: y = f.lp4(); break;
-        case 4: y = f.hp1(); break;
-        case 5: y = f.hp2(); break;
-        case 6: y = f.hp3(); break;
-        case 7: y = f.hp4(); break;
-        case 8: y = f.bp1(); break;
-        case 9: y = f.bp2(); break;
-        case 10: y = f.notch(); break;
-        default: y = f.phaser(); break;
-        }
-        work[i] = y;
-    }
-    ladder = f;
+    // Each mode mixed from the loop input and the four stage outputs.
+    static constexpr float mix[LADDER_MODES][5] = {
+        {0, 1, 0, 0, 0},    {0, 0, 1, 0, 0},  {0, 0, 0, 1, 0},    {0, 0, 0, 0, 1},    // low-pass 6..24 dB
+        {1, -1, 0, 0, 0},   {1, -2, 1, 0, 0}, {1, -3, 3, -1, 0},  {1, -4, 6, -4, 1},  // high-pass 6..24 dB
+        {0, 2, -2, 0, 0},   {0, 0, 4, -8, 4},                                         // band-pass 12, 24 dB
+        {1, -2, 2, 0, 0},   {1, -4, 12, -16, 8},                                      // notch, phaser
+    };
+    ladder.process_block_saturated(work, work, SYNTH_CHUNK, mix[mode]);
     slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, SYNTH_DSP_FX_FILTER_BYTE_DRY_WET));
 }
