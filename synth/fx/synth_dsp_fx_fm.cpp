@@ -61,13 +61,22 @@ void synth_dsp_fx_fm_operator::process(synth_dsp_fx_process_param_t& p) {
             return f < SYNTH_DSP_FX_FM_INCREMENT_MAX ? f : SYNTH_DSP_FX_FM_INCREMENT_MAX;
         };
         if (sine_only && alpha == 1.0f) {
-            // Undamped: the modulation is the bus itself.
+            // Undamped: the modulation is the bus itself. In passes, so that
+            // only the phase's own sum runs sample by sample: the
+            // frequencies, the phases, then the sine reads.
             lp = x[n - 1]; // where the damping would start from
+            for (size_t i = 0; i < n; ++i) x[i] = frequency((I + di * float(int(i) + 1)) * x[i]);
+            I += di * float(n);
+            float ph = k.phase;
             for (size_t i = 0; i < n; ++i) {
-                I += di;
-                x[i] = k.process_sine<true>(frequency(I * x[i]));
+                float q = ph + x[i];
+                q = q > 1.0f ? q - 1.0f : q;
+                q = q < 0.0f ? q + 1.0f : q;
+                ph = q;
+                x[i] = q;
             }
-            y = x[n - 1];
+            k.phase = ph;
+            for (size_t i = 0; i < n; ++i) x[i] = dsp_macro_sine_read(x[i]);
         } else if (sine_only) {
             for (size_t i = 0; i < n; ++i) {
                 I += di;
