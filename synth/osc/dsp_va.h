@@ -46,50 +46,30 @@ struct dsp_va {
     bool slope_rising = true;
     bool pulse_high = true;
 
-    // The pure sine alone (shape 0, no morph), as process() gives it: only
-    // the phase moves, so the other shapes' states fall behind until
-    // resync() brings them back in line with the phase.
-    template <bool through_zero> float process_sine(float f) {
+    // The parts of one sample, each on the shifted phase s of the sample's
+    // start; process() runs them all, a caller that needs fewer shapes may
+    // run only those, and resync() brings the others back in step.
+
+    // The phase moves on; returns the new phase, which the sine reads.
+    template <bool through_zero> float advance(float f) {
         float n = phase + f;
         if (n > 1.0f)
             n -= 1.0f;
         else if (through_zero && n < 0.0f)
             n += 1.0f;
         phase = n;
-        return dsp_macro_sine_read(n);
+        return n;
     }
 
-    // The triangle, sawtooth and pulse states a steady run would have left
-    // at the current phase (the pulse as a square).
-    void resync() {
+    template <bool through_zero> float triangle(float s, float f) {
         using namespace dsp_va_private;
-        const float s = phase + HALF < 1.0f ? phase + HALF : phase - HALF;
-        slope_rising = s < TRIANGLE_PW;
-        slope_state = slope_rising ? TRIANGLE_SLOPE * s : 1.0f - (s - TRIANGLE_PW) * TRIANGLE_SLOPE;
-        saw_next = s;
-        pulse_high = s >= HALF;
-        pulse_next = pulse_high ? 1.0f : 0.0f;
-    }
-
-    // One sample at `f` cycles per sample (0..1, or of either sign for the
-    // through-zero instance).
-    template <bool through_zero> float process(float f, dsp_va_waveform_t w) {
-        using namespace dsp_va_private;
-        const float p = phase;
-        const float s = p + HALF < 1.0f ? p + HALF : p - HALF;
-
-        float n = p + f;
-        if (n > 1.0f)
-            n -= 1.0f;
-        else if (through_zero && n < 0.0f)
-            n += 1.0f;
-        phase = n;
-
         float slope_phase = s;
-        const float tri = dsp_macro_slope_process<through_zero>(slope_phase, slope_state, slope_rising, f, TRIANGLE_PW,
-                                                                TRIANGLE_SLOPE, TRIANGLE_SLOPE);
+        return dsp_macro_slope_process<through_zero>(slope_phase, slope_state, slope_rising, f, TRIANGLE_PW,
+                                                     TRIANGLE_SLOPE, TRIANGLE_SLOPE);
+    }
 
-        // Sawtooth on the shifted phase.
+    template <bool through_zero> float sawtooth(float s, float f) {
+        using namespace dsp_va_private;
         float t = s + f;
         float cur = saw_next;
         if (t >= 1.0f) {
@@ -104,9 +84,13 @@ struct dsp_va {
             cur += before(x);
             saw_next = (t + 1.0f) - after(x);
         }
-        const float saw = 2.0f * cur - 1.0f;
+        return 2.0f * cur - 1.0f;
+    }
 
-        // Pulse width, kept two samples' worth of phase from either end.
+    // The pulse's width for a shape, kept two samples' worth of phase from
+    // either end.
+    static float pulse_width(float f, dsp_va_waveform_t w) {
+        using namespace dsp_va_private;
         const float af = f < 0.0f ? -f : f;
         float width = HALF;
         if (w.shape == 3)
@@ -115,8 +99,11 @@ struct dsp_va {
             width = PULSE_WIDTH;
         if (width < 2.0f * af) width = 2.0f * af;
         if (width > 1.0f - 2.0f * af) width = 1.0f - 2.0f * af;
+        return width;
+    }
 
-        // Pulse on the same shifted phase, before the sawtooth's wrap.
+    template <bool through_zero> float pulse(float s, float f, float width) {
+        using namespace dsp_va_private;
         float u = s + f;
         float q = pulse_next;
         float tail = 0.0f;
@@ -144,16 +131,52 @@ struct dsp_va {
             u += 1.0f;
         }
         pulse_next = (u < width ? 0.0f : 1.0f) + tail;
-        const float pulse = 2.0f * q - 1.0f;
+        return 2.0f * q - 1.0f;
+    }
 
+    static float shifted(float p) {
+        using namespace dsp_va_private;
+        return p + HALF < 1.0f ? p + HALF : p - HALF;
+    }
+
+    // The state each shape's part would have left at the current phase had
+    // it run all along (its last correction aside).
+    void resync_triangle() {
+        using namespace dsp_va_private;
+        const float s = shifted(phase);
+        slope_rising = s < TRIANGLE_PW;
+        slope_state = slope_rising ? TRIANGLE_SLOPE * s : 1.0f - (s - TRIANGLE_PW) * TRIANGLE_SLOPE;
+    }
+    void resync_sawtooth() { saw_next = shifted(phase); }
+    void resync_pulse(float width) {
+        pulse_high = shifted(phase) >= width;
+        pulse_next = pulse_high ? 1.0f : 0.0f;
+    }
+    void resync() {
+        resync_triangle();
+        resync_sawtooth();
+        resync_pulse(dsp_va_private::HALF);
+    }
+
+    // The pure sine alone (shape 0, no morph), as process() gives it.
+    template <bool through_zero> float process_sine(float f) { return dsp_macro_sine_read(advance<through_zero>(f)); }
+
+    // One sample at `f` cycles per sample (0..1, or of either sign for the
+    // through-zero instance).
+    template <bool through_zero> float process(float f, dsp_va_waveform_t w) {
+        const float s = shifted(phase);
+        const float n = advance<through_zero>(f);
+        const float tri = triangle<through_zero>(s, f);
+        const float saw = sawtooth<through_zero>(s, f);
+        const float pul = pulse<through_zero>(s, f, pulse_width(f, w));
         switch (w.shape) {
         case 3:
         case 4:
-            return pulse;
+            return pul;
         case 1:
             return tri + (saw - tri) * w.morph;
         case 2:
-            return saw + (pulse - saw) * w.morph;
+            return saw + (pul - saw) * w.morph;
         default: {
             const float sine = dsp_macro_sine_read(n);
             return sine + (tri - sine) * w.morph;

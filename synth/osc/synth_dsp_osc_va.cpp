@@ -51,9 +51,63 @@ void synth_dsp_osc_va::process(synth_dsp_osc_process_param_t& p) {
     if (increment > INCREMENT_MAX) increment = INCREMENT_MAX;
     synth_dsp_osc_ramp_t r = synth_dsp_osc_ramp_begin(previous_increment_, increment);
     float* const position = p.scratch[0];
+    float* const out = p.output;
     dsp_smooth_block(position, position_, synth_dsp_osc_unit(p, SYNTH_DSP_OSC_VA_BYTE_WAVEFORM));
     dsp_va k = kernel_;
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) p.output[i] = k.process<false>(r.next(), dsp_va_waveform_at(position[i]));
+    // The smoothed position moves one way through a chunk, so a chunk whose
+    // ends share a shape stays on it and needs only that shape's parts; the
+    // others wait, and come back in step from the phase when needed again.
+    const int first = dsp_va_waveform_at(position[0]).shape;
+    const int shape = first == dsp_va_waveform_at(position[SYNTH_CHUNK - 1]).shape ? first : -1;
+    const bool tri = shape <= 1, saw = shape == -1 || shape == 1 || shape == 2, pulse = shape == -1 || shape >= 2;
+    if (tri && !triangle_in_step_) k.resync_triangle();
+    if (saw && !saw_in_step_) k.resync_sawtooth();
+    if (pulse && !pulse_in_step_) k.resync_pulse(dsp_va::pulse_width(r.increment, dsp_va_waveform_at(position[0])));
+    triangle_in_step_ = tri;
+    saw_in_step_ = saw;
+    pulse_in_step_ = pulse;
+    switch (shape) {
+    case 0:
+        for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+            const float f = r.next();
+            const float s = dsp_va::shifted(k.phase);
+            const float sine = dsp_macro_sine_read(k.advance<false>(f));
+            const float t = k.triangle<false>(s, f);
+            out[i] = sine + (t - sine) * dsp_va_waveform_at(position[i]).morph;
+        }
+        break;
+    case 1:
+        for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+            const float f = r.next();
+            const float s = dsp_va::shifted(k.phase);
+            k.advance<false>(f);
+            const float t = k.triangle<false>(s, f);
+            out[i] = t + (k.sawtooth<false>(s, f) - t) * dsp_va_waveform_at(position[i]).morph;
+        }
+        break;
+    case 2:
+        for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+            const float f = r.next();
+            const dsp_va_waveform_t w = dsp_va_waveform_at(position[i]);
+            const float s = dsp_va::shifted(k.phase);
+            k.advance<false>(f);
+            const float a = k.sawtooth<false>(s, f);
+            out[i] = a + (k.pulse<false>(s, f, dsp_va::pulse_width(f, w)) - a) * w.morph;
+        }
+        break;
+    case 3:
+    case 4:
+        for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+            const float f = r.next();
+            const float s = dsp_va::shifted(k.phase);
+            k.advance<false>(f);
+            out[i] = k.pulse<false>(s, f, dsp_va::pulse_width(f, dsp_va_waveform_at(position[i])));
+        }
+        break;
+    default:
+        for (size_t i = 0; i < SYNTH_CHUNK; ++i) out[i] = k.process<false>(r.next(), dsp_va_waveform_at(position[i]));
+        break;
+    }
     kernel_ = k;
 }
 

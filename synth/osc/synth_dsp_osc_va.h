@@ -32,6 +32,10 @@ public:
 private:
     dsp_va kernel_;
     float position_ = 0.0f; // smoothed waveform position
+    // Whether each shape's part of the kernel has run up to the phase.
+    bool triangle_in_step_ = true;
+    bool saw_in_step_ = true;
+    bool pulse_in_step_ = true;
     float previous_increment_ = SYNTH_DSP_OSC_INITIAL_INCREMENT;
 };
 

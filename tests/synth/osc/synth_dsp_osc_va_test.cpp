@@ -7,6 +7,7 @@
 #include "osc_rig.h"
 #include "support/signal_analysis.h"
 #include "synth/osc/synth_dsp_osc_basic.h"
+#include "synth/dsp_smooth_block.h"
 #include "synth/osc/synth_dsp_osc_va.h"
 
 namespace {
@@ -195,6 +196,43 @@ TEST(SynthDspOscMeow, StaysBoundedAtEveryNoteAndTheStrongestModulation) {
         EXPECT_LE(signal_peak(x.data(), x.size()), 1.0) << note;
         // Still a sound, not a stuck ramp.
         EXPECT_GT(signal_rms(x.data() + 12000, 12000), 0.02) << note;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The oscillator runs only the parts of the kernel its current shape needs;
+// across a sweep through every shape it plays what the whole kernel plays,
+// apart from a few samples where a part comes back in step.
+TEST(SynthDspOscVa, PlaysWhatTheWholeKernelPlaysAcrossASweep) {
+    for (float note : {30.0f, 60.0f, 90.0f}) {
+        auto rig = make_osc_rig(VA, note);
+        dsp_va reference;
+        float position = 0.0f, previous = SYNTH_DSP_OSC_INITIAL_INCREMENT;
+        float positions[SYNTH_CHUNK];
+        size_t differ = 0, total = 0;
+        double worst = 0.0;
+        const unsigned chunks = 4000;
+        for (unsigned c = 0; c < chunks; ++c) {
+            // Up through every shape and back, with a pause at each end.
+            const unsigned t = c % 2000;
+            const unsigned char b = static_cast<unsigned char>(t < 1000 ? std::min(127u, t * 128 / 900) : std::min(127u, (2000 - t) * 128 / 900));
+            rig->bytes[SYNTH_DSP_OSC_VA_BYTE_WAVEFORM] = b;
+            const std::vector<float> out = rig->render(SYNTH_CHUNK);
+            dsp_smooth_block(positions, position, dsp_param_unit_of(float(b)));
+            synth_dsp_osc_ramp_t r = synth_dsp_osc_ramp_begin(previous, std::min(1.0f, dsp_pitch_increment(note)));
+            for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+                const float want = reference.process<false>(r.next(), dsp_va_waveform_at(positions[i]));
+                const double d = std::fabs(double(want) - double(out[i]));
+                worst = std::max(worst, d);
+                differ += d > 1e-6;
+                ++total;
+            }
+        }
+        EXPECT_LT(double(differ) / double(total), 0.002) << note;
+        EXPECT_LT(worst, 1.0) << note;
     }
 }
 
