@@ -115,25 +115,39 @@ void dsp_meow::process(float* out, size_t count, float f, float index, float fee
     const float ratio_target = index + MEOW_RATIO_BASE;
     // The four controls are smoothed per sample; in closed form (target +
     // distance c^(i + 1)) no sample waits on the one before for them.
+    // The ramps live in locals: the output might alias the object, which
+    // would send every member through memory on every sample.
+    float mod_phase = modulator, mod_next = modulator_next;
+    float a_phase = modulated, a_next = modulated_next;
+    float b_phase = plain, b_next = plain_next;
     while (count > 0) {
         const size_t n = count < SYNTH_CHUNK ? count : SYNTH_CHUNK;
         const float f_from = increment - f, r_from = ratio - ratio_target;
         const float d_from = depth - feedback, x_from = crossfade - crossfade_target;
+        // The controls first, as vectors: the increment F, and the
+        // modulated ramp's increment F (1 + R (1 + D m)) split into
+        // F (1 + R) and F R D, the part that m scales.
+        alignas(16) float F[SYNTH_CHUNK], base[SYNTH_CHUNK], swing[SYNTH_CHUNK], X[SYNTH_CHUNK];
         for (size_t i = 0; i < n; ++i) {
-            const float F = f + f_from * meow_increment_powers[i];
+            F[i] = f + f_from * meow_increment_powers[i];
             const float R = ratio_target + r_from * meow_control_powers[i];
             const float D = feedback + d_from * meow_control_powers[i];
-            const float X = crossfade_target + x_from * meow_control_powers[i];
-            const float m = 2.0f * ramp(modulator, modulator_next, F) - 1.0f;
+            base[i] = F[i] * (1.0f + R);
+            swing[i] = F[i] * R * D;
+            X[i] = crossfade_target + x_from * meow_control_powers[i];
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const float m = 2.0f * ramp(mod_phase, mod_next, F[i]) - 1.0f;
             // Bounded both ways: a modulator sample below -1 (a correction)
             // must not run the ramp backwards, and a high note must not run
             // it past what one wrap per sample can hold.
-            float g = F * (1.0f + R * (1.0f + D * m));
+            float g = base[i] + swing[i] * m;
             if (!(g > 0.0f)) g = 0.0f;
             if (g > DSP_MEOW_INCREMENT_MAX) g = DSP_MEOW_INCREMENT_MAX;
-            const float a = ramp(modulated, modulated_next, g);
-            const float b = ramp(plain, plain_next, F);
-            out[i] = 0.5f * ((2.0f * b - 1.0f) + X * (2.0f * a - 2.0f * b));
+            const float a = ramp(a_phase, a_next, g);
+            const float b = ramp(b_phase, b_next, F[i]);
+            // 0.5 ((2b - 1) + X (2a - 2b))
+            out[i] = (b - 0.5f) + X[i] * (a - b);
         }
         increment = f + f_from * meow_increment_powers[n - 1];
         ratio = ratio_target + r_from * meow_control_powers[n - 1];
@@ -142,6 +156,12 @@ void dsp_meow::process(float* out, size_t count, float f, float index, float fee
         out += n;
         count -= n;
     }
+    modulator = mod_phase;
+    modulator_next = mod_next;
+    modulated = a_phase;
+    modulated_next = a_next;
+    plain = b_phase;
+    plain_next = b_next;
 }
 
 void synth_dsp_osc_meow::process(synth_dsp_osc_process_param_t& p) {
