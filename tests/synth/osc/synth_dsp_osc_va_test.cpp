@@ -154,7 +154,7 @@ TEST(SynthDspOscSquare, AFastMovingWidthAtALowNoteStaysWithinFullScale) {
 }
 
 TEST(SynthDspOscMeow, CrossfadeZeroIsABandLimitedSawOfHalfScale) {
-    for (float note : {24.0f, 48.0f, 69.0f, 95.0f}) {
+    for (float note : {24.0f, 48.0f, 69.0f, 95.0f, 96.0f}) {
         auto rig = make_osc_rig(MEOW, note);
         rig->bytes[SYNTH_DSP_OSC_MEOW_BYTE_INDEX] = 127;
         rig->bytes[SYNTH_DSP_OSC_MEOW_BYTE_FEEDBACK] = 127;
