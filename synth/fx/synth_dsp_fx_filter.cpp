@@ -102,10 +102,26 @@ void synth_dsp_fx_comb_filter::process(synth_dsp_fx_process_param_t& p) {
         n = (n + 1) & mask;
         return out * norm;
     };
-    if (step == 0.0f) {
+    const taps_t steady = taps(target);
+    if (step == 0.0f && steady.whole > SYNTH_CHUNK) {
+        // A steady period longer than the chunk: every tap reads a sample
+        // from before the chunk, so the taps are gathered first and the
+        // rest runs as vectors.
+        alignas(16) float window[SYNTH_CHUNK + 3];
+        alignas(16) float out[SYNTH_CHUNK];
+        const unsigned oldest = n - steady.whole - 2; // unsigned: wraps into the mask
+        for (size_t j = 0; j < SYNTH_CHUNK + 3; ++j) window[j] = y[(oldest + unsigned(j)) & mask];
+        for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+            const float delayed = steady.c3 * window[i] + steady.c2 * window[i + 1] + steady.c1 * window[i + 2] +
+                                  steady.c0 * window[i + 3];
+            out[i] = dsp_fx_flush(work[i] + g * delayed);
+            work[i] = out[i] * norm;
+        }
+        for (size_t i = 0; i < SYNTH_CHUNK; ++i) y[(n + unsigned(i)) & mask] = out[i];
+        n = (n + unsigned(SYNTH_CHUNK)) & mask;
+    } else if (step == 0.0f) {
         // A steady pitch: one set of weights for the whole chunk.
-        const taps_t t = taps(target);
-        for (size_t i = 0; i < SYNTH_CHUNK; ++i) work[i] = tick(t, work[i]);
+        for (size_t i = 0; i < SYNTH_CHUNK; ++i) work[i] = tick(steady, work[i]);
     } else {
         for (size_t i = 0; i < SYNTH_CHUNK; ++i) work[i] = tick(taps(from + step * float(i + 1)), work[i]);
     }
