@@ -14,11 +14,7 @@ namespace {
 // must refuse each of them until its model is written, and this list shrinks
 // as they arrive.
 const std::vector<std::string> still_missing = {
-    "modal_resonator", "string_resonator", "snare_drum", "formant_filter",
-    "noise_gate", "compressor", "booster",
-    "rotary_speaker_stereo", "chorus", "pitch_shifter", "rotary_speaker",
-    "delay", "delay_sync", "pingpong_delay", "pingpong_delay_sync",
-    "granular_processor",
+    "formant_filter",
 };
 
 const char* const type_keys[SYNTH_DSP_FX_TYPE_LAST + 1] = {
