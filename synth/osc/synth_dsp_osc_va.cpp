@@ -119,7 +119,6 @@ void dsp_meow::process(float* out, size_t count, float f, float index, float fee
     // would send every member through memory on every sample.
     float mod_phase = modulator, mod_next = modulator_next;
     float a_phase = modulated, a_next = modulated_next;
-    float b_phase = plain, b_next = plain_next;
     while (count > 0) {
         const size_t n = count < SYNTH_CHUNK ? count : SYNTH_CHUNK;
         const float f_from = increment - f, r_from = ratio - ratio_target;
@@ -136,8 +135,11 @@ void dsp_meow::process(float* out, size_t count, float f, float index, float fee
             swing[i] = F[i] * R * D;
             X[i] = crossfade_target + x_from * meow_control_powers[i];
         }
+        // The plain ramp starts where the modulator does and runs at the same
+        // increment, so it is the modulator, sample for sample.
         for (size_t i = 0; i < n; ++i) {
-            const float m = 2.0f * ramp(mod_phase, mod_next, F[i]) - 1.0f;
+            const float b = ramp(mod_phase, mod_next, F[i]);
+            const float m = 2.0f * b - 1.0f;
             // Bounded both ways: a modulator sample below -1 (a correction)
             // must not run the ramp backwards, and a high note must not run
             // it past what one wrap per sample can hold.
@@ -145,7 +147,6 @@ void dsp_meow::process(float* out, size_t count, float f, float index, float fee
             if (!(g > 0.0f)) g = 0.0f;
             if (g > DSP_MEOW_INCREMENT_MAX) g = DSP_MEOW_INCREMENT_MAX;
             const float a = ramp(a_phase, a_next, g);
-            const float b = ramp(b_phase, b_next, F[i]);
             // 0.5 ((2b - 1) + X (2a - 2b))
             out[i] = (b - 0.5f) + X[i] * (a - b);
         }
@@ -160,8 +161,8 @@ void dsp_meow::process(float* out, size_t count, float f, float index, float fee
     modulator_next = mod_next;
     modulated = a_phase;
     modulated_next = a_next;
-    plain = b_phase;
-    plain_next = b_next;
+    plain = mod_phase;
+    plain_next = mod_next;
 }
 
 void synth_dsp_osc_meow::process(synth_dsp_osc_process_param_t& p) {
