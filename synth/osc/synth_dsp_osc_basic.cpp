@@ -40,12 +40,15 @@ void dsp_macro_square::process(float* out, size_t count, float frequency, float 
         const bool now_high = phase - w >= 0.0f;
         if (now_high != high) {
             high = now_high;
-            // A width that moves faster than the phase would put the edge
-            // outside this sample; the correction is only defined inside it.
+            // A width moving faster than the phase can cross it by more
+            // than one sample's step, either way; the correction stays a
+            // one-step one in the step's own direction.
             float x = (phase - w) / f;
-            x = x < 0.0f ? 0.0f : x > 1.0f ? 1.0f : x;
-            current += step_before(x);
-            extra = -step_after(x);
+            if (!(x > 0.0f)) x = 0.0f; // also NaN
+            if (x > 1.0f) x = 1.0f;
+            const float d = now_high ? 1.0f : -1.0f;
+            current += d * step_before(x);
+            extra = -d * step_after(x);
         }
         if (phase >= 1.0f) {
             phase -= 1.0f;

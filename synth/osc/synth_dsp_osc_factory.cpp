@@ -3,6 +3,7 @@
 
 #include "synth/osc/synth_dsp_osc.h"
 #include "synth/osc/synth_dsp_osc_basic.h"
+#include "synth/osc/synth_dsp_osc_va.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ constexpr synth_dsp_osc_build_t synth_dsp_osc_builders[SYNTH_DSP_OSC_TYPE_LAST_M
     synth_dsp_osc_build<synth_dsp_osc_triangle>, // 35 triangle
     synth_dsp_osc_build<synth_dsp_osc_square>, // 36 square
     synth_dsp_osc_build<synth_dsp_osc_sawtooth>, // 37 sawtooth
-    nullptr, // 38 va
+    synth_dsp_osc_build<synth_dsp_osc_va>, // 38 va
     nullptr, // 39 artin_sub
     nullptr, // 40 artin_csaw
     nullptr, // 41 artin_morph
@@ -74,7 +75,7 @@ constexpr synth_dsp_osc_build_t synth_dsp_osc_builders[SYNTH_DSP_OSC_TYPE_LAST_M
     nullptr, // 51 artin_vfof
     nullptr, // 52 artin_harm
     nullptr, // 53 artin_fm
-    nullptr, // 54 meow
+    synth_dsp_osc_build<synth_dsp_osc_meow>, // 54 meow
     nullptr, // 55 artin_zpdf
     nullptr, // 56 artin_wtbl
     nullptr, // 57 artin_wmap
