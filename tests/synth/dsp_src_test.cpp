@@ -7,6 +7,48 @@
 #include "support/signal_analysis.h"
 #include "synth/dsp_src.h"
 
+namespace {
+
+// Level in dB of the tone of frequency f in x, by a least-squares fit of a
+// sine and a cosine at exactly that frequency.
+double tone_level_db(const float* x, size_t n, double rate, double f) {
+    double ss = 0, cc = 0, sc = 0, xs = 0, xc = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double w = 2.0 * std::numbers::pi * f * static_cast<double>(i) / rate;
+        const double s = std::sin(w), c = std::cos(w);
+        ss += s * s;
+        cc += c * c;
+        sc += s * c;
+        xs += x[i] * s;
+        xc += x[i] * c;
+    }
+    const double det = ss * cc - sc * sc;
+    const double a = (xs * cc - xc * sc) / det, b = (xc * ss - xs * sc) / det;
+    return 20.0 * std::log10(std::sqrt(a * a + b * b));
+}
+
+std::vector<float> tone(double f, double rate, size_t n, double amplitude = 0.5) {
+    std::vector<float> x(n);
+    for (size_t i = 0; i < n; ++i)
+        x[i] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * f * static_cast<double>(i) / rate));
+    return x;
+}
+
+// The engine's 48 kHz tone converted to `to` in chunks of 48.
+std::vector<float> converted_tone(double f, double to, size_t frames) {
+    samplerate_converter src;
+    EXPECT_GT(src.setup(48000.0, to, 48), 0.0);
+    const std::vector<float> in = tone(f, 48000.0, frames);
+    std::vector<float> out;
+    for (size_t done = 0; done + 48 <= in.size(); done += 48) {
+        const size_t n = src.process(in.data() + done, in.data() + done, 48);
+        out.insert(out.end(), src.left(), src.left() + n);
+    }
+    return out;
+}
+
+} // namespace
+
 TEST(SampleRateConverter, PrimedConverterYieldsFramesFromTheFirstBlock) {
     struct Case {
         double from, to;
@@ -76,4 +118,43 @@ TEST(SampleRateConverter, RefusesWhatItWasNotPreparedFor) {
     }
     EXPECT_EQ(src.setup(48000, 48000, 0), 0.0);
     EXPECT_EQ(src.process(in.data(), in.data(), 1), 0u);
+}
+
+TEST(SampleRateConverter, SweepStaysFlatAndLeavesNoImages) {
+    // The measures see the faults they exist for: a 0.2 dB loss and an image
+    // at -80 dB.
+    {
+        const std::vector<float> quiet = tone(1000.0, 48000.0, 16384, 0.5 * std::pow(10.0, -0.2 / 20.0));
+        EXPECT_NEAR(tone_level_db(quiet.data(), quiet.size(), 48000.0, 1000.0) - 20.0 * std::log10(0.5), -0.2, 0.01);
+        std::vector<float> imaged = tone(1000.0, 48000.0, 16384);
+        const std::vector<float> image = tone(15100.0, 48000.0, 16384, 0.5e-4);
+        for (size_t i = 0; i < imaged.size(); ++i) imaged[i] += image[i];
+        EXPECT_GT(signal_worst_inharmonic_db(imaged.data(), imaged.size(), 48000.0, 1000.0), -90.0);
+    }
+    constexpr size_t ANALYSED = 16384;
+    for (double to : {44100.0, 96000.0}) {
+        // Tones whose images never fall on one of their harmonics.
+        for (double f : {97.0, 1013.0, 4999.0, 9973.0, 14011.0, 16993.0, 17989.0, 19013.0, 19997.0}) {
+            const std::vector<float> out = converted_tone(f, to, 24000 + 2 * ANALYSED);
+            ASSERT_GT(out.size(), ANALYSED + 4096);
+            const float* x = out.data() + 4096; // past the start
+            const double level = tone_level_db(x, ANALYSED, to, f) - 20.0 * std::log10(0.5);
+            if (f <= 18000.0) {
+                EXPECT_NEAR(level, 0.0, 0.1) << f << " Hz to " << to;
+            } else {
+                EXPECT_LT(level, 0.1) << f << " Hz to " << to;
+                EXPECT_GT(level, -6.0) << f << " Hz to " << to;
+            }
+            EXPECT_LT(signal_worst_inharmonic_db(x, ANALYSED, to, f), -90.0) << f << " Hz to " << to;
+        }
+    }
+}
+
+TEST(SampleRateConverter, KeepsThePitchAtARateWithoutACommonFraction) {
+    // A host clock that runs slightly off its nominal rate.
+    constexpr double to = 44123.7;
+    const std::vector<float> out = converted_tone(1000.0, to, 48000);
+    ASSERT_GT(out.size(), 40000u);
+    EXPECT_NEAR(signal_cents(signal_crossing_frequency(out.data() + 2000, out.size() - 2000, to), 1000.0), 0.0, 0.01);
+    EXPECT_NEAR(tone_level_db(out.data() + 2000, 32768, to, 1000.0) - 20.0 * std::log10(0.5), 0.0, 0.01);
 }
