@@ -12,7 +12,15 @@ struct dsp_fx_slot {
     float wet;  // smoothed dry/wet, starts at 0
 
     // The send stage alone: work = in scaled by the send smoother.
+    // A smoother that sits exactly on its target stays there ((t - t) c + t
+    // is t), so the steady state skips the sample-by-sample chain with the
+    // same output.
     void send_stage(const float* in, float* work, size_t n, float send_target) {
+        if (send == send_target) {
+            const float g = send;
+            for (size_t i = 0; i < n; ++i) work[i] = in[i] * g;
+            return;
+        }
         for (size_t i = 0; i < n; ++i) {
             send = dsp_smooth_step(send, send_target, DSP_SMOOTH_SAMPLE);
             work[i] = in[i] * send;
@@ -22,6 +30,11 @@ struct dsp_fx_slot {
     // The dry/wet stage alone: out = in moved towards work by the wet
     // smoother. `out` may be `in`.
     void wet_stage(const float* in, const float* work, float* out, size_t n, float wet_target) {
+        if (wet == wet_target) {
+            const float w = wet;
+            for (size_t i = 0; i < n; ++i) out[i] = in[i] + (work[i] - in[i]) * w;
+            return;
+        }
         for (size_t i = 0; i < n; ++i) {
             wet = dsp_smooth_step(wet, wet_target, DSP_SMOOTH_SAMPLE);
             out[i] = in[i] + (work[i] - in[i]) * wet;
