@@ -9,9 +9,6 @@ namespace {
 
 constexpr float GAIN_PER_STEP = 1.0f / 32.0f; // a `gain` byte of 32 is unity, 127 almost 4
 
-constexpr float CLIP_KNEE = 1.5f;         // where the cubic reaches its flat top
-constexpr float CLIP_CUBIC = 4.0f / 27.0f; // x - (4/27) x^3 is 1 with slope 0 at 1.5
-
 constexpr float DRIVE_OCTAVES = 4.0f; // drive 127 multiplies the input by 16
 
 constexpr float CRUSH_BITS_MAX = 16.0f;
@@ -97,12 +94,6 @@ void two_input_process(synth_dsp_fx_two_input_state& s, synth_dsp_fx_process_par
 }
 
 } // namespace
-
-float synth_dsp_fx_drive_clip(float x) {
-    if (x > CLIP_KNEE) return 1.0f;
-    if (!(x >= -CLIP_KNEE)) return x < -CLIP_KNEE ? -1.0f : 0.0f; // NaN gives 0
-    return x - CLIP_CUBIC * x * x * x;
-}
 
 float synth_dsp_fx_drive_fold(float x) {
     if (!std::isfinite(x)) return 0.0f;

@@ -99,7 +99,14 @@ private:
 };
 
 // The shaping curves, bounded for any finite input.
-// Cubic soft clip: slope 1 at 0, flat at +-1 from +-1.5 on.
-float synth_dsp_fx_drive_clip(float x);
+constexpr float SYNTH_DSP_FX_CLIP_KNEE = 1.5f;          // where the cubic reaches its flat top
+constexpr float SYNTH_DSP_FX_CLIP_CUBIC = 4.0f / 27.0f; // x - (4/27) x^3 is 1 with slope 0 at 1.5
+// Cubic soft clip: slope 1 at 0, flat at +-1 from +-1.5 on; NaN gives 0.
+// Selects rather than branches, so that the loops around it vectorise.
+inline float synth_dsp_fx_drive_clip(float x) {
+    const float cubic = x - SYNTH_DSP_FX_CLIP_CUBIC * x * x * x;
+    const float outside = x > SYNTH_DSP_FX_CLIP_KNEE ? 1.0f : (x < -SYNTH_DSP_FX_CLIP_KNEE ? -1.0f : 0.0f);
+    return (x >= -SYNTH_DSP_FX_CLIP_KNEE && x <= SYNTH_DSP_FX_CLIP_KNEE) ? cubic : outside;
+}
 // Triangle wavefolder: the identity inside +-1, reflected at +-1 beyond.
 float synth_dsp_fx_drive_fold(float x);
