@@ -95,14 +95,6 @@ void two_input_process(synth_dsp_fx_two_input_state& s, synth_dsp_fx_process_par
 
 } // namespace
 
-float synth_dsp_fx_drive_fold(float x) {
-    if (!std::isfinite(x)) return 0.0f;
-    // A triangle of period 4 through the origin with slope 1 there.
-    const float t = (x + 1.0f) * 0.25f;
-    const float phase = t - std::floor(t);
-    return phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
-}
-
 void synth_dsp_fx_drive::process(synth_dsp_fx_process_param_t& p) {
     float* const bus = synth_dsp_fx_bus(p, SYNTH_DSP_FX_BYTE_BUS);
     float* const work = p.scratch[0];
@@ -130,7 +122,7 @@ void synth_dsp_fx_bitcrusher::process(synth_dsp_fx_process_param_t& p) {
         phase += advance;
         if (phase >= 1.0f) {
             phase -= 1.0f;
-            held = std::floor(work[i] * inverse_step + 0.5f) * step;
+            held = synth_dsp_fx_drive_floor(work[i] * inverse_step + 0.5f) * step;
             if (!std::isfinite(held)) held = 0.0f;
         }
         work[i] = held;
@@ -168,10 +160,16 @@ void synth_dsp_fx_ringmod::process(synth_dsp_fx_process_param_t& p) {
 
 namespace {
 // A sample as a 16-bit two's-complement word, clipped to full scale.
+// Rounds to the nearest integer, ties to even, as lrint does in the default
+// rounding mode, for |y| below 2^22: adding and taking away 1.5 x 2^23 leaves
+// the rounded value (strict IEEE arithmetic keeps the two steps). Inline,
+// unlike the library call.
+constexpr float ROUND_MAGIC = 12582912.0f;
+inline float round_even(float y) { return (y + ROUND_MAGIC) - ROUND_MAGIC; }
 uint16_t xor_word(float x) {
-    if (!(x > -1.0f)) x = x < 0.0f ? -1.0f : 0.0f; // NaN gives 0
-    if (x > 1.0f) x = 1.0f;
-    return static_cast<uint16_t>(static_cast<int16_t>(std::lrint(x * XOR_FULL_SCALE)));
+    x = x > -1.0f ? x : (x < 0.0f ? -1.0f : 0.0f); // NaN gives 0
+    x = x > 1.0f ? 1.0f : x;
+    return static_cast<uint16_t>(static_cast<int16_t>(round_even(x * XOR_FULL_SCALE)));
 }
 } // namespace
 

@@ -4,6 +4,9 @@
 // ones run at 1x, 2x or 4x the engine rate.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+
 #include "synth/fx/dsp_fx_slot.h"
 #include "synth/fx/dsp_sample_rate_converter.h"
 #include "synth/fx/synth_dsp_fx.h"
@@ -108,5 +111,21 @@ inline float synth_dsp_fx_drive_clip(float x) {
     const float outside = x > SYNTH_DSP_FX_CLIP_KNEE ? 1.0f : (x < -SYNTH_DSP_FX_CLIP_KNEE ? -1.0f : 0.0f);
     return (x >= -SYNTH_DSP_FX_CLIP_KNEE && x <= SYNTH_DSP_FX_CLIP_KNEE) ? cubic : outside;
 }
+// std::floor by integer conversion, inline so that loops vectorise: floats of
+// magnitude 2^23 and more are whole already (and non-finite ones pass).
+inline float synth_dsp_fx_drive_floor(float t) {
+    constexpr float WHOLE_FROM = 8388608.0f; // 2^23
+    const bool small = std::fabs(t) < WHOLE_FROM;
+    const float s = small ? t : 0.0f;
+    const float r = float(int32_t(s));
+    const float down = r > s ? r - 1.0f : r;
+    return small ? down : t;
+}
 // Triangle wavefolder: the identity inside +-1, reflected at +-1 beyond.
-float synth_dsp_fx_drive_fold(float x);
+inline float synth_dsp_fx_drive_fold(float x) {
+    // A triangle of period 4 through the origin with slope 1 there.
+    const float t = (x + 1.0f) * 0.25f;
+    const float phase = t - synth_dsp_fx_drive_floor(t);
+    const float y = phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
+    return std::isfinite(x) ? y : 0.0f;
+}
