@@ -130,6 +130,13 @@ void synth_dsp_osc_sawtooth::process(synth_dsp_osc_process_param_t& p) {
     next_sample_ = next;
 }
 
+// Built twice, and the wider vectors are taken where the processor has them.
+__attribute__((target_clones("avx2", "default"))) void dsp_noise_source::process(float* out, size_t n) {
+    const uint32_t c = count, s = step, k = key;
+    for (size_t i = 0; i < n; ++i) out[i] = dsp_noise_from_word(hash((c + uint32_t(i)) * s + k));
+    count = c + uint32_t(n);
+}
+
 void synth_dsp_osc_noise::process(synth_dsp_osc_process_param_t& p) {
     if (!source_.keyed()) source_.seed(dsp_random(), dsp_random(), dsp_random());
     source_.process(p.output, SYNTH_CHUNK);

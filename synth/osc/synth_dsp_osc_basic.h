@@ -90,11 +90,7 @@ struct dsp_noise_source {
         x ^= x >> 16;
         return x;
     }
-    void process(float* out, size_t n) {
-        const uint32_t c = count, s = step, k = key;
-        for (size_t i = 0; i < n; ++i) out[i] = dsp_noise_from_word(hash((c + uint32_t(i)) * s + k));
-        count = c + uint32_t(n);
-    }
+    void process(float* out, size_t n);
 };
 
 // Uniform in -1..1, independent of every byte of the slot.
