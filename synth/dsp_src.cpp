@@ -158,6 +158,7 @@ double samplerate_converter::setup(double from_rate, double to_rate, size_t max_
     // Primed: a filter's length of silence is already held, so the first
     // output can be made from the first input frame on.
     filled = n;
+    zero_run = n;
     centre = half - 1;
     phase = 0;
     is_converting = (r != 1.0);
@@ -182,14 +183,26 @@ size_t samplerate_converter::process(float const* in_left, float const* in_right
     else std::fill(hl + filled, hl + filled + frames, 0.0f);
     if (in_right != nullptr) std::memcpy(hr + filled, in_right, frames * sizeof(float));
     else std::fill(hr + filled, hr + filled + frames, 0.0f);
+    // Zeros of either sign: a product with one adds nothing to a sum that
+    // starts at +0, so all-zero taps give +0 exactly.
+    size_t trailing = 0;
+    while (trailing < frames && hl[filled + frames - 1 - trailing] == 0.0f && hr[filled + frames - 1 - trailing] == 0.0f)
+        ++trailing;
+    zero_run = trailing == frames ? std::min(zero_run + frames, history_capacity) : trailing;
     filled += frames;
+    const bool silent = skip_silence && zero_run >= filled;
 
     size_t made = 0;
     // An output at centre + phase/L needs the frames up to centre + half.
     while (centre + half_taps < filled && made < output_capacity) {
         const size_t first = centre + 1 - half_taps;
-        dot2(taps.get() + static_cast<size_t>(phase) * tap_count, hl + first, hr + first, tap_count,
-             out_left[made], out_right[made]);
+        if (silent) {
+            out_left[made] = 0.0f;
+            out_right[made] = 0.0f;
+        } else {
+            dot2(taps.get() + static_cast<size_t>(phase) * tap_count, hl + first, hr + first, tap_count,
+                 out_left[made], out_right[made]);
+        }
         ++made;
         phase += phase_step;
         centre += phase / phases;
@@ -203,5 +216,6 @@ size_t samplerate_converter::process(float const* in_left, float const* in_right
         filled -= keep_from;
         centre -= keep_from;
     }
+    last_skipped = silent ? made : 0;
     return made;
 }

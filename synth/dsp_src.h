@@ -44,6 +44,12 @@ public:
     size_t max_output_frames() const { return output_capacity; }
     // Input frames between a sample going in and its filtered self coming out.
     size_t latency_input_frames() const { return half_taps; }
+    // Once everything the filter holds is zero its output is zero, and it
+    // writes zeros without filtering until sound comes back: the same output
+    // as filtering all along. Off only to show that sameness.
+    void set_skip_silence(bool on) { skip_silence = on; }
+    // Frames the last call wrote as silence without filtering.
+    size_t skipped_frames() const { return last_skipped; }
 
 private:
     std::unique_ptr<float[]> taps;      // phases x tap_count
@@ -59,6 +65,9 @@ private:
     size_t centre = 0;       // history index at or before the next output
     size_t filled = 0;       // history frames held
     size_t history_capacity = 0;
+    size_t zero_run = 0;     // trailing history frames that are zero
+    size_t last_skipped = 0;
+    bool skip_silence = true;
     size_t max_input = 0;
     size_t output_capacity = 0;
     double conversion_ratio = 0;

@@ -158,3 +158,39 @@ TEST(SampleRateConverter, KeepsThePitchAtARateWithoutACommonFraction) {
     EXPECT_NEAR(signal_cents(signal_crossing_frequency(out.data() + 2000, out.size() - 2000, to), 1000.0), 0.0, 0.01);
     EXPECT_NEAR(tone_level_db(out.data() + 2000, 32768, to, 1000.0) - 20.0 * std::log10(0.5), 0.0, 0.01);
 }
+
+TEST(SampleRateConverter, LongSilenceIsSkippedWithTheSameOutput) {
+    // Sound, a long silence, a tone that starts mid-block, and a note of
+    // negative zeros: with and without skipping the output is the same.
+    struct Case {
+        double from, to;
+        size_t block;
+    };
+    for (const Case c : {Case{48000, 44100, 48}, Case{44100, 48000, 333}, Case{48000, 96000, 48}}) {
+        std::vector<float> in = tone(440.0, c.from, static_cast<size_t>(c.from * 2.0));
+        const size_t quiet_from = static_cast<size_t>(c.from * 0.3), quiet_to = static_cast<size_t>(c.from * 1.3) + 7;
+        std::fill(in.begin() + static_cast<long>(quiet_from), in.begin() + static_cast<long>(quiet_to), 0.0f);
+        in[quiet_from + 1000] = -0.0f;
+        std::vector<float> out[2];
+        size_t skipped = 0, skipped_in_sound = 0;
+        for (int skipping = 0; skipping < 2; ++skipping) {
+            samplerate_converter src;
+            ASSERT_GT(src.setup(c.from, c.to, c.block), 0.0);
+            src.set_skip_silence(skipping == 1);
+            for (size_t done = 0; done + c.block <= in.size(); done += c.block) {
+                const size_t n = src.process(in.data() + done, in.data() + done, c.block);
+                out[skipping].insert(out[skipping].end(), src.left(), src.left() + n);
+                out[skipping].insert(out[skipping].end(), src.right(), src.right() + n);
+                if (skipping == 1) {
+                    skipped += src.skipped_frames();
+                    if (done + c.block < quiet_from || done > quiet_to + 1000) skipped_in_sound += src.skipped_frames();
+                }
+            }
+        }
+        EXPECT_EQ(out[0], out[1]) << c.from << " to " << c.to;
+        // Most of the silence is skipped, none of the sound.
+        EXPECT_GT(static_cast<double>(skipped), 0.9 * (c.to / c.from) * static_cast<double>(quiet_to - quiet_from))
+            << c.from << " to " << c.to;
+        EXPECT_EQ(skipped_in_sound, 0u) << c.from << " to " << c.to;
+    }
+}
