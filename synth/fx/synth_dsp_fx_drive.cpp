@@ -118,15 +118,31 @@ void synth_dsp_fx_bitcrusher::process(synth_dsp_fx_process_param_t& p) {
     const float inverse_step = 1.0f / step;
     const float advance = 1.0f / (1.0f + CRUSH_HOLD_RANGE * synth_dsp_fx_unit(p, BITCRUSHER_BYTE_REDUCTION));
     slot.send_stage(bus, work, SYNTH_CHUNK, 1.0f);
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-        phase += advance;
-        if (phase >= 1.0f) {
-            phase -= 1.0f;
-            held = synth_dsp_fx_drive_floor(work[i] * inverse_step + 0.5f) * step;
-            if (!std::isfinite(held)) held = 0.0f;
-        }
-        work[i] = held;
+    const auto quantise = [step, inverse_step](float x) {
+        const float h = synth_dsp_fx_drive_floor(x * inverse_step + 0.5f) * step;
+        return std::isfinite(h) ? h : 0.0f;
+    };
+    // Locals: the work block might alias the object.
+    float ph = phase, h = held;
+    size_t i = 0;
+    if (advance == 1.0f) {
+        // Every sample is held on its own. After the first step the phase is
+        // a multiple of 2^-23 (or 1), which adding and taking away 1 leaves
+        // exactly as it is, so the rest of the chunk needs no phase at all.
+        ph = (ph + 1.0f) - 1.0f;
+        for (; i < SYNTH_CHUNK; ++i) work[i] = quantise(work[i]);
+        h = work[SYNTH_CHUNK - 1];
     }
+    for (; i < SYNTH_CHUNK; ++i) {
+        ph += advance;
+        if (ph >= 1.0f) {
+            ph -= 1.0f;
+            h = quantise(work[i]);
+        }
+        work[i] = h;
+    }
+    phase = ph;
+    held = h;
     slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, BITCRUSHER_BYTE_DRY_WET));
 }
 
