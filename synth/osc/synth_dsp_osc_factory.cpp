@@ -3,6 +3,7 @@
 
 #include "synth/osc/synth_dsp_osc.h"
 #include "synth/osc/synth_dsp_osc_basic.h"
+#include "synth/osc/synth_dsp_osc_builder.h"
 #include "synth/osc/synth_dsp_osc_corroboree.h"
 #include "synth/osc/synth_dsp_osc_exciters.h"
 
@@ -38,11 +39,11 @@ constexpr synth_dsp_osc_build_t synth_dsp_osc_builders[SYNTH_DSP_OSC_TYPE_LAST_M
     nullptr, // 13 modal_resonator
     nullptr, // 14 string_resonator
     nullptr, // 15 windlark
-    nullptr, // 16 brass
-    nullptr, // 17 bass_brass
-    nullptr, // 18 flute
-    nullptr, // 19 pocketsax
-    nullptr, // 20 cylysax
+    synth_dsp_osc_build<synth_dsp_osc_brass>, // 16 brass
+    synth_dsp_osc_build<synth_dsp_osc_bass_brass>, // 17 bass_brass
+    synth_dsp_osc_build<synth_dsp_osc_flute>, // 18 flute
+    synth_dsp_osc_build<synth_dsp_osc_pocketsax>, // 19 pocketsax
+    synth_dsp_osc_build<synth_dsp_osc_cylysax>, // 20 cylysax
     nullptr, // 21 artin_pluk
     nullptr, // 22 artin_bowd
     nullptr, // 23 artin_blow
