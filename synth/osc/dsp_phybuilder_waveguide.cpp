@@ -22,6 +22,7 @@ constexpr float LENGTH_GLIDE = 0.02f;      // per sample, towards a new length
 constexpr float BREATH_GLIDE = 0.004f;     // per sample, towards a new pressure
 constexpr float MAX_LOSS_CUTOFF = 0.45f;   // cycles per sample
 constexpr float VIBRATO_SEMITONES = 0.5f;
+constexpr float BREATH_OPENS = 0.25f;
 constexpr float DC_POLE = 0.9995f;
 constexpr float FLUSH = 1e-18f;
 
@@ -66,7 +67,8 @@ void dsp_phybuilder_core::process(const dsp_phybuilder_model_t& model, const dsp
 
     // Bore loss: a low-pass whose cutoff follows the note, and the share of
     // the wave the bell sends back.
-    const float bright = clamp(p[PB_BRIGHTNESS] + p[PB_BREATH_BRIGHT], 0.0f, 1.0f);
+    // Harder blowing opens the bore's losses: every model brightens with it.
+    const float bright = clamp(p[PB_BRIGHTNESS] + p[PB_BREATH_BRIGHT] + BREATH_OPENS * in.breath, 0.0f, 1.0f);
     const float cutoff = clamp(f * (1.5f + 30.0f * bright * bright), 0.0f, MAX_LOSS_CUTOFF);
     const float a = std::exp(-TWO_PI * cutoff);
     const float keep = 0.80f + 0.195f * clamp(p[PB_LOSS] + p[PB_REFLECTION], 0.0f, 1.0f);
@@ -97,10 +99,12 @@ void dsp_phybuilder_core::process(const dsp_phybuilder_model_t& model, const dsp
     const float mouth = in.breath > 0.0f ? 0.6f + 0.3f * clamp(in.breath * (0.5f + p[PB_PRESSURE]), 0.0f, 1.0f) : 0.0f;
     // Even harmonics: the bell of a cone or a brass bore answers both halves
     // of the wave differently; a cylinder does not.
-    const float asymmetry = p[PB_SPLIT];
+    // It grows with the breath: a brass bore turns brassy when blown hard.
+    const float asymmetry = p[PB_SPLIT] * (0.3f + 0.7f * in.breath);
 
-    // A smooth reed rounds the wave's corners: the output darkens with it.
-    const float open = p[PB_OUT_BRIGHT] * (1.0f - 0.7f * p[PB_SMOOTHNESS]);
+    // A smooth reed rounds the wave's corners and a soft breath leaves the
+    // upper partials weak: the output darkens with both.
+    const float open = p[PB_OUT_BRIGHT] * (1.0f - 0.7f * p[PB_SMOOTHNESS]) * (0.4f + 0.6f * in.breath);
     const float out_lp = 1.0f - std::exp(-TWO_PI * (0.02f + 0.45f * open * open));
     const float level = 0.2f + 1.8f * p[PB_LEVEL];
 

@@ -6,6 +6,7 @@
 #include "synth/osc/synth_dsp_osc_builder.h"
 #include "synth/osc/synth_dsp_osc_corroboree.h"
 #include "synth/osc/synth_dsp_osc_exciters.h"
+#include "synth/osc/synth_dsp_osc_windlark.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ constexpr synth_dsp_osc_build_t synth_dsp_osc_builders[SYNTH_DSP_OSC_TYPE_LAST_M
     synth_dsp_osc_build<synth_dsp_osc_corroboree>, // 12 corroboree
     nullptr, // 13 modal_resonator
     nullptr, // 14 string_resonator
-    nullptr, // 15 windlark
+    synth_dsp_osc_build<synth_dsp_osc_windlark>, // 15 windlark
     synth_dsp_osc_build<synth_dsp_osc_brass>, // 16 brass
     synth_dsp_osc_build<synth_dsp_osc_bass_brass>, // 17 bass_brass
     synth_dsp_osc_build<synth_dsp_osc_flute>, // 18 flute

@@ -117,7 +117,7 @@ std::array<int8_t, DSP_STRIKE_SAMPLE_BYTES> make_strikes() {
 
 constexpr double BREATH_BAND_HZ = 1200.0;
 constexpr double BREATH_BAND_DAMPING = 1.3; // a broad band
-constexpr double BREATH_HISS = 0.35;
+constexpr double BREATH_HISS = 0.03;
 constexpr double BREATH_SWELL_HZ = 3.0;
 constexpr double BREATH_SWELL_DEPTH = 0.3;
 

@@ -28,7 +28,6 @@ const missing_type_t MISSING_TYPES[] = {
     {11, "synth_dsp_osc_artin_toy"},
     {13, "synth_dsp_osc_modal_resonator"},
     {14, "synth_dsp_osc_string_resonator"},
-    {15, "synth_dsp_osc_windlark"},
     {21, "synth_dsp_osc_artin_pluk"},
     {22, "synth_dsp_osc_artin_bowd"},
     {23, "synth_dsp_osc_artin_blow"},
