@@ -39,7 +39,7 @@ inline float dsp_pitch_ratio(float s) {
     return lut_pitch_ratio_high[whole] * lut_pitch_ratio_low[fraction < 256u ? fraction : 255u];
 }
 
-constexpr float DSP_SVF_FLUSH = 1e-18f;
+constexpr float DSP_SVF_FLUSH = 1e-15f;
 
 // Two-integrator state-variable low-pass with damping r, used by the bow and
 // strike exciters.
@@ -47,18 +47,24 @@ struct dsp_exciter_svf {
     float s1 = 0.0f;
     float s2 = 0.0f;
 
+    // The two integrator updates folded into one step of state-space form,
+    // so that each sample waits on two multiply-adds instead of five.
     void lowpass(float* io, unsigned count, float g, float h, float r) {
+        const float hg = h * g;
+        const float a1 = hg * (r + g);
+        const float g2 = 2.0f * g;
+        float z1 = s1, z2 = s2;
         for (unsigned i = 0; i < count; ++i) {
-            const float hpg = h * g * (io[i] - (r + g) * s1 - s2);
-            const float bp = s1 + hpg;
-            s1 = bp + hpg;
-            const float lp = s2 + g * bp;
-            s2 = lp + g * bp;
-            // Adding and taking away a tiny constant rounds states far below
-            // hearing to zero, so a dying filter never turns subnormal.
-            s1 = (s1 + DSP_SVF_FLUSH) - DSP_SVF_FLUSH;
-            s2 = (s2 + DSP_SVF_FLUSH) - DSP_SVF_FLUSH;
-            io[i] = lp;
+            const float hpg = hg * io[i] - a1 * z1 - hg * z2;
+            const float lp = z2 + g * (z1 + hpg);
+            io[i] = lp > DSP_SVF_FLUSH || lp < -DSP_SVF_FLUSH ? lp : 0.0f;
+            const float n1 = z1 + 2.0f * hpg;
+            z2 = z2 + g2 * (z1 + hpg);
+            z1 = n1;
         }
+        // States far below hearing are cleared once per block, so that a
+        // dying filter never turns subnormal.
+        s1 = z1 > DSP_SVF_FLUSH || z1 < -DSP_SVF_FLUSH ? z1 : 0.0f;
+        s2 = z2 > DSP_SVF_FLUSH || z2 < -DSP_SVF_FLUSH ? z2 : 0.0f;
     }
 };

@@ -44,3 +44,24 @@ inline float dsp_fast_sqrt(float x) {
     y = y * (1.5f - 0.5f * x * y * y);
     return x * y;
 }
+
+// White noise for per-sample use: one word of the engine's generator seeds a
+// chunk, and a counter hashed per sample spreads it, so samples are
+// independent of each other (no serial chain) and a seeded engine still
+// renders the same noise.
+struct dsp_chunk_noise {
+    uint32_t key;
+    uint32_t counter = 0;
+    explicit dsp_chunk_noise(uint32_t seed) : key(seed) {}
+    static uint32_t hash(uint32_t x) {
+        x ^= x >> 16;
+        x *= 0x7FEB352Du;
+        x ^= x >> 15;
+        x *= 0x846CA68Bu;
+        x ^= x >> 16;
+        return x;
+    }
+    uint32_t word() { return hash(key + 0x9E3779B9u * ++counter); }
+    // Uniform in -1..1.
+    float bipolar() { return float(word() >> 8) * (1.0f / 8388608.0f) - 1.0f; }
+};

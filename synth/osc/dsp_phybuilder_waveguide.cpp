@@ -9,13 +9,13 @@
 #include "synth/dsp_param.h"
 #include "synth/dsp_random.h"
 #include "synth/osc/dsp_fast_math.h"
+#include "synth/osc/dsp_macro_sine_table.h"
 #include "synth/osc/dsp_phybuilder.h"
 #include "synth/tables/dsp_pitch_tables.h"
 
 namespace {
 
 constexpr float TWO_PI = 6.2831853f;
-constexpr float WORD_TO_BIPOLAR = 4.656613e-10f;
 constexpr float MIN_DELAY = 2.0f;
 constexpr float MAX_DELAY = float(DSP_PHYBUILDER_LINE) - 4.0f;
 constexpr float LENGTH_GLIDE = 0.02f;      // per sample, towards a new length
@@ -109,18 +109,19 @@ void dsp_phybuilder_core::process(const dsp_phybuilder_model_t& model, const dsp
     const float level = 0.2f + 1.8f * p[PB_LEVEL];
 
     float* const l0 = g.line[0];
+    dsp_chunk_noise random(dsp_random());
     for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
         g.length += (target - g.length) * LENGTH_GLIDE;
         g.breath += (mouth - g.breath) * BREATH_GLIDE;
         g.loudness += (pressure - g.loudness) * BREATH_GLIDE;
-        const float white = float(dsp_random()) * WORD_TO_BIPOLAR - 1.0f;
+        const float white = random.bipolar();
         g.noise_state += noise_lp * (white - g.noise_state);
         g.growl_phase += growl_increment;
         if (g.growl_phase >= 1.0f) {
             g.growl_phase -= 1.0f;
-            g.growl_noise = float(dsp_random()) * WORD_TO_BIPOLAR - 1.0f;
+            g.growl_noise = random.bipolar();
         }
-        const float growl_sine = std::sin(TWO_PI * g.growl_phase);
+        const float growl_sine = dsp_macro_sine_read(g.growl_phase);
         const float growl = growl_sine + (g.growl_noise - growl_sine) * growl_noise;
         const float breath = g.breath * (1.0f + 0.2f * rough * growl) * (1.0f + noise_amount * 0.3f * g.noise_state);
 

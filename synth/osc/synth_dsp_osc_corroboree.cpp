@@ -49,27 +49,31 @@ const std::array<float, CORROBOREE_CURVE_SIZE> synth_dsp_builtin_osc_corroboree_
     0.0000f, 0.1318f, 0.2214f, 0.2999f, 0.3719f, 0.4395f, 0.5038f, 0.5653f,
     0.6248f, 0.6823f, 0.7383f, 0.7929f, 0.8462f, 0.8984f, 0.9497f, 1.0000f};
 
-void synth_dsp_osc_corroboree::stage_t::process(float* io, float to_cutoff, float to_resonance) {
-    const float cutoff_step = (to_cutoff - cutoff) * (1.0f / float(SYNTH_CHUNK));
-    const float resonance_step = (to_resonance - resonance) * (1.0f / float(SYNTH_CHUNK));
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-        const float c = cutoff + cutoff_step * float(i + 1);
-        const float r = resonance + resonance_step * float(i + 1);
-        const float x = c * HALF_PI;
-        if (x >= HALF_PI) {
-            io[i] = 0.0f;
-            continue;
-        }
-        const float w = warp(x);
-        const float k = 2.0f * (1.0f - 1.02f * r);
-        const float j = 1.0f / ((w + k) * w + 1.0f);
-        const float high = (io[i] - (w + k) * s1 - s2) * j;
-        const float band = s1 + w * high;
-        const float low = s2 + w * band;
-        s1 = band + w * high;
-        s2 = low + w * band;
-        io[i] = high;
-    }
+void synth_dsp_osc_corroboree::stage_t::begin(float to_cutoff, float to_resonance) {
+    cutoff_step = (to_cutoff - cutoff) * (1.0f / float(SYNTH_CHUNK));
+    resonance_step = (to_resonance - resonance) * (1.0f / float(SYNTH_CHUNK));
+}
+
+// One sample of the resonant high-pass, its cutoff and resonance moved on by
+// one step. The two integrator updates are written in state-space form, so
+// each sample waits on three multiply-adds only.
+float synth_dsp_osc_corroboree::stage_t::step(float in, unsigned i) {
+    const float c = cutoff + cutoff_step * float(i + 1);
+    const float r = resonance + resonance_step * float(i + 1);
+    const float x = c * HALF_PI;
+    if (x >= HALF_PI) return 0.0f;
+    const float w = warp(x);
+    const float k = 2.0f * (1.0f - 1.02f * r);
+    const float j = 1.0f / ((w + k) * w + 1.0f);
+    const float high = (in - (w + k) * s1 - s2) * j;
+    const float n1 = s1 + 2.0f * w * high;
+    const float n2 = s2 + 2.0f * w * s1 + 2.0f * w * w * high;
+    s1 = n1;
+    s2 = n2;
+    return high;
+}
+
+void synth_dsp_osc_corroboree::stage_t::end(float to_cutoff, float to_resonance) {
     cutoff = to_cutoff;
     resonance = to_resonance;
 }
@@ -82,10 +86,6 @@ void synth_dsp_osc_corroboree::process(synth_dsp_osc_process_param_t& p) {
 
     float* const out = p.output;
     const float a = curve_read(synth_dsp_builtin_osc_corroboree_noise_breath_curve, 15.0f * breath);
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-        amplitude_ = (amplitude_ - a) * AMPLITUDE_SMOOTH + a;
-        out[i] = amplitude_ * (float(dsp_random()) * NOISE_SCALE - NOISE_OFFSET);
-    }
 
     const float b2 = breath * breath;
     const float open = curve_read(synth_dsp_builtin_osc_corroboree_filter_breath_curve, 15.0f * b2 * b2);
@@ -96,8 +96,6 @@ void synth_dsp_osc_corroboree::process(synth_dsp_osc_process_param_t& p) {
     const float resonance_byte = synth_dsp_osc_value(p, BYTE_RESONANCE);
     const float resonance =
         resonance_byte >= 127.0f ? RESONANCE_TOP : RESONANCE_STEP * resonance_byte + RESONANCE_BASE;
-    stages_[0].process(out, cutoff_, resonance);
-    stages_[1].process(out, cutoff_, resonance);
 
     const float x = synth_dsp_osc_unit(p, BYTE_DRIVE);
     const float d = x * x * x * DRIVE_SPAN;
@@ -109,8 +107,21 @@ void synth_dsp_osc_corroboree::process(synth_dsp_osc_process_param_t& p) {
     output_gain_ = dsp_smooth_step(output_gain_, gain_target, DSP_SMOOTH_CHUNK);
     const float drive_step = (drive_ - drive_from) * (1.0f / float(SYNTH_CHUNK));
     const float gain_step = (output_gain_ - gain_from) * (1.0f / float(SYNTH_CHUNK));
+
+    // One pass: noise, both stages, the clipper. The stages' recursions are
+    // independent chains that overlap within the pass.
+    stages_[0].begin(cutoff_, resonance);
+    stages_[1].begin(cutoff_, resonance);
+    dsp_chunk_noise noise(dsp_random());
+    float amplitude = amplitude_;
     for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+        amplitude = (amplitude - a) * AMPLITUDE_SMOOTH + a;
+        const float white = amplitude * (float(noise.word()) * NOISE_SCALE - NOISE_OFFSET);
+        const float filtered = stages_[1].step(stages_[0].step(white, unsigned(i)), unsigned(i));
         const float n = float(i + 1);
-        out[i] = dsp_soft_clip(out[i] * (drive_from + drive_step * n)) * (gain_from + gain_step * n);
+        out[i] = dsp_soft_clip(filtered * (drive_from + drive_step * n)) * (gain_from + gain_step * n);
     }
+    amplitude_ = amplitude;
+    stages_[0].end(cutoff_, resonance);
+    stages_[1].end(cutoff_, resonance);
 }

@@ -22,7 +22,10 @@ private:
     struct stage_t {
         float s1, s2;
         float cutoff, resonance; // of the previous chunk
-        void process(float* io, float to_cutoff, float to_resonance);
+        float cutoff_step, resonance_step;
+        void begin(float to_cutoff, float to_resonance);
+        float step(float in, unsigned i);
+        void end(float to_cutoff, float to_resonance);
     };
     float amplitude_;
     stage_t stages_[2];

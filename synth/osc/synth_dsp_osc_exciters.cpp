@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "synth/dsp_random.h"
+#include "synth/osc/dsp_fast_math.h"
 #include "synth/osc/dsp_exciter_samples.h"
 #include "synth/osc/dsp_exciter_tables.h"
 
@@ -13,6 +14,8 @@ constexpr float GAIN_SMOOTH = 0.9942582f; // per sample
 constexpr float WORD_TO_BIPOLAR = 4.656613e-10f; // 2^-31: a word becomes 0..2, minus 1 gives -1..1
 
 inline float random_bipolar() { return float(dsp_random()) * WORD_TO_BIPOLAR - 1.0f; }
+// The top 31 bits as a signed value convert in one instruction.
+inline float chunk_bipolar(dsp_chunk_noise& n) { return float(int32_t(n.word() >> 1)) * (2.0f * WORD_TO_BIPOLAR) - 1.0f; }
 
 // Bow.
 constexpr float BOW_START_POLARITY = 0.5f;
@@ -60,9 +63,12 @@ void dsp_exciter_modal_bow::process(float* out, size_t count, bool start, float 
     const float p2 = pressure * pressure;
     const float p = p2 * p2;
     const float flip = BOW_FLIP_BY_PRESSURE * p + BOW_FLIP_FLOOR;
+    dsp_chunk_noise noise(dsp_random());
     for (size_t i = 0; i < count; ++i) {
-        const float r = random_bipolar();
-        if (r < flip) polarity = -polarity;
+        const float r = chunk_bipolar(noise);
+        // The flips fall on about half the samples at random: a branch would
+        // be mispredicted on every other one.
+        polarity *= r < flip ? -1.0f : 1.0f;
         out[i] = (r - BOW_NOISE_OFFSET - polarity) * p + polarity;
     }
     const unsigned k = dsp_svf_lut_index(timbre);
@@ -111,6 +117,7 @@ void dsp_exciter_modal_blow::process(float* out, size_t count, float target_gain
     // start.
     const int8_t* noise = noise_sample.load(std::memory_order_relaxed) + static_cast<unsigned>(color * WIND_COLOR_SPAN);
     const uint32_t jump = static_cast<uint32_t>(flow * WIND_FLOW_SPAN) << WIND_FRACTION_BITS;
+    dsp_chunk_noise chance(dsp_random());
     for (size_t i = 0; i < count; ++i) {
         const uint32_t k = position >> WIND_FRACTION_BITS;
         const float fraction = float(position & ((1u << WIND_FRACTION_BITS) - 1u)) * WIND_FRACTION_SCALE;
@@ -118,7 +125,7 @@ void dsp_exciter_modal_blow::process(float* out, size_t count, float target_gain
         const float b = float(noise[k + 1]);
         out[i] = (a + (b - a) * fraction) * WIND_BYTE_SCALE;
         position += increment;
-        if (dsp_random() <= WIND_JUMP_CHANCE) position = jump;
+        if (chance.word() <= WIND_JUMP_CHANCE) position = jump;
     }
     for (size_t i = 0; i < count; ++i) {
         gain = (gain - target_gain) * GAIN_SMOOTH + target_gain;
@@ -176,6 +183,7 @@ void dsp_exciter_modal_strike::process(float* out, size_t count, bool audible, b
             particle_countdown = 0;
             particle_decay = 1.0f;
         }
+        dsp_chunk_noise noise(dsp_random());
         const float spread = 2.98f - 3.0f * mallet;
         const float decay_step = 1.0f - 0.5f * spread * spread;
         for (size_t i = 0; i < count; ++i) {
@@ -185,10 +193,10 @@ void dsp_exciter_modal_strike::process(float* out, size_t count, bool audible, b
                 --particle_countdown;
                 continue;
             }
-            const float r = random_bipolar();
+            const float r = chunk_bipolar(noise);
             const float q = 1.05f + 0.5f * r * r;
-            if (dsp_random() < PARTICLE_CHANGE) {
-                if (dsp_random() <= PARTICLE_SHRINK) {
+            if (noise.word() < PARTICLE_CHANGE) {
+                if (noise.word() <= PARTICLE_SHRINK) {
                     particle_energy /= q;
                     if (particle_energy < PARTICLE_FLOOR) particle_energy = PARTICLE_FLOOR;
                 }

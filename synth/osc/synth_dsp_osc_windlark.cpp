@@ -73,7 +73,7 @@ inline void write_segment(kernel_t::core_t::segment_t& s, float x) {
 const float dsp_phy_growl_octave[5] = {0.25f, 0.5f, 1.0f, 2.0f, 4.0f};
 const float dsp_phy_growl_ratio[7] = {0.5f, 0.5625f, 0.625f, 0.6666667f, 0.75f, 0.8333333f, 1.0f};
 
-float kernel_t::core_t::commuted_loss_filter(float x, float f, unsigned char type) {
+inline float kernel_t::core_t::commuted_loss_filter(float x, float f, unsigned char type) {
     switch (type) {
     case 2:
     case 3: {
@@ -104,7 +104,8 @@ float kernel_t::core_t::commuted_loss_filter(float x, float f, unsigned char typ
 }
 
 void kernel_t::process(float* out, size_t count, float* scratch1, float* scratch2, bool audible, bool trigger,
-                       const dsp_phy_saxofony_t& c) {
+                       const dsp_phy_saxofony_t& controls) {
+    const dsp_phy_saxofony_t c = controls; // a local copy no output can alias
     const float g = c.pressure;
     float f = dsp_pitch_increment(c.bore_note);
     if (f < MIN_FREQUENCY) f = MIN_FREQUENCY;
@@ -163,6 +164,7 @@ void kernel_t::process(float* out, size_t count, float* scratch1, float* scratch
     if (!fading) cores[current].target = target;
 
     // Breath: smoothed pressure, a push on its rises, and band-passed noise.
+    dsp_chunk_noise noise(dsp_random());
     for (size_t i = 0; i < count; ++i) {
         pressure = (pressure - g) * BREATH_SMOOTH + g;
         const float r = dsp_fast_sqrt(pressure);
@@ -171,7 +173,7 @@ void kernel_t::process(float* out, size_t count, float* scratch1, float* scratch
         float b = clampf(dsp_fast_sqrt(1.4f * pressure), -1.0f, 1.0f) + (d > 0.0f ? 0.998f * d : 0.0f);
         if (b < 0.0001f) b = 0.0f;
         breath_values[i] = b;
-        const float x = float(dsp_random()) * WORD_TO_BIPOLAR - 1.0f;
+        const float x = float(int32_t(noise.word() >> 1)) * (2.0f * WORD_TO_BIPOLAR) - 1.0f;
         n1 = ((1.0f - r * c.noise_ducking) * x - n1) * c1 + n1;
         n2 = (n1 - n2) * c2 + n2;
         out[i] = dsp_fast_sqrt(1.4f * b) * c.noise_amount * (n1 - n2) + b * (1.0f - 0.1f * c.noise_amount);
@@ -179,58 +181,75 @@ void kernel_t::process(float* out, size_t count, float* scratch1, float* scratch
 
     const float growl = c.growl_depth * c.growl_depth * c.growl_depth * c.growl_depth;
     const float refl_gain = c.reflection_base - 0.05f * g;
+    // The idle core is silent outside a crossfade; it rests until the next
+    // retrigger wakes it, which halves the work of a held note.
+    const bool crossfading = fading;
     for (unsigned kc = 0; kc < 2; ++kc) {
         core_t& k = cores[kc];
         float* const o = kc == 0 ? scratch1 : scratch2;
+        if (!crossfading && kc != current) {
+            for (size_t i = 0; i < count; ++i) o[i] = 0.0f;
+            continue;
+        }
         const float growl_increment = k.growl_base * dsp_phy_growl_octave[octave] * dsp_phy_growl_ratio[ratio];
+        // The core's state is worked on in locals: the output blocks could
+        // alias the object, which would send every update through memory.
+        core_t w = k;
+        const float split = c.split;
+        const float depth = c.length_mod_depth;
+        const unsigned char source_kind = c.mod_source;
+        const unsigned char loss_type = c.loss_type;
         for (size_t i = 0; i < count; ++i) {
-            k.growl_phase += growl_increment;
-            if (k.growl_phase > 1.0f) k.growl_phase -= 1.0f;
-            const float s = dsp_macro_sine_read(k.growl_phase);
+            w.growl_phase += growl_increment;
+            if (w.growl_phase > 1.0f) w.growl_phase -= 1.0f;
+            const float s = dsp_macro_sine_read(w.growl_phase);
             const float pin = (growl * s + 1.0f) * out[i];
-            const float lf = k.commuted_loss_filter(k.last[0], LOSS_HP_MIX, c.loss_type) * refl_gain;
-            const float delta = lf - k.last[1];
+            const float lf = w.commuted_loss_filter(w.last[0], LOSS_HP_MIX, loss_type) * refl_gain;
+            const float delta = lf - w.last[1];
             const float e = pin - delta;
             const float x = clampf(e * sigma + c.reed_offset, -1.0f, 1.0f);
             float v = pin - 0.5f * e * (dsp_soft_clip(2.0f * x + 0.5f) + x);
             float q;
             if (!c.reed_mode) {
                 const float u = dsp_soft_clip(v * shaper_b) * shaper_a;
-                k.hp_s = (u - k.hp_s) * k.hp_c + k.hp_s;
-                v = u - k.hp_s;
+                w.hp_s = (u - w.hp_s) * w.hp_c + w.hp_s;
+                v = u - w.hp_s;
                 q = v - lf;
             } else {
                 const float y = v - 0.5f * c.drive;
                 const float kappa = y < -1.0f ? -1.0f : y > 1.0f ? 1.0f : (1.5f - 0.5f * y * y) * y;
-                k.hp_s = ((kappa - lf) - k.hp_s) * k.hp_c + k.hp_s;
-                q = (kappa - lf) - k.hp_s;
+                w.hp_s = ((kappa - lf) - w.hp_s) * w.hp_c + w.hp_s;
+                q = (kappa - lf) - w.hp_s;
             }
-            const float ry = q * k.reflection_in;
-            const float rd = (ry - k.reflection_z) * k.reflection_m;
-            const float into_first = (rd + k.reflection_z) * k.reflection_out;
-            k.reflection_z = ry + rd;
-            float source = 0.0f;
-            switch (c.mod_source) {
-            case 3: source = s * s; break;
-            case 2: source = dsp_soft_clip(2.5f * v); break;
-            case 1: source = std::fabs(dsp_soft_clip(2.5f * e)); break;
+            const float ry = q * w.reflection_in;
+            const float rd = (ry - w.reflection_z) * w.reflection_m;
+            const float into_first = (rd + w.reflection_z) * w.reflection_out;
+            w.reflection_z = ry + rd;
+            float modulation = 0.0f;
+            switch (source_kind) {
+            case 3: modulation = s * s; break;
+            case 2: modulation = dsp_soft_clip(2.5f * v); break;
+            case 1: modulation = std::fabs(dsp_soft_clip(2.5f * e)); break;
             default: break;
             }
-            k.mod = (source - k.mod) * k.mod_coefficient + k.mod;
-            const float factor = std::fmax(1.0f + k.mod * c.length_mod_depth, 0.001f);
-            k.length = (k.length - k.target) * LENGTH_SMOOTH + k.target;
-            const float total = k.length * factor;
-            const float l2 = std::fmax(total * c.split, 4.0f);
-            const float l1 = std::fmax(total - total * c.split, 4.0f);
-            k.last[1] = read_segment(k.segment[1], l2);
-            write_segment(k.segment[1], lf);
-            k.last[0] = read_segment(k.segment[0], l1);
-            write_segment(k.segment[0], into_first);
+            w.mod = (modulation - w.mod) * w.mod_coefficient + w.mod;
+            const float stretch = 1.0f + w.mod * depth;
+            const float factor = stretch > 0.001f ? stretch : 0.001f;
+            w.length = (w.length - w.target) * LENGTH_SMOOTH + w.target;
+            const float total = w.length * factor;
+            const float second = total * split;
+            const float l2 = second > 4.0f ? second : 4.0f;
+            const float l1 = total - second > 4.0f ? total - second : 4.0f;
+            w.last[1] = read_segment(w.segment[1], l2);
+            write_segment(w.segment[1], lf);
+            w.last[0] = read_segment(w.segment[0], l1);
+            write_segment(w.segment[0], into_first);
             float tap = (e + 1.0f) * delta;
             if (!c.tap_polarity) tap = -tap;
             tap *= c.tap_mix;
             o[i] = c.reed_mode ? (tap + delta) * (breath_values[i] + 0.1f) : 0.5f * (tap + delta);
         }
+        k = w;
     }
 
     const float on = audible ? 1.0f : 0.0f;
