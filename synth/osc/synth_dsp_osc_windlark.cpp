@@ -162,6 +162,10 @@ void kernel_t::process(float* out, size_t count, float* scratch1, float* scratch
         k.reflection_m = m;
     }
     if (!fading) cores[current].target = target;
+    // A core that has never had a note takes this one, so that it speaks,
+    // unheard, before its first retrigger fades to it.
+    for (core_t& k : cores)
+        if (k.target == 0.0f) k.target = target;
 
     // Breath: smoothed pressure, a push on its rises, and band-passed noise.
     dsp_chunk_noise noise(dsp_random());
@@ -181,16 +185,11 @@ void kernel_t::process(float* out, size_t count, float* scratch1, float* scratch
 
     const float growl = c.growl_depth * c.growl_depth * c.growl_depth * c.growl_depth;
     const float refl_gain = c.reflection_base - 0.05f * g;
-    // The idle core is silent outside a crossfade; it rests until the next
-    // retrigger wakes it, which halves the work of a held note.
-    const bool crossfading = fading;
+    // Both cores keep sounding, the idle one unheard, so that a retrigger
+    // fades into a bore that is already speaking.
     for (unsigned kc = 0; kc < 2; ++kc) {
         core_t& k = cores[kc];
         float* const o = kc == 0 ? scratch1 : scratch2;
-        if (!crossfading && kc != current) {
-            for (size_t i = 0; i < count; ++i) o[i] = 0.0f;
-            continue;
-        }
         const float growl_increment = k.growl_base * dsp_phy_growl_octave[octave] * dsp_phy_growl_ratio[ratio];
         // The core's state is worked on in locals: the output blocks could
         // alias the object, which would send every update through memory.

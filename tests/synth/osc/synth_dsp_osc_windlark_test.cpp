@@ -48,6 +48,22 @@ TEST(osc_windlark, a_retrigger_crossfades_over_1200_samples_and_a_second_one_wai
     EXPECT_FALSE(k.pending);
 }
 
+// A retrigger under a steady breath (a legato phrase) fades into a bore that
+// is already speaking, even the first time.
+TEST(osc_windlark, a_retrigger_under_steady_breath_keeps_sounding) {
+    auto rig = make_osc_rig(metapatch_type_osc_type_windlark, 48.0f);
+    rig->bytes[BYTE_LOSS] = 64;
+    rig->bytes[BYTE_AM] = 64;
+    for (unsigned round = 0; round < 3; ++round) {
+        rig->triggers[MONO_TRIGGER] = 1;
+        rig->render(SYNTH_CHUNK);
+        rig->triggers[MONO_TRIGGER] = 0;
+        const std::vector<float> x = rig->render(24000);
+        for (size_t at = 0; at + 4800 <= x.size(); at += 4800)
+            EXPECT_GT(signal_rms(x.data() + at, 4800), 0.05) << "round " << round << " at " << at;
+    }
+}
+
 std::vector<float> windlark(unsigned char preset, float note, size_t n, bool builder_flag = false) {
     dsp_random_seed(5);
     auto rig = make_osc_rig(metapatch_type_osc_type_windlark, note);
