@@ -23,6 +23,7 @@ constexpr float BREATH_GLIDE = 0.004f;     // per sample, towards a new pressure
 constexpr float MAX_LOSS_CUTOFF = 0.45f;   // cycles per sample
 constexpr float VIBRATO_SEMITONES = 0.5f;
 constexpr float BREATH_OPENS = 0.25f;
+constexpr float STIFFNESS_OPENS = 0.4f;
 constexpr float DC_POLE = 0.9995f;
 constexpr float FLUSH = 1e-18f;
 
@@ -68,7 +69,10 @@ void dsp_phybuilder_core::process(const dsp_phybuilder_model_t& model, const dsp
     // Bore loss: a low-pass whose cutoff follows the note, and the share of
     // the wave the bell sends back.
     // Harder blowing opens the bore's losses: every model brightens with it.
-    const float bright = clamp(p[PB_BRIGHTNESS] + p[PB_BREATH_BRIGHT] + BREATH_OPENS * in.breath, 0.0f, 1.0f);
+    // A stiffer reed or lip keeps more of the upper partials too.
+    const float bright = clamp(p[PB_BRIGHTNESS] + p[PB_BREATH_BRIGHT] + BREATH_OPENS * in.breath +
+                                   STIFFNESS_OPENS * (p[PB_STIFFNESS] - 0.5f),
+                               0.0f, 1.0f);
     const float cutoff = clamp(f * (1.5f + 30.0f * bright * bright), 0.0f, MAX_LOSS_CUTOFF);
     const float a = std::exp(-TWO_PI * cutoff);
     const float keep = 0.80f + 0.195f * clamp(p[PB_LOSS] + p[PB_REFLECTION], 0.0f, 1.0f);

@@ -59,8 +59,9 @@ TEST(osc_windlark, a_retrigger_under_steady_breath_keeps_sounding) {
         rig->render(SYNTH_CHUNK);
         rig->triggers[MONO_TRIGGER] = 0;
         const std::vector<float> x = rig->render(24000);
-        for (size_t at = 0; at + 4800 <= x.size(); at += 4800)
-            EXPECT_GT(signal_rms(x.data() + at, 4800), 0.05) << "round " << round << " at " << at;
+        // Round 0 starts from rest; its first window holds the attack.
+        for (size_t at = round == 0 ? 4800 : 0; at + 4800 <= x.size(); at += 4800)
+            EXPECT_GT(signal_rms(x.data() + at, 4800), 0.15) << "round " << round << " at " << at;
     }
 }
 
