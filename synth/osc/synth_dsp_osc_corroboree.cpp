@@ -49,27 +49,48 @@ const std::array<float, CORROBOREE_CURVE_SIZE> synth_dsp_builtin_osc_corroboree_
     0.0000f, 0.1318f, 0.2214f, 0.2999f, 0.3719f, 0.4395f, 0.5038f, 0.5653f,
     0.6248f, 0.6823f, 0.7383f, 0.7929f, 0.8462f, 0.8984f, 0.9497f, 1.0000f};
 
-void synth_dsp_osc_corroboree::stage_t::begin(float to_cutoff, float to_resonance) {
-    cutoff_step = (to_cutoff - cutoff) * (1.0f / float(SYNTH_CHUNK));
-    resonance_step = (to_resonance - resonance) * (1.0f / float(SYNTH_CHUNK));
+namespace {
+
+struct coefficients_t {
+    float w, wk, j; // warped frequency, w + k, 1 / ((w + k) w + 1)
+    bool open;      // false: the cutoff has reached the top and the stage is silent
+};
+
+coefficients_t coefficients(float cutoff, float resonance) {
+    const float x = cutoff * HALF_PI;
+    if (x >= HALF_PI) return {0.0f, 0.0f, 0.0f, false};
+    const float w = warp(x);
+    const float wk = w + 2.0f * (1.0f - 1.02f * resonance);
+    return {w, wk, 1.0f / (wk * w + 1.0f), true};
 }
 
-// One sample of the resonant high-pass, its cutoff and resonance moved on by
-// one step. The two integrator updates are written in state-space form, so
-// each sample waits on three multiply-adds only.
+} // namespace
+
+// The coefficients are worked out at both ends of the chunk and moved
+// linearly between them, sample by sample, as cutoff and resonance move.
+void synth_dsp_osc_corroboree::stage_t::begin(float to_cutoff, float to_resonance) {
+    const coefficients_t from = coefficients(cutoff, resonance);
+    const coefficients_t to = coefficients(to_cutoff, to_resonance);
+    silent = !from.open || !to.open;
+    constexpr float step = 1.0f / float(SYNTH_CHUNK);
+    w = from.w;
+    wk = from.wk;
+    j = from.j;
+    w_step = (to.w - from.w) * step;
+    wk_step = (to.wk - from.wk) * step;
+    j_step = (to.j - from.j) * step;
+}
+
+// One sample of the resonant high-pass. The two integrator updates are
+// written in state-space form, so each sample waits on three multiply-adds.
 float synth_dsp_osc_corroboree::stage_t::step(float in, unsigned i) {
-    const float c = cutoff + cutoff_step * float(i + 1);
-    const float r = resonance + resonance_step * float(i + 1);
-    const float x = c * HALF_PI;
-    if (x >= HALF_PI) return 0.0f;
-    const float w = warp(x);
-    const float k = 2.0f * (1.0f - 1.02f * r);
-    const float j = 1.0f / ((w + k) * w + 1.0f);
-    const float high = (in - (w + k) * s1 - s2) * j;
-    const float n1 = s1 + 2.0f * w * high;
-    const float n2 = s2 + 2.0f * w * s1 + 2.0f * w * w * high;
+    if (silent) return 0.0f;
+    const float n = float(i + 1);
+    const float ww = w + w_step * n;
+    const float high = (in - (wk + wk_step * n) * s1 - s2) * (j + j_step * n);
+    const float n1 = s1 + 2.0f * ww * high;
+    s2 = s2 + 2.0f * ww * (s1 + ww * high);
     s1 = n1;
-    s2 = n2;
     return high;
 }
 

@@ -22,7 +22,8 @@ private:
     struct stage_t {
         float s1, s2;
         float cutoff, resonance; // of the previous chunk
-        float cutoff_step, resonance_step;
+        float w, wk, j, w_step, wk_step, j_step; // this chunk's coefficients
+        bool silent;
         void begin(float to_cutoff, float to_resonance);
         float step(float in, unsigned i);
         void end(float to_cutoff, float to_resonance);
