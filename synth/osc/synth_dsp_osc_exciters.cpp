@@ -1,5 +1,6 @@
 #include "synth/osc/synth_dsp_osc_exciters.h"
 
+#include <bit>
 #include <cstring>
 
 #include "synth/dsp_random.h"
@@ -64,13 +65,17 @@ void dsp_exciter_modal_bow::process(float* out, size_t count, bool start, float 
     const float p = p2 * p2;
     const float flip = BOW_FLIP_BY_PRESSURE * p + BOW_FLIP_FLOOR;
     dsp_chunk_noise noise(dsp_random());
+    // Worked on in a local: the output might alias the member.
+    uint32_t sign = std::bit_cast<uint32_t>(polarity);
     for (size_t i = 0; i < count; ++i) {
         const float r = chunk_bipolar(noise);
         // The flips fall on about half the samples at random: a branch would
-        // be mispredicted on every other one.
-        polarity *= r < flip ? -1.0f : 1.0f;
-        out[i] = (r - BOW_NOISE_OFFSET - polarity) * p + polarity;
+        // be mispredicted on every other one, so the sign bit is flipped.
+        sign ^= uint32_t(r < flip) << 31;
+        const float now = std::bit_cast<float>(sign);
+        out[i] = (r - BOW_NOISE_OFFSET - now) * p + now;
     }
+    polarity = std::bit_cast<float>(sign);
     const unsigned k = dsp_svf_lut_index(timbre);
     dsp_exciter_svf svf{s1, s2};
     svf.lowpass(out, unsigned(count), lut_approx_svf_g[k], lut_approx_svf_h[k], SVF_DAMPING);
@@ -118,19 +123,20 @@ void dsp_exciter_modal_blow::process(float* out, size_t count, float target_gain
     const int8_t* noise = noise_sample.load(std::memory_order_relaxed) + static_cast<unsigned>(color * WIND_COLOR_SPAN);
     const uint32_t jump = static_cast<uint32_t>(flow * WIND_FLOW_SPAN) << WIND_FRACTION_BITS;
     dsp_chunk_noise chance(dsp_random());
+    uint32_t at = position; // locals: the output might alias the members
+    float g = gain;
     for (size_t i = 0; i < count; ++i) {
-        const uint32_t k = position >> WIND_FRACTION_BITS;
-        const float fraction = float(position & ((1u << WIND_FRACTION_BITS) - 1u)) * WIND_FRACTION_SCALE;
+        const uint32_t k = at >> WIND_FRACTION_BITS;
+        const float fraction = float(int32_t(at & ((1u << WIND_FRACTION_BITS) - 1u))) * WIND_FRACTION_SCALE;
         const float a = float(noise[k]);
         const float b = float(noise[k + 1]);
-        out[i] = (a + (b - a) * fraction) * WIND_BYTE_SCALE;
-        position += increment;
-        if (chance.word() <= WIND_JUMP_CHANCE) position = jump;
+        g = (g - target_gain) * GAIN_SMOOTH + target_gain;
+        out[i] = (a + (b - a) * fraction) * WIND_BYTE_SCALE * g;
+        at += increment;
+        if (chance.word() <= WIND_JUMP_CHANCE) at = jump;
     }
-    for (size_t i = 0; i < count; ++i) {
-        gain = (gain - target_gain) * GAIN_SMOOTH + target_gain;
-        out[i] *= gain;
-    }
+    position = at;
+    gain = g;
     diffuser.process(out, count);
 }
 
@@ -154,15 +160,17 @@ void dsp_exciter_modal_strike::process(float* out, size_t count, bool audible, b
         const uint32_t first_length = uint32_t(sample_boundaries[k + 1] - sample_boundaries[k]);
         const uint32_t second_length = uint32_t(sample_boundaries[k + 2] - sample_boundaries[k + 1]);
         const uint32_t longest = first_length > second_length ? first_length : second_length;
+        uint32_t at = position; // a local: the output might alias the member
         for (size_t i = 0; i < count; ++i) {
-            const uint32_t j = position >> 16;
-            const float f = float(position & 0xFFFFu) * (1.0f / 65536.0f);
+            const uint32_t j = at >> 16;
+            const float f = float(int32_t(at & 0xFFFFu)) * (1.0f / 65536.0f);
             float a = 0.0f, b = 0.0f;
             if (j + 1 < first_length) a = float(first[j]) + float(first[j + 1] - first[j]) * f;
             if (j + 1 < second_length) b = float(second[j]) + float(second[j + 1] - second[j]) * f;
             out[i] = ((b - a) * weight + a) * STRIKE_BYTE_SCALE;
-            if (j + 1 < longest) position += increment;
+            if (j + 1 < longest) at += increment;
         }
+        position = at;
     } else if (mallet < MALLET_IMPULSE_END) {
         for (size_t i = 0; i < count; ++i) out[i] = 0.0f;
         size_t i = 0;
@@ -172,10 +180,12 @@ void dsp_exciter_modal_strike::process(float* out, size_t count, bool audible, b
             out[0] = (IMPULSE_FIRST - float(dsp_random()) * IMPULSE_FIRST_SPREAD) * impulse_gain;
             i = 1;
         }
+        unsigned left = impulse_countdown;
         for (; i < count; ++i) {
-            if (impulse_countdown == 0) continue;
-            if (--impulse_countdown == 0) out[i] = impulse_gain;
+            if (left == 0) continue;
+            if (--left == 0) out[i] = impulse_gain;
         }
+        impulse_countdown = left;
     } else {
         if (trigger) {
             const float r = random_bipolar();
@@ -212,11 +222,12 @@ void dsp_exciter_modal_strike::process(float* out, size_t count, bool audible, b
         }
     }
     const float target = STRIKE_GAIN * regime_gain;
-    if (trigger) gain = target;
+    float g = trigger ? target : gain;
     for (size_t i = 0; i < count; ++i) {
-        gain = (gain - target) * GAIN_SMOOTH + target;
-        out[i] *= gain;
+        g = (g - target) * GAIN_SMOOTH + target;
+        out[i] *= g;
     }
+    gain = g;
     if (mallet > MALLET_SAMPLES_END) {
         dsp_exciter_svf svf{s1, s2};
         svf.lowpass(out, unsigned(count), lut_approx_svf_g[t], lut_approx_svf_h[t], SVF_DAMPING);
