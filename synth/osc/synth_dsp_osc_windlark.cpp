@@ -169,19 +169,26 @@ void kernel_t::process(float* out, size_t count, float* scratch1, float* scratch
 
     // Breath: smoothed pressure, a push on its rises, and band-passed noise.
     dsp_chunk_noise noise(dsp_random());
+    // Locals throughout: the output blocks might alias the object.
+    float p = pressure, p_before = previous_pressure, a1 = n1, a2 = n2;
+    const float cn1 = c1, cn2 = c2;
     for (size_t i = 0; i < count; ++i) {
-        pressure = (pressure - g) * BREATH_SMOOTH + g;
-        const float r = dsp_fast_sqrt(pressure);
-        const float d = pressure - previous_pressure;
-        previous_pressure = pressure;
-        float b = clampf(dsp_fast_sqrt(1.4f * pressure), -1.0f, 1.0f) + (d > 0.0f ? 0.998f * d : 0.0f);
+        p = (p - g) * BREATH_SMOOTH + g;
+        const float r = dsp_fast_sqrt(p);
+        const float d = p - p_before;
+        p_before = p;
+        float b = clampf(dsp_fast_sqrt(1.4f * p), -1.0f, 1.0f) + (d > 0.0f ? 0.998f * d : 0.0f);
         if (b < 0.0001f) b = 0.0f;
         breath_values[i] = b;
         const float x = float(int32_t(noise.word() >> 1)) * (2.0f * WORD_TO_BIPOLAR) - 1.0f;
-        n1 = ((1.0f - r * c.noise_ducking) * x - n1) * c1 + n1;
-        n2 = (n1 - n2) * c2 + n2;
-        out[i] = dsp_fast_sqrt(1.4f * b) * c.noise_amount * (n1 - n2) + b * (1.0f - 0.1f * c.noise_amount);
+        a1 = ((1.0f - r * c.noise_ducking) * x - a1) * cn1 + a1;
+        a2 = (a1 - a2) * cn2 + a2;
+        out[i] = dsp_fast_sqrt(1.4f * b) * c.noise_amount * (a1 - a2) + b * (1.0f - 0.1f * c.noise_amount);
     }
+    pressure = p;
+    previous_pressure = p_before;
+    n1 = a1;
+    n2 = a2;
 
     const float growl = c.growl_depth * c.growl_depth * c.growl_depth * c.growl_depth;
     const float refl_gain = c.reflection_base - 0.05f * g;
@@ -254,20 +261,28 @@ void kernel_t::process(float* out, size_t count, float* scratch1, float* scratch
     const float on = audible ? 1.0f : 0.0f;
     const float* const now = current == 0 ? scratch1 : scratch2;
     const float* const before = current == 0 ? scratch2 : scratch1;
+    bool xf = fading;
+    float in_w = fade_in, out_w = fade_out, gt = gate, go = gain_offset;
+    const float step = fade_step, goal = c.output_gain_offset;
     for (size_t i = 0; i < count; ++i) {
-        if (fading) {
-            fade_out -= fade_step;
-            fade_in += fade_step;
-            if (fade_out <= 0.00001f || fade_in >= 1.0f) {
-                fading = false;
-                fade_in = 1.0f;
-                fade_out = 0.0f;
+        if (xf) {
+            out_w -= step;
+            in_w += step;
+            if (out_w <= 0.00001f || in_w >= 1.0f) {
+                xf = false;
+                in_w = 1.0f;
+                out_w = 0.0f;
             }
         }
-        gate = (gate - on) * GATE_SMOOTH + on;
-        gain_offset = (gain_offset - c.output_gain_offset) * GATE_SMOOTH + c.output_gain_offset;
-        out[i] = (gain_offset + 1.0f) * gate * (now[i] * fade_in + before[i] * fade_out);
+        gt = (gt - on) * GATE_SMOOTH + on;
+        go = (go - goal) * GATE_SMOOTH + goal;
+        out[i] = (go + 1.0f) * gt * (now[i] * in_w + before[i] * out_w);
     }
+    fading = xf;
+    fade_in = in_w;
+    fade_out = out_w;
+    gate = gt;
+    gain_offset = go;
 }
 
 void dsp_phy_reed_one::process(float* out, float note, bool audible, bool trigger, float level, float a, float loss,
