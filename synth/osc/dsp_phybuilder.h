@@ -25,9 +25,8 @@ enum dsp_phybuilder_param : unsigned char {
     PB_BRIGHTNESS = 2,     // cutoff of the bore's loss filter
     PB_STIFFNESS = 3,      // reed or lip stiffness: the edge of the excitation
     PB_NOISE = 4,          // breath noise
-    PB_OFFSET = 5,         // reed rest opening, lip tension or jet offset
-    PB_SPLIT = 6,          // where along the bore the second waveguide starts
-    PB_JET = 7,            // flute: jet length against the bore
+    PB_OFFSET = 5,         // the reed's rest opening
+    PB_ASYMMETRY = 6,      // how differently the bell answers the two halves of the wave
     PB_VIBRATO = 8,        // depth of the first sine source on the pitch
     PB_TREMOLO = 9,        // depth of the second sine source on the breath
     PB_NOISE_COLOR = 10,   // cutoff of the breath noise
@@ -35,7 +34,6 @@ enum dsp_phybuilder_param : unsigned char {
     PB_GROWL_RATIO = 12,   // growl frequency against the note (0: the model's own)
     PB_REFLECTION = 13,    // extra reflection at the bell
     PB_ATTACK_NOISE = 14,  // breath noise while the first ramp rises
-    PB_LIP_Q = 15,         // sharpness of the lip resonance
     PB_DRIVE = 21,         // how hard the excitation is driven
     PB_BREATH_BRIGHT = 25, // extra bore brightness, mapped from the breath
     PB_GROWL_NOISE = 29,   // growl source: 0 a sine under the note, 1 noise
@@ -52,14 +50,6 @@ enum dsp_phybuilder_param : unsigned char {
     PB_COLUMN0 = 49,       // breath of the pitch keyscale's three columns
     PB_COLUMN1 = 50,
     PB_COLUMN2 = 51,
-};
-
-// How the engine joins its waveguides.
-enum dsp_phybuilder_topology : unsigned char {
-    PB_TOPOLOGY_CONICAL = 0,     // reed between two segments: all harmonics
-    PB_TOPOLOGY_CYLINDRICAL = 1, // reed at a closed end: odd harmonics
-    PB_TOPOLOGY_LIP = 2,         // lips resonating at the note
-    PB_TOPOLOGY_JET = 3,         // an air jet on an edge
 };
 
 struct dsp_phybuilder_pitch_keyscale_t {
@@ -103,12 +93,13 @@ struct dsp_phybuilder_model_t {
     unsigned char mapping_count;
     unsigned char biquad_count;
     unsigned char reserved;
-    // [0] topology, [1] unused, [2] unused, [3] default growl ratio index.
+    // [3] the default growl ratio index; the others, the model byte and the
+    // flags are 0 in every model (the one engine serves all five).
     unsigned char model_bytes[4];
-    unsigned char model_byte; // reflection sign: 1 inverting
+    unsigned char model_byte;
     unsigned char note_low;
     unsigned char note_high;
-    unsigned char flags[3];   // [0] 1: the lips square their opening
+    unsigned char flags[3];
 };
 
 struct dsp_phybuilder_in_t {

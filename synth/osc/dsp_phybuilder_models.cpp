@@ -29,21 +29,21 @@ struct param_set {
 constexpr param_set brass_params() {
     return param_set{}
         .set(PB_PRESSURE, 0.55f).set(PB_LOSS, 0.80f).set(PB_BRIGHTNESS, 0.35f).set(PB_STIFFNESS, 0.5f)
-        .set(PB_NOISE, 0.02f).set(PB_OFFSET, 0.3f).set(PB_LIP_Q, 0.6f).set(PB_DRIVE, 0.3f)
+        .set(PB_NOISE, 0.02f).set(PB_OFFSET, 0.3f).set(PB_DRIVE, 0.3f)
         .set(PB_RAMP1_RISE, 0.35f).set(PB_RAMP1_FALL, 0.4f).set(PB_RAMP2_RISE, 0.4f).set(PB_RAMP2_FALL, 0.4f)
         .set(PB_SINE1_RATE, 0.78f).set(PB_SINE2_RATE, 0.7f).set(PB_VIBRATO, 0.0f).set(PB_LEVEL, 0.35f)
-        .set(PB_BEND_RANGE, 2.0f / 12.0f).set(PB_OUT_BRIGHT, 0.8f).set(PB_SPLIT, 0.6f)
+        .set(PB_BEND_RANGE, 2.0f / 12.0f).set(PB_OUT_BRIGHT, 0.8f).set(PB_ASYMMETRY, 0.6f)
         .set(PB_COLUMN0, 0.2f).set(PB_COLUMN1, 0.5f).set(PB_COLUMN2, 0.9f);
 }
 
 constexpr param_set bass_brass_params() {
-    return brass_params().set(PB_BRIGHTNESS, 0.25f).set(PB_LOSS, 0.85f).set(PB_OUT_BRIGHT, 0.6f).set(PB_LEVEL, 0.4f).set(PB_SPLIT, 0.5f);
+    return brass_params().set(PB_BRIGHTNESS, 0.25f).set(PB_LOSS, 0.85f).set(PB_OUT_BRIGHT, 0.6f).set(PB_LEVEL, 0.4f).set(PB_ASYMMETRY, 0.5f);
 }
 
 constexpr param_set flute_params() {
     return param_set{}
-        .set(PB_PRESSURE, 0.5f).set(PB_LOSS, 0.85f).set(PB_BRIGHTNESS, 0.2f).set(PB_STIFFNESS, 0.5f).set(PB_SPLIT, 0.3f)
-        .set(PB_NOISE, 0.12f).set(PB_NOISE_COLOR, 0.5f).set(PB_OFFSET, 0.5f).set(PB_JET, 0.3f)
+        .set(PB_PRESSURE, 0.5f).set(PB_LOSS, 0.85f).set(PB_BRIGHTNESS, 0.2f).set(PB_STIFFNESS, 0.5f).set(PB_ASYMMETRY, 0.3f)
+        .set(PB_NOISE, 0.12f).set(PB_NOISE_COLOR, 0.5f).set(PB_OFFSET, 0.5f)
         .set(PB_DRIVE, 0.2f).set(PB_ATTACK_NOISE, 0.2f).set(PB_VIBRATO, 0.06f).set(PB_TREMOLO, 0.15f)
         .set(PB_RAMP1_RISE, 0.4f).set(PB_RAMP1_FALL, 0.45f).set(PB_RAMP2_RISE, 0.4f).set(PB_RAMP2_FALL, 0.4f)
         .set(PB_SINE1_RATE, 0.8f).set(PB_SINE2_RATE, 0.8f).set(PB_LEVEL, 0.9f).set(PB_BEND_RANGE, 2.0f / 12.0f)
@@ -53,7 +53,7 @@ constexpr param_set flute_params() {
 constexpr param_set pocketsax_params() {
     return param_set{}
         .set(PB_PRESSURE, 0.55f).set(PB_LOSS, 0.75f).set(PB_BRIGHTNESS, 0.45f).set(PB_STIFFNESS, 0.6f)
-        .set(PB_NOISE, 0.05f).set(PB_NOISE_COLOR, 0.6f).set(PB_OFFSET, 0.4f).set(PB_SPLIT, 0.45f)
+        .set(PB_NOISE, 0.05f).set(PB_NOISE_COLOR, 0.6f).set(PB_OFFSET, 0.4f).set(PB_ASYMMETRY, 0.45f)
         .set(PB_DRIVE, 0.2f).set(PB_GROWL_NOISE, 1.0f).set(PB_SMOOTHNESS, 0.4f)
         .set(PB_RAMP1_RISE, 0.35f).set(PB_RAMP1_FALL, 0.4f).set(PB_RAMP2_RISE, 0.4f).set(PB_RAMP2_FALL, 0.4f)
         .set(PB_SINE1_RATE, 0.78f).set(PB_SINE2_RATE, 0.75f).set(PB_LEVEL, 0.35f).set(PB_BEND_RANGE, 2.0f / 12.0f)
@@ -74,8 +74,7 @@ constexpr dsp_phybuilder_model_t make_model(const param_set& s, const dsp_phybui
                                             const dsp_phybuilder_param_keyscale_t* keyscales, unsigned char ks_count,
                                             const dsp_phybuilder_mapping_t* mappings, unsigned char map_count,
                                             const dsp_phybuilder_biquad_t* biquads, unsigned char bq_count,
-                                            unsigned char topology, unsigned char growl, unsigned char low,
-                                            unsigned char high, unsigned char lip_square) {
+                                            unsigned char growl, unsigned char low, unsigned char high) {
     dsp_phybuilder_model_t m{};
     for (unsigned k = 0; k < DSP_PHYBUILDER_PARAMS; ++k) m.params[k] = s.values[k];
     m.pitch_keyscale = pitch;
@@ -85,12 +84,9 @@ constexpr dsp_phybuilder_model_t make_model(const param_set& s, const dsp_phybui
     m.param_keyscale_count = ks_count;
     m.mapping_count = map_count;
     m.biquad_count = bq_count;
-    m.model_bytes[0] = topology;
     m.model_bytes[3] = growl;
-    m.model_byte = 0;
     m.note_low = low;
     m.note_high = high;
-    m.flags[0] = lip_square;
     return m;
 }
 
@@ -149,15 +145,15 @@ constexpr dsp_phybuilder_biquad_t CYLYSAX_BODY[] = {
 } // namespace
 
 extern constexpr dsp_phybuilder_model_t dsp_phybuilder_model_brass =
-    make_model(brass_params(), nullptr, nullptr, 0, BRASS_MAPPINGS, 5, BRASS_BODY, 1, PB_TOPOLOGY_LIP, 5, 47, 86, 1);
+    make_model(brass_params(), nullptr, nullptr, 0, BRASS_MAPPINGS, 5, BRASS_BODY, 1, 5, 47, 86);
 extern constexpr dsp_phybuilder_model_t dsp_phybuilder_model_bass_brass = make_model(
-    bass_brass_params(), nullptr, nullptr, 0, BRASS_MAPPINGS, 5, BASS_BRASS_BODY, 1, PB_TOPOLOGY_LIP, 5, 11, 98, 1);
+    bass_brass_params(), nullptr, nullptr, 0, BRASS_MAPPINGS, 5, BASS_BRASS_BODY, 1, 5, 11, 98);
 extern constexpr dsp_phybuilder_model_t dsp_phybuilder_model_flute =
     make_model(flute_params(), &dsp_phybuilder_pitch_keyscale_flute, nullptr, 0, FLUTE_MAPPINGS, 1, nullptr, 0,
-               PB_TOPOLOGY_JET, 22, 48, 110, 0);
+               22, 48, 110);
 extern constexpr dsp_phybuilder_model_t dsp_phybuilder_model_pocketsax =
     make_model(pocketsax_params(), &dsp_phybuilder_pitch_keyscale_pocketsax, POCKETSAX_KEYSCALES, 4,
-               POCKETSAX_MAPPINGS, 5, POCKETSAX_BODY, 1, PB_TOPOLOGY_CONICAL, 11, 24, 103, 0);
+               POCKETSAX_MAPPINGS, 5, POCKETSAX_BODY, 1, 11, 24, 103);
 extern constexpr dsp_phybuilder_model_t dsp_phybuilder_model_cylysax =
     make_model(cylysax_params(), &dsp_phybuilder_pitch_keyscale_cylysax, CYLYSAX_KEYSCALES, 2, CYLYSAX_MAPPINGS, 4,
-               CYLYSAX_BODY, 3, PB_TOPOLOGY_CYLINDRICAL, 9, 48, 101, 0);
+               CYLYSAX_BODY, 3, 9, 48, 101);

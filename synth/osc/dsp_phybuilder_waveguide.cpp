@@ -1,9 +1,12 @@
-// The builder's waveguide engine. Every topology keeps the loop's phase at
-// the note's frequency at a whole number of turns: the delay is the period
-// (or half of it, for an inverting loop) less the loss filter's phase delay
-// there, the lip resonance is tuned to the note, and the excitations are
-// memoryless. So the engine plays in tune by construction; the pitch
-// keyscales only correct what the nonlinearities pull.
+// The builder's waveguide engine: a reed (or lips) closing one end of a bore
+// whose open end reflects the wave back inverted through a loss low-pass.
+// The loop's phase at the note's frequency is held at a whole number of
+// turns: the delay is half the period less the loss filter's phase delay
+// there, and the excitation is memoryless. So the engine plays in tune by
+// construction; the pitch keyscales only correct what the reed pulls. The
+// models differ in their bore losses, reed, breath noise, growl, the even
+// harmonics a bell adds, and their body filters. The second line is bound
+// but this engine needs only the first.
 #include <cmath>
 
 #include "synth/dsp_param.h"
@@ -104,7 +107,7 @@ void dsp_phybuilder_core::process(const dsp_phybuilder_model_t& model, const dsp
     // Even harmonics: the bell of a cone or a brass bore answers both halves
     // of the wave differently; a cylinder does not.
     // It grows with the breath: a brass bore turns brassy when blown hard.
-    const float asymmetry = p[PB_SPLIT] * (0.3f + 0.7f * in.breath);
+    const float asymmetry = p[PB_ASYMMETRY] * (0.3f + 0.7f * in.breath);
 
     // A smooth reed rounds the wave's corners and a soft breath leaves the
     // upper partials weak: the output darkens with both.
