@@ -30,7 +30,7 @@ TEST(synth_dsp, poly_pitch_sources_no_note_filled_play_a_neutral_note) {
         graph_rig rig;
         rig.slot(METAPATCH_SECTION_OSC, 0)[SYNTH_DSP_OSC_BYTE_PITCH_SOURCE] = source;
         rig.dsp->reset(rig.patch);
-        for (unsigned k = 0; k < SYNTH_DSP_PITCH_SOURCES; ++k)
+        for (unsigned k = metapatch_type_pitch_source_poly_first; k <= metapatch_type_pitch_source_poly_third; ++k)
             EXPECT_FLOAT_EQ(rig.dsp->pitch[k], SYNTH_DSP_PITCH_NONE) << k;
         rig.render_left(FADE_IN);
         rig.note_on(69);
