@@ -6,7 +6,7 @@ namespace {
 
 patch_t sub_floor() {
     builder b("Sub Floor", BLUE);
-    b.mono(12).transpose(-12).volume(100).envelope(2, 60, 110, 20);
+    b.mono(12).transpose(-12).volume(92).envelope(2, 60, 110, 20);
     b.osc(0, "artin_sub", {{"sub", 110}, {"pwm", 40}});
     b.fx(0, "filter_ladder", {{"mode", 3}, {"cutoff", 62}, {"resonance", 30}});
     b.wheel(FX, 0, "cutoff", 110);
@@ -54,8 +54,8 @@ patch_t fm_bass() {
 patch_t reese() {
     builder b("Reese Growl", BLUE);
     b.mono(16).transpose(-12).volume(80).envelope(4, 60, 110, 24);
-    b.osc(0, "sawtooth", {{"fine", 60}});
-    b.osc(1, "sawtooth", {{"fine", 68}});
+    b.osc(0, "sawtooth", {{"fine", 62}});
+    b.osc(1, "sawtooth", {{"fine", 66}});
     b.mod(0, "lfo", {{"rate", 30}, {"shape", 1}});
     b.fx(0, "filter_ladder", {{"mode", 3}, {"cutoff", 66}, {"resonance", 20}});
     b.fx(1, "phaser", {{"rate", 40}, {"feedback", 70}, {"dry_wet", 60}});
@@ -101,7 +101,7 @@ patch_t dist_bass() {
 
 patch_t deep_sine() {
     builder b("Deep 808 Sine", BLUE);
-    b.mono(30).transpose(-12).volume(92).envelope(0, 90, 70, 30);
+    b.mono(30).transpose(-12).volume(86).envelope(0, 90, 70, 30);
     b.osc(0, "sine");
     b.osc(1, "triangle", {{"semitone", 76}});
     b.general("mix_main", "osc2", 30);
@@ -118,7 +118,7 @@ patch_t sync_bass() {
     b.mod(0, "env_simple", {{"decay", 40}, {"sustain", 0}});
     b.map(src_mod(0), OSC, 0, "sync", 100);
     b.fx(0, "filter_ladder", {{"mode", 1}, {"cutoff", 90}});
-    b.wheel(OSC, 0, "sync", 110);
+    b.wheel(FX, 0, "cutoff", 30);
     return b.p;
 }
 
@@ -138,7 +138,7 @@ patch_t saw_fm_bass() {
     b.mono(14).transpose(-12).volume(82).envelope(0, 60, 100, 16);
     b.osc(0, "meow", {{"index", 40}, {"feedback", 20}, {"crossfade", 90}});
     b.fx(0, "filter_ladder", {{"mode", 3}, {"cutoff", 76}, {"resonance", 20}});
-    b.wheel(OSC, 0, "index", 100);
+    b.wheel(FX, 0, "cutoff", 120);
     b.pressure(OSC, 0, "feedback", 100);
     return b.p;
 }
@@ -187,7 +187,7 @@ patch_t csaw_bass() {
 
 patch_t boost_bass() {
     builder b("Dub Bass", BLUE);
-    b.mono().transpose(-12).volume(96).envelope(1, 70, 90, 30);
+    b.mono().transpose(-12).volume(88).envelope(1, 70, 90, 30);
     b.osc(0, "triangle");
     b.osc(1, "sine", {{"semitone", 52}});
     b.fx(0, "booster", {{"sensitivity", 80}, {"boost", 80}});

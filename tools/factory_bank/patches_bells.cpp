@@ -27,18 +27,19 @@ patch_t church_bell() {
 
 patch_t marimba() {
     builder b("Marimba", PINK);
-    b.poly().volume(84).envelope(0, 80, 0, 40).reverb(24, 50);
+    b.poly().volume(127).envelope(0, 80, 0, 40).reverb(24, 50);
     b.osc(0, "strike", {{"timbre", 60}, {"mallet", 20}});
     b.fx(0, "modal_resonator", {{"structure", 20}, {"brightness", 50}, {"damping", 50}, {"position", 30},
                                 {"dry_wet", 127}, {"voices", 3}});
     b.wheel(FX, 0, "structure", 110);
     b.velocity(OSC, 0, "timbre", 100);
+    b.fx(4, "saturating_amplifier", {{"gain", 127}, {"dry_wet", 127}});
     return b.p;
 }
 
 patch_t vibes() {
     builder b("Vibraphone", PINK);
-    b.poly().volume(82).envelope(0, 100, 0, 60).reverb(30, 60);
+    b.poly().volume(76).envelope(0, 100, 0, 60).reverb(30, 60);
     b.osc(0, "sine").osc(1, "sine", {{"semitone", 112}});
     b.general("mix_main", "osc2", 30);
     b.fx(0, "tremolo", {{"speed", 60}, {"amount", 0}});
@@ -49,12 +50,13 @@ patch_t vibes() {
 
 patch_t glock() {
     builder b("Glockenspiel", PINK);
-    b.poly().volume(76).envelope(0, 96, 0, 60).reverb(30, 60);
+    b.poly().volume(100).envelope(0, 96, 0, 60).reverb(30, 60);
     b.transpose(12);
     b.osc(0, "strike", {{"timbre", 110}, {"mallet", 10}});
     b.fx(0, "modal_resonator", {{"structure", 70}, {"brightness", 100}, {"damping", 70}, {"dry_wet", 127},
                                 {"voices", 3}, {"quality", 2}});
-    b.wheel(FX, 0, "brightness", 20);
+    b.wheel(FX, 0, "damping", 127);
+    b.fx(4, "saturating_amplifier", {{"gain", 127}, {"dry_wet", 127}});
     return b.p;
 }
 
@@ -80,11 +82,12 @@ patch_t steel_drum() {
 
 patch_t tubular() {
     builder b("Tubular Bells", PINK);
-    b.poly().volume(76).envelope(0, 116, 0, 80).reverb(36, 70);
+    b.poly().volume(100).envelope(0, 116, 0, 80).reverb(36, 70);
     b.osc(0, "strike", {{"timbre", 90}, {"mallet", 60}});
     b.fx(0, "modal_resonator", {{"structure", 110}, {"brightness", 80}, {"damping", 100}, {"dry_wet", 127},
                                 {"voices", 2}, {"quality", 1}});
     b.wheel(FX, 0, "position", 120);
+    b.fx(4, "saturating_amplifier", {{"gain", 64}, {"dry_wet", 127}});
     return b.p;
 }
 
@@ -122,22 +125,24 @@ patch_t ring_bell() {
 
 patch_t xylo() {
     builder b("Xylophone", PINK);
-    b.poly().volume(82).envelope(0, 70, 0, 30).reverb(24, 50);
+    b.poly().volume(127).envelope(0, 70, 0, 30).reverb(24, 50);
     b.osc(0, "strike", {{"timbre", 100}, {"mallet", 0}});
     b.fx(0, "modal_resonator", {{"structure", 10}, {"brightness", 90}, {"damping", 30}, {"dry_wet", 127},
                                 {"voices", 3}});
     b.wheel(FX, 0, "damping", 110);
+    b.fx(4, "saturating_amplifier", {{"gain", 127}, {"dry_wet", 127}});
     return b.p;
 }
 
 patch_t bowl() {
     builder b("Singing Bowl", PINK);
-    b.poly().volume(76).envelope(30, 116, 0, 90).reverb(40, 80);
+    b.poly().volume(100).envelope(30, 116, 0, 90).reverb(40, 80);
     b.osc(0, "bow", {{"timbre", 40}, {"pressure", 70}});
     b.fx(0, "modal_resonator", {{"structure", 100}, {"brightness", 40}, {"damping", 110}, {"dry_wet", 127},
                                 {"voices", 2}});
-    b.wheel(FX, 0, "structure", 20);
+    b.wheel(FX, 0, "brightness", 127);
     b.pressure(OSC, 0, "pressure", 110);
+    b.fx(4, "saturating_amplifier", {{"gain", 127}, {"dry_wet", 127}});
     return b.p;
 }
 
@@ -158,7 +163,7 @@ patch_t celesta() {
     b.osc(0, "triangle").osc(1, "sine", {{"semitone", 88}});
     b.general("mix_main", "osc2", 40);
     b.fx(0, "simple_eq", {{"low_pass", 110}, {"dry_wet", 127}});
-    b.wheel(FX, 0, "low_pass", 20);
+    b.wheel(FX, 0, "low_pass", 44);
     b.velocity(GEN, 2, "osc2", 80);
     return b.p;
 }

@@ -19,7 +19,7 @@ patch_t tanpura() {
 patch_t dark_drone() {
     builder b("Abyss Drone", VIOLET);
     b.poly().transpose(-24).volume(76).envelope(70, 80, 110, 100).reverb(50, 90, 40);
-    b.osc(0, "artin_sawswarm", {{"detune", 90}, {"filter", 10}});
+    b.osc(0, "artin_sawswarm", {{"detune", 60}, {"filter", 10}});
     b.mod(0, "slow_lfo", {{"period", 8}, {"shape", 1}});
     b.mod(1, "curve", {{"input", src_mod(0)}, {"shape", 1}, {"amount", 100}});
     b.fx(0, "filter_ladder", {{"mode", 3}, {"cutoff", 60}, {"resonance", 70}});
@@ -110,7 +110,7 @@ patch_t compare_drone() {
 
 patch_t clamp_drone() {
     builder b("Clamped Motion", VIOLET);
-    b.poly().volume(74).envelope(50, 80, 110, 90).reverb(40, 80);
+    b.poly().volume(64).envelope(50, 80, 110, 90).reverb(40, 80);
     b.osc(0, "artin_morph", {{"waveform", 60}});
     b.mod(0, "lfo", {{"rate", 24}});
     b.mod(1, "clamp", {{"input", src_mod(0)}, {"min", 30}, {"max", 90}});

@@ -34,7 +34,7 @@ patch_t analog_snare() {
 
 patch_t head_snare() {
     builder b("Snare Head", GREY);
-    b.poly().volume(90).envelope(0, 60, 0, 30).reverb(24, 40);
+    b.poly().volume(36).envelope(0, 60, 0, 30).reverb(24, 40);
     b.osc(0, "strike", {{"timbre", 90}, {"mallet", 64}});
     b.fx(0, "snare_drum", {{"tuning", 64}, {"buzz", 60}, {"dry_wet", 110}});
     b.wheel(FX, 0, "buzz", 127);
@@ -67,7 +67,7 @@ patch_t tom() {
 
 patch_t noise_hat() {
     builder b("Noise Hat", GREY);
-    b.poly().volume(100).envelope(0, 36, 0, 14);
+    b.poly().volume(94).envelope(0, 36, 0, 14);
     b.osc(0, "noise");
     b.fx(0, "filter_svf", {{"mode", 2}, {"cutoff", 104}, {"resonance", 30}, {"keyfollow", 64}});
     b.wheel(FX, 0, "cutoff", 20);
@@ -98,26 +98,30 @@ patch_t corroboree_perc() {
     b.osc(0, "corroboree", {{"timbre", 60}, {"color", 80}});
     b.wheel(OSC, 0, "timbre", 127);
     b.velocity(OSC, 0, "color", 80);
+    b.fx(0, "vca", {{"level", 40}});
+    b.velocity(FX, 0, "level", 127);
     return b.p;
 }
 
 patch_t wood_block() {
     builder b("Wood Block", GREY);
-    b.poly().volume(90).envelope(0, 50, 0, 20).reverb(24, 40);
+    b.poly().volume(127).envelope(0, 50, 0, 20).reverb(24, 40);
     b.osc(0, "strike", {{"timbre", 110}, {"mallet", 100}});
-    b.fx(0, "modal_resonator", {{"structure", 0}, {"brightness", 90}, {"damping", 20}, {"dry_wet", 127},
+    b.fx(0, "modal_resonator", {{"structure", 0}, {"brightness", 90}, {"damping", 50}, {"dry_wet", 127},
                                 {"voices", 3}});
-    b.wheel(FX, 0, "structure", 60);
+    b.wheel(FX, 0, "brightness", 0);
+    b.fx(4, "saturating_amplifier", {{"gain", 127}, {"dry_wet", 127}});
     return b.p;
 }
 
 patch_t conga() {
     builder b("Conga Skin", GREY);
-    b.poly().transpose(-12).volume(90).envelope(0, 60, 0, 30).reverb(24, 40);
+    b.poly().transpose(-12).volume(110).envelope(0, 60, 0, 30).reverb(24, 40);
     b.osc(0, "strike", {{"timbre", 50}, {"mallet", 30}});
     b.fx(0, "modal_resonator", {{"structure", 40}, {"brightness", 40}, {"damping", 40}, {"dry_wet", 127},
                                 {"voices", 3}});
     b.wheel(FX, 0, "damping", 110);
+    b.fx(4, "saturating_amplifier", {{"gain", 90}, {"dry_wet", 127}});
     return b.p;
 }
 
@@ -145,7 +149,7 @@ patch_t tambourine() {
     builder b("Tambourine", GREY);
     b.poly().volume(96).envelope(0, 56, 0, 30);
     b.osc(0, "artin_twnq", {{"resonance", 90}, {"peak_distance", 90}, {"semitone", 110}});
-    b.general("mix_main", "noise", 30);
+    b.map(SRC_VELENV, GEN, 2, "noise", 90);
     b.wheel(OSC, 0, "peak_distance", 20);
     return b.p;
 }

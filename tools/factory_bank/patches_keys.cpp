@@ -7,7 +7,7 @@ namespace {
 
 patch_t e_piano() {
     builder b("Tine Piano", YELLOW);
-    b.poly().volume(80).envelope(0, 96, 20, 56).reverb(24, 50);
+    b.poly().volume(62).envelope(0, 96, 20, 56).reverb(24, 50);
     b.osc(0, "artin_fm", {{"modulation_index", 30}, {"harmonicity_ratio", 100}});
     b.osc(1, "sine");
     b.mod(0, "env_simple", {{"decay", 60}, {"sustain", 0}, {"release", 40}});
@@ -38,7 +38,7 @@ patch_t piano_table() {
     b.map(src_mod(0), OSC, 0, "sweep", 90);
     b.velocity(OSC, 0, "sweep", 90);
     b.fx(0, "simple_eq", {{"low_pass", 100}, {"dry_wet", 127}});
-    b.wheel(FX, 0, "low_pass", 20);
+    b.wheel(FX, 0, "low_pass", 44);
     return b.p;
 }
 
@@ -95,14 +95,15 @@ patch_t soft_keys() {
     b.general("mix_main", "osc2", 60);
     b.fx(0, "filter_ladder", {{"mode", 1}, {"cutoff", 76}});
     b.velocity(FX, 0, "cutoff", 100);
-    b.wheel(FX, 0, "cutoff", 110);
+    b.wheel(FX, 0, "cutoff", 127);
+    b.wheel(GEN, 2, "osc2", 127);
     return b.p;
 }
 
 patch_t va_keys() {
     builder b("Poly Synth Keys", YELLOW);
     b.poly().volume(72).envelope(0, 80, 60, 40).reverb(24, 50);
-    b.osc(0, "va", {{"waveform", 64}}).osc(1, "va", {{"waveform", 110}, {"fine", 68}});
+    b.osc(0, "va", {{"waveform", 64}}).osc(1, "va", {{"waveform", 110}, {"fine", 66}});
     b.mod(0, "env_simple", {{"decay", 60}, {"sustain", 40}});
     b.fx(0, "filter_ladder", {{"mode", 3}, {"cutoff", 64}, {"resonance", 30}});
     b.map(src_mod(0), FX, 0, "cutoff", 100);
@@ -113,9 +114,9 @@ patch_t va_keys() {
 
 patch_t rhodes_stereo() {
     builder b("Stage Suitcase", YELLOW);
-    b.poly().volume(82).envelope(0, 100, 20, 56).reverb(24, 50);
+    b.poly().volume(48).envelope(0, 100, 20, 56).reverb(24, 50);
     b.osc(0, "artin_fm", {{"modulation_index", 24}, {"harmonicity_ratio", 64}, {"topology", 1}});
-    b.fx(0, "rotary_speaker_stereo", {{"speed", 20}, {"amount", 60}});
+    b.fx(0, "rotary_speaker_stereo", {{"speed", 20}, {"amount", 40}});
     b.wheel(FX, 0, "speed", 120);
     b.velocity(OSC, 0, "modulation_index", 80);
     return b.p;
@@ -123,12 +124,14 @@ patch_t rhodes_stereo() {
 
 patch_t bell_keys() {
     builder b("Bell Keys", YELLOW);
-    b.poly().volume(80).envelope(0, 100, 10, 56).reverb(26, 60);
+    b.poly().volume(62).envelope(0, 100, 10, 56).reverb(26, 60);
     b.osc(0, "sine").osc(1, "sine", {{"semitone", 83}});
     b.general("mix_main", "osc2", 30);
     b.fx(0, "fm_operator", {{"modulation_index", 20}, {"scale", 8}, {"semitone", 76}});
     b.wheel(FX, 0, "modulation_index", 110);
-    b.velocity(FX, 0, "modulation_index", 80);
+    b.velocity(FX, 0, "modulation_index", 90);
+    b.fx(1, "vca", {{"level", 0}});
+    b.map(SRC_VELENV, FX, 1, "level", 127);
     return b.p;
 }
 
@@ -157,12 +160,12 @@ patch_t dyn_keys() {
 
 patch_t upright() {
     builder b("Upright Hammer", YELLOW);
-    b.poly().volume(84).envelope(0, 104, 0, 50).reverb(26, 60);
+    b.poly().volume(110).envelope(0, 104, 0, 50).reverb(26, 60);
     b.osc(0, "strike", {{"timbre", 80}, {"mallet", 30}});
     b.fx(0, "string_resonator", {{"structure", 40}, {"brightness", 90}, {"damping", 80}, {"position", 20},
                                  {"dry_wet", 127}, {"voices", 3}});
     b.wheel(FX, 0, "brightness", 30);
-    b.velocity(OSC, 0, "timbre", 90);
+        b.fx(4, "saturating_amplifier", {{"gain", 64}, {"dry_wet", 127}});
     return b.p;
 }
 
@@ -175,6 +178,7 @@ patch_t lofi_keys() {
     b.mod(0, "lfo", {{"rate", 30}, {"shape", 4}});
     b.map(src_mod(0), FX, 0, "depth", 76);
     b.wheel(FX, 0, "reduction", 50);
+    b.wheel(FX, 0, "depth", 127);
     return b.p;
 }
 

@@ -8,7 +8,7 @@ namespace {
 patch_t saw_lead() {
     builder b("Classic Saw Lead", RED);
     b.mono(18).volume(76).envelope(2, 60, 110, 30).reverb(20);
-    b.osc(0, "sawtooth").osc(1, "sawtooth", {{"fine", 70}});
+    b.osc(0, "sawtooth", {{"fine", 61}}).osc(1, "sawtooth", {{"fine", 67}});
     b.fx(0, "filter_ladder", {{"mode", 3}, {"cutoff", 84}, {"resonance", 30}});
     b.fx(1, "delay", {{"time", 46}, {"feedback", 40}, {"dry_wet", 24}});
     b.vibrato(0, 62, 20);
@@ -25,6 +25,7 @@ patch_t sync_lead() {
     b.map(src_mod(0), OSC, 0, "sync", 110);
     b.fx(0, "drive", {{"drive", 50}, {"dry_wet", 50}, {"oversampling", 1}});
     b.wheel(OSC, 0, "sync", 120);
+    b.wheel(FX, 0, "dry_wet", 127);
     b.pressure(FX, 0, "drive", 110);
     return b.p;
 }
@@ -46,7 +47,8 @@ patch_t sine_lead() {
     b.osc(0, "sine");
     b.vibrato(0, 64, 30);
     b.fx(0, "pingpong_delay", {{"time", 40}, {"feedback", 50}, {"dry_wet", 30}});
-    b.map(SRC_WHEEL, FX, 0, "dry_wet", 100);
+    b.map(SRC_WHEEL, FX, 0, "dry_wet", 110);
+    b.map(SRC_WHEEL, FX, 0, "feedback", 110);
     return b.p;
 }
 
@@ -64,7 +66,7 @@ patch_t fm_lead() {
 patch_t x3_lead() {
     builder b("Triple Detune", RED);
     b.mono(16).volume(72).envelope(2, 60, 110, 28);
-    b.osc(0, "artin_x3", {{"waveform", 1}, {"pitch2", 64}, {"pitch3", 76}, {"detune", 80}});
+    b.osc(0, "artin_x3", {{"waveform", 1}, {"pitch2", 64}, {"pitch3", 76}, {"detune", 66}});
     b.fx(0, "filter_ladder", {{"mode", 3}, {"cutoff", 86}});
     b.wheel(OSC, 0, "detune", 120);
     b.wheel(FX, 0, "cutoff", 90);
@@ -143,7 +145,7 @@ patch_t sawsqr_lead() {
 
 patch_t bend_lead() {
     builder b("Glide Portamento", RED);
-    b.mono(60).volume(80).envelope(2, 60, 110, 26);
+    b.mono(60).volume(74).envelope(2, 60, 110, 26);
     b.general("general", "glide_type", 0);
     b.osc(0, "sawtooth").osc(1, "square", {{"semitone", 52}});
     b.general("mix_main", "osc2", 80);

@@ -48,7 +48,7 @@ patch_t sine_organ() {
 
 patch_t combo_organ() {
     builder b("Combo Organ", ORANGE);
-    b.poly().volume(70).envelope(0, 0, 127, 8);
+    b.poly().volume(66).envelope(0, 0, 127, 8);
     b.osc(0, "square", {{"pulse_width", 64}}).osc(1, "square", {{"semitone", 76}, {"pulse_width", 30}});
     b.general("mix_main", "osc2", 70);
     b.fx(0, "filter_svf", {{"mode", 0}, {"cutoff", 96}});
@@ -80,7 +80,7 @@ patch_t reed_organ() {
 patch_t buzz_organ() {
     builder b("Buzz Organ", ORANGE);
     b.poly().volume(70).envelope(0, 0, 127, 10);
-    b.osc(0, "artin_buzz", {{"waveform", 40}, {"detune", 66}});
+    b.osc(0, "artin_buzz", {{"waveform", 40}, {"detune", 64}});
     b.fx(0, "rotary_speaker", {{"speed", 20}});
     b.wheel(FX, 0, "speed", 127);
     b.wheel(OSC, 0, "waveform", 100);

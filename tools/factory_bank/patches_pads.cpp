@@ -8,7 +8,7 @@ namespace {
 patch_t warm_pad() {
     builder b("Warm Saw Pad", TEAL);
     b.poly().volume(64).envelope(70, 80, 110, 80).reverb(30, 60);
-    b.osc(0, "sawtooth").osc(1, "sawtooth", {{"fine", 72}});
+    b.osc(0, "sawtooth", {{"fine", 61}}).osc(1, "sawtooth", {{"fine", 67}});
     b.fx(0, "filter_ladder", {{"mode", 1}, {"cutoff", 80}, {"resonance", 10}});
     b.fx(1, "chorus", {{"dry_wet", 48}, {"modulation_amount", 50}});
     b.wheel(FX, 0, "cutoff", 100);
@@ -30,7 +30,7 @@ patch_t swarm_pad() {
 
 patch_t wtx4_pad() {
     builder b("Chord Machine", TEAL);
-    b.poly().volume(58).envelope(40, 80, 110, 76).reverb(30, 60);
+    b.poly().volume(72).envelope(40, 80, 110, 76).reverb(30, 60);
     b.osc(0, "artin_wtx4", {{"morph", 40}, {"chord", 20}});
     b.mod(0, "slow_lfo", {{"period", 4}});
     b.map(src_mod(0), OSC, 0, "morph", 80);
@@ -99,7 +99,7 @@ patch_t choir_pad() {
 patch_t phase_pad() {
     builder b("Phaser Sweep Pad", TEAL);
     b.poly().volume(64).envelope(60, 80, 110, 80).reverb(30, 60);
-    b.osc(0, "va", {{"waveform", 64}}).osc(1, "va", {{"waveform", 64}, {"fine", 70}});
+    b.osc(0, "va", {{"waveform", 64}, {"fine", 61}}).osc(1, "va", {{"waveform", 64}, {"fine", 67}});
     b.fx(0, "phaser", {{"rate", 30}, {"feedback", 90}, {"dry_wet", 64}});
     b.wheel(FX, 0, "feedback", 20);
     b.wheel(FX, 0, "rate", 110);
@@ -125,14 +125,15 @@ patch_t fold_pad() {
     b.osc(0, "artin_fold", {{"fold", 20}, {"waveform", 100}});
     b.mod(0, "slow_lfo", {{"period", 6}, {"shape", 1}});
     b.map(src_mod(0), OSC, 0, "fold", 80);
-    b.wheel(OSC, 0, "fold", 120);
+    b.wheel(OSC, 0, "fold", 127);
+    b.wheel(OSC, 0, "waveform", 0);
     return b.p;
 }
 
 patch_t shimmer_pad() {
     builder b("Shimmer Pad", TEAL);
     b.poly().volume(60).envelope(60, 80, 110, 76).reverb(40, 70);
-    b.osc(0, "triangle").osc(1, "sawtooth", {{"fine", 70}});
+    b.osc(0, "triangle", {{"fine", 62}}).osc(1, "sawtooth", {{"fine", 66}});
     b.fx(0, "filter_ladder", {{"mode", 1}, {"cutoff", 86}});
     b.fx(1, "pitch_shifter", {{"pitch", 127}, {"dry_wet", 30}});
     b.fx(2, "reverb", {{"time", 80}, {"dry_wet", 40}});
@@ -146,7 +147,8 @@ patch_t vfof_pad() {
     b.osc(0, "artin_vfof", {{"vowel", 30}, {"age", 70}});
     b.mod(0, "lfo", {{"rate", 16}});
     b.map(src_mod(0), OSC, 0, "vowel", 80);
-    b.wheel(OSC, 0, "vowel", 120);
+    b.wheel(OSC, 0, "vowel", 127);
+    b.wheel(OSC, 0, "age", 0);
     b.fx(0, "chorus", {{"dry_wet", 40}, {"modulation_amount", 40}});
     return b.p;
 }
@@ -176,7 +178,7 @@ patch_t harm_pad() {
 patch_t dark_pad() {
     builder b("Dark Matter Pad", TEAL);
     b.poly().volume(66).envelope(70, 80, 110, 84).reverb(40, 70);
-    b.osc(0, "artin_x3", {{"waveform", 2}, {"pitch2", 52}, {"pitch3", 64}, {"detune", 90}});
+    b.osc(0, "artin_x3", {{"waveform", 2}, {"pitch2", 52}, {"pitch3", 64}, {"detune", 66}});
     b.fx(0, "filter_ladder", {{"mode", 3}, {"cutoff", 66}, {"resonance", 40}});
     b.fx(1, "delay", {{"time", 90}, {"feedback", 60}, {"dry_wet", 30}, {"damping", 90}});
     b.wheel(FX, 0, "cutoff", 120);
@@ -185,17 +187,18 @@ patch_t dark_pad() {
 
 patch_t bow_pad() {
     builder b("Bowed Glass Pad", TEAL);
-    b.poly().volume(70).envelope(60, 80, 110, 80).reverb(36, 70);
+    b.poly().volume(100).envelope(60, 80, 110, 80).reverb(36, 70);
     b.osc(0, "bow", {{"timbre", 70}, {"pressure", 90}});
     b.fx(0, "modal_resonator", {{"structure", 90}, {"brightness", 70}, {"damping", 90}, {"dry_wet", 127}});
     b.wheel(FX, 0, "brightness", 127);
     b.pressure(OSC, 0, "pressure", 110);
+    b.fx(4, "saturating_amplifier", {{"gain", 90}, {"dry_wet", 127}});
     return b.p;
 }
 
 patch_t meow_pad() {
     builder b("Saw FM Strings", TEAL);
-    b.poly().volume(62).envelope(56, 80, 110, 76).reverb(30, 60);
+    b.poly().volume(80).envelope(56, 80, 110, 76).reverb(30, 60);
     b.osc(0, "meow", {{"index", 10}, {"crossfade", 40}});
     b.fx(0, "chorus", {{"dry_wet", 50}, {"modulation_amount", 60}});
     b.wheel(OSC, 0, "crossfade", 120);

@@ -28,11 +28,12 @@ patch_t nylon() {
 
 patch_t sitar() {
     builder b("Sitar Strings", GREEN);
-    b.poly().volume(80).envelope(0, 104, 0, 60).reverb(26, 60);
+    b.poly().volume(110).envelope(0, 104, 0, 60).reverb(26, 60);
     b.osc(0, "strike", {{"timbre", 90}, {"mallet", 90}});
-    b.fx(0, "string_resonator", {{"structure", 100}, {"brightness", 110}, {"damping", 90}, {"position", 10},
+    b.fx(0, "string_resonator", {{"structure", 50}, {"brightness", 110}, {"damping", 90}, {"position", 10},
                                  {"dry_wet", 127}, {"voices", 3}});
-    b.wheel(FX, 0, "structure", 20);
+    b.wheel(FX, 0, "brightness", 30);
+    b.fx(4, "saturating_amplifier", {{"gain", 64}, {"dry_wet", 127}});
     return b.p;
 }
 
@@ -58,9 +59,9 @@ patch_t violin() {
     builder b("Bowed Violin", GREEN);
     b.mono(6).volume(84).envelope(40, 60, 110, 40).reverb(30, 60);
     b.osc(0, "bow", {{"timbre", 80}, {"pressure", 100}});
-    b.fx(0, "string_resonator", {{"structure", 20}, {"brightness", 100}, {"damping", 110}, {"dry_wet", 127}});
+    b.fx(0, "string_resonator", {{"structure", 0}, {"brightness", 127}, {"damping", 110}, {"dry_wet", 127}});
     b.vibrato(0, 62, 16, SRC_PRESSURE);
-    b.wheel(OSC, 0, "timbre", 20);
+    b.wheel(OSC, 0, "timbre", 40);
     return b.p;
 }
 
@@ -106,20 +107,21 @@ patch_t banjo() {
 
 patch_t dulcimer() {
     builder b("Dulcimer", GREEN);
-    b.poly().volume(80).envelope(0, 104, 0, 60).reverb(30, 60);
+    b.poly().volume(115).envelope(0, 104, 0, 60).reverb(30, 60);
     b.osc(0, "strike", {{"timbre", 100}, {"mallet", 40}});
-    b.fx(0, "string_resonator", {{"structure", 60}, {"brightness", 120}, {"damping", 96}, {"dry_wet", 127},
+    b.fx(0, "string_resonator", {{"structure", 0}, {"brightness", 120}, {"damping", 96}, {"dry_wet", 127},
                                  {"voices", 2}});
-    b.wheel(FX, 0, "position", 110);
+    b.wheel(FX, 0, "brightness", 20);
+    b.fx(4, "saturating_amplifier", {{"gain", 127}, {"dry_wet", 127}});
     return b.p;
 }
 
 patch_t synth_pluck() {
     builder b("Synth Pluck", GREEN);
     b.poly().volume(78).envelope(0, 70, 0, 36).reverb(26, 50);
-    b.osc(0, "sawtooth").osc(1, "square", {{"fine", 68}});
+    b.osc(0, "sawtooth", {{"fine", 62}}).osc(1, "square", {{"fine", 66}});
     b.mod(0, "env_simple", {{"decay", 40}, {"sustain", 0}});
-    b.fx(0, "filter_ladder", {{"mode", 3}, {"cutoff", 50}, {"resonance", 40}});
+    b.fx(0, "filter_ladder", {{"mode", 3}, {"cutoff", 50}, {"resonance", 10}});
     b.map(src_mod(0), FX, 0, "cutoff", 110);
     b.fx(1, "pingpong_delay_sync", {{"time", DIV1_8}, {"feedback", 50}, {"dry_wet", 30}});
     b.wheel(FX, 0, "cutoff", 90);

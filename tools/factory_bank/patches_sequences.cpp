@@ -86,7 +86,7 @@ patch_t euclid_pulse() {
 
 patch_t hex_gate() {
     builder b("Hex Trance Gate", BLUE);
-    b.poly().volume(66).envelope(10, 60, 110, 40).reverb(30, 60);
+    b.poly().volume(100).envelope(10, 60, 110, 40).reverb(30, 60);
     b.osc(0, "artin_sawswarm", {{"detune", 60}});
     b.mod(0, "hexadecimal_sequencer", {{"part1", 110}, {"part2", 90}, {"part3", 110}, {"part4", 60},
                                        {"trigger", TRIG_DIV1_16}, {"trig_out", OUT_TRIG2}});
@@ -117,7 +117,7 @@ patch_t sync_lfo_seq() {
     b.osc(0, "va", {{"waveform", 80}});
     b.mod(0, "lfo_sync", {{"period", DIV1_4}, {"shape", 3}});
     b.mod(1, "quantize", {{"input", src_mod(0)}, {"steps", 4}});
-    b.fx(0, "filter_ladder", {{"mode", 1}, {"cutoff", 60}, {"resonance", 70}});
+    b.fx(0, "filter_ladder", {{"mode", 3}, {"cutoff", 70}, {"resonance", 0}});
     b.map(src_mod(1), FX, 0, "cutoff", 100);
     b.wheel(FX, 0, "cutoff", 100);
     return b.p;
@@ -201,6 +201,8 @@ patch_t tent_seq() {
     b.fx(0, "fm_operator", {{"modulation_index", 30}, {"semitone", 76}});
     b.map(src_mod(0), FX, 0, "modulation_index", 100);
     b.wheel(FX, 0, "modulation_index", 110);
+    b.fx(1, "vca", {{"level", 0}});
+    b.map(SRC_VELENV, FX, 1, "level", 127);
     return b.p;
 }
 

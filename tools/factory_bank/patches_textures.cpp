@@ -20,8 +20,9 @@ patch_t granular_pad() {
     b.osc(0, "sawtooth").osc(1, "triangle", {{"semitone", 76}});
     b.fx(0, "granular_processor", {{"position", 40}, {"size", 60}, {"density", 50}, {"random", 1},
                                    {"dry_wet", 80}, {"diffusion", 60}});
-    b.wheel(FX, 0, "size", 20);
-    b.pressure(FX, 0, "pitch", 127);
+    b.wheel(FX, 0, "dry_wet", 127);
+    b.wheel(FX, 0, "pitch", 127);
+    b.pressure(FX, 0, "size", 20);
     return b.p;
 }
 
@@ -75,7 +76,7 @@ patch_t wind_noise() {
 
 patch_t noise_sweep() {
     builder b("Filtered Noise", TEAL);
-    b.poly().volume(90).envelope(40, 80, 110, 60).reverb(36, 70);
+    b.poly().volume(66).envelope(40, 80, 110, 60).reverb(36, 70);
     b.osc(0, "noise");
     b.fx(0, "filter_ladder", {{"mode", 8}, {"cutoff", 70}, {"resonance", 90}, {"keyfollow", 127}});
     b.mod(0, "lfo", {{"rate", 24}, {"shape", 1}});
@@ -93,7 +94,7 @@ patch_t xor_texture() {
     b.general("mix_aux", {{"osc1", 0}, {"osc2", 127}});
     b.fx(0, "xormod", {{"bits", 60}, {"dry_wet", 60}});
     b.fx(1, "filter_svf", {{"mode", 0}, {"cutoff", 100}});
-    b.wheel(FX, 0, "bits", 127);
+    b.wheel(FX, 0, "dry_wet", 127);
     return b.p;
 }
 
@@ -109,11 +110,11 @@ patch_t bouncing() {
 
 patch_t timbre_watch() {
     builder b("Timbre Watcher", TEAL);
-    b.poly().volume(70).envelope(20, 80, 110, 40).reverb(30, 60);
+    b.poly().volume(90).envelope(20, 80, 110, 40).reverb(30, 60);
     b.osc(0, "artin_wmap", {{"xpos", 100}});
     b.mod(0, "timbre_follower", {{"input", 3}, {"sensitivity", 90}});
-    b.fx(0, "filter_svf", {{"mode", 1}, {"cutoff", 70}, {"resonance", 60}});
-    b.map(src_mod(0), FX, 0, "cutoff", 20);
+    b.fx(0, "filter_svf", {{"mode", 0}, {"cutoff", 60}, {"resonance", 30}});
+    b.map(src_mod(0), FX, 0, "cutoff", 110);
     b.wheel(OSC, 0, "xpos", 0);
     return b.p;
 }
@@ -125,6 +126,8 @@ patch_t corroboree_tex() {
     b.mod(0, "lfo", {{"rate", 20}, {"shape", 4}});
     b.map(src_mod(0), OSC, 0, "timbre", 80);
     b.wheel(OSC, 0, "color", 20);
+    b.fx(0, "vca", {{"level", 20}});
+    b.velocity(FX, 0, "level", 127);
     return b.p;
 }
 

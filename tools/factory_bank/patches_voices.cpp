@@ -97,16 +97,18 @@ patch_t whisper() {
     builder b("Whisper Vowels", VIOLET);
     b.poly().volume(84).envelope(20, 60, 110, 40).reverb(30, 60);
     b.osc(0, "artin_vfof", {{"vowel", 50}, {"age", 64}});
-    b.general("mix_main", "noise", 50);
+    b.general("mix_main", "noise", 0);
     b.fx(0, "formant_filter", {{"vowel", 50}, {"dry_wet", 60}});
-    b.wheel(GEN, 2, "noise", 127);
+    // The breath follows the voice, and the wheel sets how much.
+    b.map(SRC_VELENV, GEN, 2, "noise", 64, {{"sidechain", SRC_WHEEL}, {"sidechain_amount", 127}});
+    b.map(SRC_VELENV, GEN, 2, "noise", 84);
     b.wheel(FX, 0, "vowel", 110);
     return b.p;
 }
 
 patch_t wah_voice() {
     builder b("Envelope Wah", VIOLET);
-    b.poly().volume(78).envelope(0, 60, 110, 30);
+    b.poly().volume(96).envelope(0, 60, 110, 30);
     b.osc(0, "va", {{"waveform", 70}});
     b.mod(0, "envelope_follower", {{"input", 3}, {"gain", 60}, {"fall_time", 40}});
     b.fx(0, "filter_svf", {{"mode", 1}, {"cutoff", 60}, {"resonance", 80}});

@@ -7,28 +7,35 @@ namespace {
 
 patch_t trumpet() {
     builder b("Trumpet", ORANGE);
-    b.mono(6).volume(84).envelope(16, 60, 110, 30).reverb(26, 50);
+    b.mono(6).volume(110).envelope(16, 60, 64, 30, 40).reverb(26, 50);
     b.osc(0, "brass", {{"timbre", 70}, {"drive", 60}, {"reflection", 60}});
+    b.fx(0, "simple_eq", {{"low_pass", 127}, {"dry_wet", 127}});
     b.wheel(OSC, 0, "growl", 110);
+    b.wheel(FX, 0, "low_pass", 30);
     b.pressure(OSC, 0, "drive", 110);
     return b.p;
 }
 
 patch_t tuba() {
     builder b("Tuba", ORANGE);
-    b.mono(6).transpose(-12).volume(86).envelope(20, 60, 110, 30).reverb(26, 50);
+    b.mono(6).transpose(-12).volume(100).envelope(20, 60, 64, 30, 40).reverb(26, 50);
     b.osc(0, "bass_brass", {{"timbre", 50}, {"drive", 60}, {"reflection", 70}});
-    b.wheel(OSC, 0, "timbre", 120);
+    b.fx(0, "simple_eq", {{"low_pass", 127}, {"dry_wet", 127}});
+    b.wheel(OSC, 0, "timbre", 127);
+    b.wheel(OSC, 0, "growl", 110);
+    b.wheel(FX, 0, "low_pass", 30);
     b.pressure(OSC, 0, "drive", 110);
     return b.p;
 }
 
 patch_t flute() {
     builder b("Concert Flute", ORANGE);
-    b.mono(8).volume(86).envelope(20, 60, 110, 30);
+    b.mono(8).volume(80).envelope(20, 60, 110, 30);
     b.general("reverb", "bypass", 1); // the model takes the whole budget
     b.osc(0, "flute");
-    b.wheel(OSC, 0, "growl", 100);
+    b.fx(0, "tremolo", {{"speed", 60}, {"amount", 0}});
+    b.wheel(FX, 0, "amount", 110);
+    b.pressure(OSC, 0, "growl", 100);
     return b.p;
 }
 
@@ -127,7 +134,7 @@ patch_t breath_tube() {
     builder b("Breath Tube", ORANGE);
     b.mono(6).volume(84).envelope(20, 60, 110, 40).reverb(30, 60);
     b.osc(0, "wind", {{"timbre", 60}, {"flow", 70}, {"color", 60}});
-    b.fx(0, "modal_resonator", {{"structure", 30}, {"brightness", 60}, {"damping", 100}, {"dry_wet", 127}});
+    b.fx(0, "string_resonator", {{"structure", 0}, {"brightness", 127}, {"damping", 100}, {"dry_wet", 127}});
     b.wheel(OSC, 0, "flow", 20);
     b.pressure(OSC, 0, "timbre", 110);
     return b.p;
