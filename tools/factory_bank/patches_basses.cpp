@@ -209,9 +209,11 @@ patch_t crossfold_bass() {
     return b.p;
 }
 
-const description patches[] = {sub_floor, acid_line,  round_moog, fm_bass,  reese,     wobble,
-                                pick_bass, dist_bass,  deep_sine,  sync_bass, wt_bass,  saw_fm_bass,
-                                comb_bass, rubber,     fold_bass,  csaw_bass, boost_bass, crossfold_bass};
+// The first programs are built from the basic waveforms, so they play on
+// every build: the host and processor tests switch between them.
+const description patches[] = {acid_line, deep_sine,  reese,     rubber,    boost_bass, wobble,
+                                crossfold_bass, sub_floor, round_moog, fm_bass, pick_bass, dist_bass,
+                                sync_bass, wt_bass,   saw_fm_bass, comb_bass, fold_bass, csaw_bass};
 
 } // namespace
 

@@ -349,10 +349,11 @@ TEST_P(FactoryBankRender, EveryPatchPlaysCleanlyInTuneAndAnswersTheWheelAndTheTo
         EXPECT_GT(f.chord_peak_db, -24.0) << "too quiet";
         EXPECT_LE(f.chord_peak_db, -1.0) << "clips";
         EXPECT_LT(f.release_ms, 10000.0) << "still sounding 10 s after the release";
-        if (pitched && known_out_of_tune(patch.name))
+        if (pitched && known_out_of_tune(patch.name)) {
             EXPECT_GT(std::fabs(f.a_cents), 5.0) << "in tune now: its row in OUT_OF_TUNE can go";
-        else if (pitched)
+        } else if (pitched) {
             EXPECT_LE(std::fabs(f.a_cents), 5.0) << "A4 out of tune: " << hz << " Hz";
+        }
         EXPECT_TRUE(std::fabs(f.wheel_centroid_pct) >= 5.0 || std::fabs(f.wheel_level_db) >= 1.0)
             << "the mod wheel changes too little";
         EXPECT_GE(f.velocity_level_db, 1.0) << "velocity 40 is not softer than 100";
