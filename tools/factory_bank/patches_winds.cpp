@@ -30,7 +30,7 @@ patch_t tuba() {
 
 patch_t flute() {
     builder b("Concert Flute", ORANGE);
-    b.mono(8).volume(80).envelope(20, 60, 110, 30);
+    b.mono(8).volume(68).envelope(20, 60, 110, 30);
     b.general("reverb", "bypass", 1); // the model takes the whole budget
     b.osc(0, "flute");
     b.fx(0, "tremolo", {{"speed", 60}, {"amount", 0}});
@@ -63,8 +63,11 @@ patch_t reed_one() {
     builder b("Windlark Reed", ORANGE);
     b.mono(6).volume(84).envelope(14, 60, 110, 30).reverb(26, 50);
     b.osc(0, "windlark", {{"preset", 0}, {"noise", 20}});
-    b.wheel(OSC, 0, "growl", 110);
+    b.wheel(OSC, 0, "noise", 127);
     b.pressure(OSC, 0, "loss_filter", 100);
+    // The model takes the level as breath; the touch sets the loudness here.
+    b.fx(0, "vca", {{"level", 30}});
+    b.velocity(FX, 0, "level", 127);
     return b.p;
 }
 
@@ -74,6 +77,9 @@ patch_t wl_flute() {
     b.osc(0, "windlark", {{"preset", 1}, {"noise", 40}});
     b.wheel(OSC, 0, "noise", 120);
     b.pressure(OSC, 0, "am_depth", 100);
+    // The model takes the level as breath; the touch sets the loudness here.
+    b.fx(0, "vca", {{"level", 30}});
+    b.velocity(FX, 0, "level", 127);
     return b.p;
 }
 
@@ -81,8 +87,11 @@ patch_t duduk() {
     builder b("Duduk", ORANGE);
     b.mono(10).volume(84).envelope(24, 60, 110, 40).reverb(30, 60);
     b.osc(0, "windlark", {{"preset", 2}, {"noise", 10}});
-    b.wheel(OSC, 0, "loss_filter", 20);
+    b.wheel(OSC, 0, "noise", 127);
     b.pressure(OSC, 0, "growl", 90);
+    // The model takes the level as breath; the touch sets the loudness here.
+    b.fx(0, "vca", {{"level", 30}});
+    b.velocity(FX, 0, "level", 127);
     return b.p;
 }
 
@@ -91,6 +100,9 @@ patch_t breezelink() {
     b.mono(8).volume(84).envelope(20, 60, 110, 30).reverb(30, 60);
     b.osc(0, "windlark", {{"preset", 3}});
     b.wheel(OSC, 0, "am_depth", 120);
+    // The model takes the level as breath; the touch sets the loudness here.
+    b.fx(0, "vca", {{"level", 30}});
+    b.velocity(FX, 0, "level", 127);
     return b.p;
 }
 

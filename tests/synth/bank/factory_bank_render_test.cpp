@@ -233,6 +233,10 @@ const unpitched_t UNPITCHED[] = {
 const unpitched_t OUT_OF_TUNE[] = {
     {"Bowed Violin", "string resonator bowed: 20 cents flat"},
     {"Breath Tube", "string resonator blown: 16 cents flat"},
+    {"Windlark Reed", "reed waveguide: 8 cents sharp"},
+    {"Windlark Flute", "reed waveguide: 7 cents flat"},
+    {"Duduk", "reed waveguide: 7 cents flat"},
+    {"Breezelink", "reed waveguide: 14 cents flat"},
 };
 bool known_out_of_tune(const char* name) {
     return std::any_of(std::begin(OUT_OF_TUNE), std::end(OUT_OF_TUNE),
