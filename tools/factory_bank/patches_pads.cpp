@@ -150,6 +150,7 @@ patch_t vfof_pad() {
     b.wheel(OSC, 0, "vowel", 127);
     b.wheel(OSC, 0, "age", 0);
     b.fx(0, "chorus", {{"dry_wet", 40}, {"modulation_amount", 40}});
+    b.wheel(FX, 0, "dry_wet", 127);
     return b.p;
 }
 
