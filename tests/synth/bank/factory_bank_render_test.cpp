@@ -284,7 +284,6 @@ TEST_P(FactoryBankRender, EveryPatchPlaysCleanlyInTuneAndAnswersTheWheelAndTheTo
     const size_t per = (PATCH_BANK_SIZE + SHARDS - 1) / SHARDS;
     auto p = std::make_unique<player>();
     std::vector<std::string> waiting;
-    std::set<std::string> stale;
     for (size_t i = shard * per; i < std::min<size_t>(PATCH_BANK_SIZE, (shard + 1) * per); ++i) {
         const patch_t& patch = bank()[i];
         const std::string name = patch.name;
