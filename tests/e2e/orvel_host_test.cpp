@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "patch/patch_defaults.h"
+#include "patch/patch_record.h"
 #include "support/signal_analysis.h"
 
 namespace {
@@ -100,8 +102,28 @@ Wav render(const std::string& name, const std::string& options) {
 
 size_t at_ms(const Wav& w, double ms) { return static_cast<size_t>(w.rate * ms / 1000.0); }
 
-// A program of the bank that holds the default patch.
-const std::string CLEAN = "--program 6";
+std::vector<patch_t> factory_bank() {
+    std::vector<patch_t> bank(PATCH_BANK_SIZE);
+    factory_bank_copy(bank.data());
+    return bank;
+}
+
+// The tests' own patch: a plain sine at the played pitch with the default
+// mappings, whatever the factory bank holds. The host restores it as the
+// current patch through the plug-in's state.
+std::string clean_patch() {
+    static const std::string path = [] {
+        const std::string file = "clean-sine.orvel-record";
+        patch_t p = patch_default();
+        std::memset(p.name, 0, sizeof p.name);
+        std::strcpy(p.name, "E2E Sine");
+        unsigned char record[PATCH_RECORD_SIZE];
+        patch_write(p, record);
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(record), sizeof record);
+        return file;
+    }();
+    return "--patch " + path;
+}
 
 } // namespace
 
@@ -123,9 +145,8 @@ TEST(HostedInstrument, AnswersTheHost) {
     EXPECT_EQ(run.value("programs"), "200");
     const auto programs = run.values("program");
     ASSERT_EQ(programs.size(), 200u);
-    EXPECT_EQ(programs[0], "0 Warm Saw Pad");
-    EXPECT_EQ(programs[5], "5 Chaos Arp Bells");
-    EXPECT_EQ(programs[199].substr(0, 4), "199 ");
+    const std::vector<patch_t> bank = factory_bank();
+    for (size_t k = 0; k < programs.size(); ++k) EXPECT_EQ(programs[k], std::to_string(k) + " " + bank[k].name);
 }
 
 struct HostedInstrumentAtRate : ::testing::TestWithParam<double> {};
@@ -136,7 +157,7 @@ TEST_P(HostedInstrumentAtRate, NoteKeepsItsPitchAtEveryBlockSize) {
         std::vector<Wav> renders;
         for (int block : {1, 17, 512, 4096}) {
             const std::string name = "pitch-" + std::to_string(int(rate)) + "-" + std::to_string(block);
-            const Wav w = render(name, CLEAN + " --seconds 1.3 --rate " + std::to_string(int(rate)) +
+            const Wav w = render(name, clean_patch() + " --seconds 1.3 --rate " + std::to_string(int(rate)) +
                                            " --block " + std::to_string(block));
             ASSERT_EQ(w.channels, 2u);
             ASSERT_EQ(w.rate, rate);
@@ -161,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(HostRates, HostedInstrumentAtRate, ::testing::Values(44
 
 TEST(HostedInstrument, FirstQuarterSecondIsSilentThenFadesInWithoutAJump) {
     for (int block : {512, 4096}) {
-        const Wav w = render("fade-" + std::to_string(block), CLEAN + " --seconds 1.2 --rate 44100 --block " +
+        const Wav w = render("fade-" + std::to_string(block), clean_patch() + " --seconds 1.2 --rate 44100 --block " +
                                                                   std::to_string(block));
         for (const auto& x : w.samples) {
             const size_t mute = at_ms(w, 250);
@@ -201,9 +222,10 @@ TEST(HostedInstrument, StateMovesIntoASecondInstance) {
     const HostRun run = host("state " + quoted(ORVEL_BUNDLE_PATH) + " --program 3");
     ASSERT_EQ(run.exit_code, 0) << run.out;
     EXPECT_EQ(run.value("saved-bank-index"), "3");
-    EXPECT_EQ(run.value("saved-current-patch"), "Drive Bass");
+    const std::string third = factory_bank()[3].name;
+    EXPECT_EQ(run.value("saved-current-patch"), third);
     EXPECT_EQ(run.value("restored-bank-index"), "3");
-    EXPECT_EQ(run.value("restored-current-patch"), "Drive Bass");
+    EXPECT_EQ(run.value("restored-current-patch"), third);
     EXPECT_EQ(run.value("states-equal"), "yes");
     // Right after the restore a program choice is the host replaying its own.
     EXPECT_EQ(run.value("replayed-bank-index"), "3");
@@ -211,7 +233,7 @@ TEST(HostedInstrument, StateMovesIntoASecondInstance) {
 }
 
 TEST(HostedInstrument, MonoOutputWithoutInputPlays) {
-    const Wav w = render("mono", CLEAN + " --seconds 1.2 --output mono --no-input --block 333");
+    const Wav w = render("mono", clean_patch() + " --seconds 1.2 --output mono --no-input --block 333");
     ASSERT_EQ(w.channels, 1u);
     const auto& x = w.samples[0];
     EXPECT_NEAR(signal_cents(signal_crossing_frequency(x.data() + at_ms(w, 700), at_ms(w, 450), w.rate), 440.0), 0.0, 0.1);
@@ -219,7 +241,7 @@ TEST(HostedInstrument, MonoOutputWithoutInputPlays) {
 }
 
 TEST(HostedInstrument, BypassedInstrumentIsSilent) {
-    const Wav w = render("bypass", CLEAN + " --seconds 1.0 --bypass --input-sine");
+    const Wav w = render("bypass", clean_patch() + " --seconds 1.0 --bypass --input-sine");
     ASSERT_EQ(w.channels, 2u);
     for (const auto& x : w.samples) EXPECT_EQ(signal_peak(x.data(), x.size()), 0.0);
 }
@@ -228,7 +250,7 @@ TEST(HostedInstrument, VolumeControllerScalesTheLevel) {
     std::vector<double> levels;
     for (int volume : {127, 90, 45, 0}) {
         const Wav w = render("cc7-" + std::to_string(volume),
-                             CLEAN + " --seconds 1.5 --block 256 --cc7 " + std::to_string(volume) + " --cc7-at 0.6");
+                             clean_patch() + " --seconds 1.5 --block 256 --cc7 " + std::to_string(volume) + " --cc7-at 0.6");
         levels.push_back(signal_rms(w.samples[0].data() + at_ms(w, 1100), at_ms(w, 350)));
     }
     for (size_t k = 1; k < levels.size(); ++k) EXPECT_LT(levels[k], 0.95 * levels[k - 1]) << k;
@@ -242,7 +264,7 @@ TEST(HostedInstrument, RendersAMidiFile) {
                                  'M', 'T', 'r', 'k', 0, 0, 0, 13,
                                  0x00, 0x90, 69, 100, 0x8A, 0x40, 0x80, 69, 0, 0x00, 0xFF, 0x2F, 0x00};
     std::ofstream("a440.mid", std::ios::binary).write(reinterpret_cast<const char*>(smf), sizeof smf);
-    const Wav w = render("midi-file", CLEAN + " --seconds 1.5 --midi a440.mid --rate 96000");
+    const Wav w = render("midi-file", clean_patch() + " --seconds 1.5 --midi a440.mid --rate 96000");
     const auto& x = w.samples[0];
     EXPECT_NEAR(signal_cents(signal_crossing_frequency(x.data() + at_ms(w, 700), at_ms(w, 550), w.rate), 440.0), 0.0, 0.1);
 }
@@ -282,7 +304,7 @@ size_t firstDifference(const Wav& a, const Wav& b, size_t from = 0) {
 }
 
 TEST(HostedInstrument, MidiProgramChangeIsHeardOnTimeInOfflineRendersAtAnySpeed) {
-    const std::string common = CLEAN + " --seconds 1.2 --offline";
+    const std::string common = clean_patch() + " --seconds 1.2 --offline";
     const Wav before = render("program-none", common + " --block 512");
     std::vector<Wav> changed;
     for (const std::string options : {" --block 64", " --block 512", " --block 4096", " --block 512 --pace"}) {
@@ -311,7 +333,7 @@ TEST(HostedInstrument, HundredProgramChangesInOneBlockEndOnTheLast) {
     std::string programs;
     for (int k = 0; k < 99; ++k) programs += std::to_string(k % 7) + ",";
     programs += "4";
-    const std::string common = CLEAN + " --seconds 1.3 --offline --block 4096 --midi-program-at 1.0";
+    const std::string common = clean_patch() + " --seconds 1.3 --offline --block 4096 --midi-program-at 1.0";
     const HostRun many = host("render " + quoted(ORVEL_BUNDLE_PATH) + " many.wav " + common + " --midi-programs " + programs);
     ASSERT_EQ(many.exit_code, 0) << many.out;
     EXPECT_EQ(many.value("final-bank-index"), "4");
@@ -331,7 +353,7 @@ TEST(HostedInstrument, EveryRetuningOfOneBlockIsHeard) {
     for (int note : {69, 118}) {
         SCOPED_TRACE(note);
         const std::string name = "retune-" + std::to_string(note);
-        const HostRun run = host("render " + quoted(ORVEL_BUNDLE_PATH) + " " + name + ".wav " + CLEAN +
+        const HostRun run = host("render " + quoted(ORVEL_BUNDLE_PATH) + " " + name + ".wav " + clean_patch() +
                                  " --seconds 1.5 --offline --block 4096 --tuning-slot 0 --retune-all 0.6 --note " +
                                  std::to_string(note));
         ASSERT_EQ(run.exit_code, 0) << run.out;

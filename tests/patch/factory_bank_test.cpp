@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "patch/factory_bank_data.h"
+#include "patch/metapatch.h"
+#include "patch/metapatch_cpu_load.h"
 #include "patch/patch_defaults.h"
 #include "patch/patch_record.h"
 
@@ -29,8 +32,7 @@ TEST_F(FactoryBank, IsACompressedBankOfDescribedPatches) {
     ASSERT_GE(factory_bank_data_size, 2u);
     EXPECT_EQ(factory_bank_data[0], 'b');
     EXPECT_EQ(factory_bank_data[1], 1);
-    EXPECT_GE(described, 4u);
-    EXPECT_LE(described, PATCH_BANK_SIZE);
+    EXPECT_EQ(described, PATCH_BANK_SIZE);
 }
 
 TEST_F(FactoryBank, CopyLeavesNoEmptySlotOtherThanTheDefault) {
@@ -78,6 +80,81 @@ TEST_F(FactoryBank, EveryPatchSurvivesItsRecord) {
         EXPECT_TRUE(patch_equal(back, bank[i]));
         EXPECT_EQ(0, std::memcmp(back.param, bank[i].param, PATCH_PARAM_BYTES)) << "slot " << i;
     }
+}
+
+// Written again, the patches give the very bytes the program carries.
+TEST_F(FactoryBank, WritesBackToTheSameBytes) {
+    std::vector<unsigned char> again(PATCH_BANK_WRITE_MAX);
+    again.resize(patch_bank_write(raw.data(), described, again.data()));
+    ASSERT_EQ(again.size(), factory_bank_data_size);
+    EXPECT_EQ(0, std::memcmp(again.data(), factory_bank_data, again.size()));
+}
+
+bool name_character(char c) {
+    static const std::string others = " \"-_+()[]{}!.;,:=$*%@#&'/\\?|";
+    return std::isalnum(static_cast<unsigned char>(c)) || others.find(c) != std::string::npos;
+}
+
+TEST_F(FactoryBank, NamesAreShortUniqueAndOfTheNameCharacters) {
+    std::set<std::string> names;
+    for (unsigned long i = 0; i < described; ++i) {
+        const std::string name = bank[i].name;
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(name.empty());
+        EXPECT_LE(name.size(), PATCH_NAME_CHARS);
+        EXPECT_TRUE(names.insert(name).second) << "used twice";
+        EXPECT_NE(name.front(), ' ');
+        EXPECT_NE(name.back(), ' ');
+        for (char c : name) EXPECT_TRUE(name_character(c)) << "character " << int(c);
+    }
+}
+
+// The bank is the manual of sounds: every oscillator, effect and modulator
+// type is heard in at least one patch.
+TEST_F(FactoryBank, EveryModuleTypeIsInSomePatch) {
+    for (unsigned char s : {METAPATCH_SECTION_OSC, METAPATCH_SECTION_FX, METAPATCH_SECTION_MOD}) {
+        std::set<unsigned> used;
+        for (unsigned long i = 0; i < described; ++i)
+            for (unsigned char slot = 0; slot < metapatch_section[s].slot_count; ++slot)
+                used.insert(metapatch_module_param(bank[i].param, {s, slot})[0]);
+        for (unsigned t = 1; t < metapatch_section[s].type_count; ++t)
+            EXPECT_TRUE(used.count(t)) << metapatch_section[s].id << " " << metapatch_section[s].modules[t].id
+                                       << " is in no factory patch";
+    }
+}
+
+// Whatever the global voice setting, a patch plays as it was designed; every
+// one answers the mod wheel (controller 1, alone or through the matrix morph);
+// none costs more than the load the random patches are held to.
+TEST_F(FactoryBank, EveryPatchSetsItsPolyphonyAnswersTheWheelAndFitsTheLoad) {
+    constexpr unsigned char CTRL1 = 2;
+    for (unsigned long i = 0; i < described; ++i) {
+        const patch_t& p = bank[i];
+        SCOPED_TRACE(p.name);
+        const unsigned char* general = metapatch_module_param(p.param, {METAPATCH_SECTION_GENERAL, 0});
+        EXPECT_NE(general[7], 0) << "plays in the global polyphony mode";
+        bool wheel = false;
+        for (unsigned char m = 0; m < metapatch_section[METAPATCH_SECTION_MAPPINGS].slot_count; ++m) {
+            const unsigned char* mapping = metapatch_module_param(p.param, {METAPATCH_SECTION_MAPPINGS, m});
+            // An amount, or a sidechain that gives it one (a vibrato on the wheel).
+            wheel |= mapping[0] == CTRL1 && (mapping[3] != 64 || mapping[9] != 0);
+        }
+        EXPECT_TRUE(wheel) << "no mapping from the mod wheel";
+        EXPECT_LE(metapatch_cpu_load(p.param), 85.0f);
+    }
+}
+
+// One colour per group: the bank is a run of groups, each in its own colour,
+// and no colour run is a stray patch.
+TEST_F(FactoryBank, GroupsAreRunsOfOneColour) {
+    std::vector<std::pair<unsigned, unsigned long>> runs;
+    for (unsigned long i = 0; i < described; ++i) {
+        const unsigned colour = patch_metadata(bank[i]).color;
+        if (runs.empty() || runs.back().first != colour) runs.push_back({colour, 0});
+        ++runs.back().second;
+    }
+    EXPECT_GE(runs.size(), 10u);
+    for (const auto& run : runs) EXPECT_GE(run.second, 10u) << "a run of colour " << run.first;
 }
 
 } // namespace

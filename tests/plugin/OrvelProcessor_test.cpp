@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "patch/patch_defaults.h"
+#include "patch/patch_record.h"
 #include "plugin/OrvelProcessor.h"
 #include "plugin/OrvelStateXML.h"
 #include "support/alloc_counter.h"
@@ -86,9 +87,9 @@ TEST_F(Processor, AnswersTheHost) {
     EXPECT_STREQ(JucePlugin_VersionString, "1.3.1");
 
     EXPECT_EQ(p->getNumPrograms(), 200);
-    EXPECT_EQ(p->getProgramName(0), "Warm Saw Pad");
-    EXPECT_EQ(p->getProgramName(1), "Bell Tines");
-    EXPECT_EQ(p->getProgramName(199), juce::String(patch_default().name));
+    std::vector<patch_t> factory(PATCH_BANK_SIZE);
+    factory_bank_copy(factory.data());
+    for (int k : {0, 1, 199}) EXPECT_EQ(p->getProgramName(k), juce::String(factory[size_t(k)].name)) << k;
     EXPECT_TRUE(p->getProgramName(200).isEmpty());
     EXPECT_TRUE(p->getProgramName(-1).isEmpty());
 }

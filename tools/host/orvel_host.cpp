@@ -32,9 +32,10 @@ constexpr int PHRASE_NOTE = 69;
 
 const char* const USAGE =
     "usage: orvel_host info BUNDLE\n"
-    "       orvel_host render BUNDLE OUT.wav [--rate HZ] [--block N] [--seconds S] [--program P]\n"
+    "       orvel_host render BUNDLE OUT.wav [--rate HZ] [--block N] [--seconds S] [--program P] [--patch FILE]\n"
     "                  [--midi-program P] [--midi-programs P,P,...] [--midi-program-at S]\n"
-    "                  [--retune-all S] [--tuning-slot N] [--midi FILE.mid] [--phrase note|demo] [--note N]\n"
+    "                  [--retune-all S] [--tuning-slot N] [--midi FILE.mid] [--phrase note|demo|showcase]\n"
+    "                  [--programs P,P,...] [--section S] [--note N]\n"
     "                  [--cc7 V] [--cc7-at S] [--output mono|stereo] [--no-input] [--input-sine] [--bypass]\n"
     "                  [--offline] [--pace]\n"
     "       orvel_host state BUNDLE [--program P]\n"
@@ -200,6 +201,23 @@ juce::MidiBuffer phrase(const Options& o, double rate, int total) {
             midi.addEvent(juce::MidiMessage::noteOn(1, notes[k], 0.8f), at);
             midi.addEvent(juce::MidiMessage::noteOff(1, notes[k]), at + step - 1);
         }
+    } else if (which == "showcase") {
+        // One section per program of --programs: the change, a chord, then a
+        // short line over it.
+        const int section = (int)(number(o, "section", 2.5) * rate);
+        const auto programs = juce::StringArray::fromTokens(has(o, "programs") ? o.at("programs") : "0", ",", "");
+        for (int k = 0; k < programs.size(); ++k) {
+            const int start = k * section;
+            if (start >= total) break;
+            midi.addEvent(juce::MidiMessage::programChange(1, programs[k].getIntValue()), start);
+            const auto note = [&](int n, double from, double to, float velocity) {
+                midi.addEvent(juce::MidiMessage::noteOn(1, n, velocity), start + (int)(from * rate));
+                midi.addEvent(juce::MidiMessage::noteOff(1, n), start + (int)(to * rate));
+            };
+            for (int n : {57, 60, 64}) note(n, 0.05, 1.0, 0.75f);
+            const int line[] = {69, 67, 64, 72};
+            for (int m = 0; m < 4; ++m) note(line[m], 1.05 + 0.3 * m, 1.05 + 0.3 * m + 0.27, 0.85f);
+        }
     } else {
         midi.addEvent(juce::MidiMessage::noteOn(1, (int)number(o, "note", PHRASE_NOTE), 0.8f), 0);
     }
@@ -260,6 +278,37 @@ juce::AudioProcessorParameter* parameterNamed(juce::AudioPluginInstance& instanc
     return nullptr;
 }
 
+// Makes the 1024-byte patch record in `path` the current patch, the way a
+// host restores a project: through the plug-in's own state.
+bool restorePatch(juce::AudioPluginInstance& instance, const juce::String& path) {
+    juce::MemoryBlock record;
+    if (!juce::File::getCurrentWorkingDirectory().getChildFile(path).loadFileAsData(record) || record.getSize() != 1024) {
+        std::fprintf(stderr, "%s holds no patch record\n", path.toRawUTF8());
+        return false;
+    }
+    juce::MemoryBlock hostState;
+    instance.getStateInformation(hostState);
+    std::unique_ptr<juce::XmlElement> outer = xmlIn(hostState);
+    auto* component = outer != nullptr ? outer->getChildByName("IComponent") : nullptr;
+    juce::MemoryBlock componentState;
+    if (component == nullptr || !componentState.fromBase64Encoding(component->getAllSubText())) return false;
+    std::unique_ptr<juce::XmlElement> state = xmlIn(componentState);
+    auto* current = state != nullptr ? state->getChildByName("CurrentPatch") : nullptr;
+    if (current == nullptr) return false;
+    current->removeAllAttributes();
+    current->deleteAllChildElements();
+    current->setAttribute("name", juce::String(static_cast<const char*>(record.getData()) + 2));
+    current->addTextElement(juce::Base64::toBase64(record.getData(), record.getSize()));
+    juce::MemoryBlock newComponent, newHost;
+    juce::AudioProcessor::copyXmlToBinary(*state, newComponent);
+    component->deleteAllTextElements();
+    component->addTextElement(newComponent.toBase64Encoding());
+    juce::AudioProcessor::copyXmlToBinary(*outer, newHost);
+    instance.setStateInformation(newHost.getData(), (int)newHost.getSize());
+    settle(PROGRAM_SETTLE_MS);
+    return true;
+}
+
 int render(Host& host, const juce::String& outPath, const Options& o) {
     const double rate = number(o, "rate", 48000);
     const int block = juce::jmax(1, (int)number(o, "block", 512));
@@ -279,6 +328,10 @@ int render(Host& host, const juce::String& outPath, const Options& o) {
     instance->prepareToPlay(rate, block);
     if (!chooseProgram(*instance, (int)number(o, "program", -1))) {
         std::fprintf(stderr, "the program choice did not arrive\n");
+        return EXIT_RENDER;
+    }
+    if (has(o, "patch") && !restorePatch(*instance, o.at("patch"))) {
+        std::fprintf(stderr, "the patch did not arrive through the state\n");
         return EXIT_RENDER;
     }
     if (has(o, "tuning-slot")) {
