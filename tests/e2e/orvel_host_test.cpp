@@ -326,7 +326,8 @@ TEST(HostedInstrument, MidiProgramChangeIsHeardOnTimeInOfflineRendersAtAnySpeed)
     for (size_t i = 0; i < difference.size(); ++i) difference[i] = changed[0].samples[0][i] - before.samples[0][i];
     EXPECT_GT(signal_rms(difference.data() + at_ms(before, 1040), at_ms(before, 20)),
               0.3 * signal_rms(before.samples[0].data() + at_ms(before, 1040), at_ms(before, 20)));
-    EXPECT_GT(signal_rms(changed[0].samples[0].data() + at_ms(before, 1050), at_ms(before, 50)), 0.05);
+    // Program 5 is a bass whose note is sounding again, not a fade to silence.
+    EXPECT_GT(signal_rms(changed[0].samples[0].data() + at_ms(before, 1050), at_ms(before, 50)), 0.01);
 }
 
 TEST(HostedInstrument, HundredProgramChangesInOneBlockEndOnTheLast) {

@@ -49,13 +49,8 @@ const waiting_type_t WAITING_TYPES[] = {
     {METAPATCH_SECTION_OSC, "artin_prtc"}, {METAPATCH_SECTION_OSC, "artin_qpsk"},
     {METAPATCH_SECTION_OSC, "artin_pluk"}, {METAPATCH_SECTION_OSC, "artin_bowd"},
     {METAPATCH_SECTION_OSC, "artin_blow"}, {METAPATCH_SECTION_OSC, "artin_flut"},
-    // Exciters, reed and wind models, the noise oscillator.
-    {METAPATCH_SECTION_OSC, "bow"}, {METAPATCH_SECTION_OSC, "wind"}, {METAPATCH_SECTION_OSC, "strike"},
-    {METAPATCH_SECTION_OSC, "windlark"}, {METAPATCH_SECTION_OSC, "brass"}, {METAPATCH_SECTION_OSC, "bass_brass"},
-    {METAPATCH_SECTION_OSC, "flute"}, {METAPATCH_SECTION_OSC, "pocketsax"}, {METAPATCH_SECTION_OSC, "cylysax"},
-    {METAPATCH_SECTION_OSC, "corroboree"},
-    // Virtual-analog, wavetable, formant and FM models.
-    {METAPATCH_SECTION_OSC, "va"}, {METAPATCH_SECTION_OSC, "meow"}, {METAPATCH_SECTION_OSC, "artin_sub"},
+    // Virtual-analog shapes, wavetable, formant and FM macro-oscillator models.
+    {METAPATCH_SECTION_OSC, "artin_sub"},
     {METAPATCH_SECTION_OSC, "artin_csaw"}, {METAPATCH_SECTION_OSC, "artin_morph"},
     {METAPATCH_SECTION_OSC, "artin_sawsqr"}, {METAPATCH_SECTION_OSC, "artin_fold"},
     {METAPATCH_SECTION_OSC, "artin_sync"}, {METAPATCH_SECTION_OSC, "artin_x3"},
@@ -67,22 +62,10 @@ const waiting_type_t WAITING_TYPES[] = {
     {METAPATCH_SECTION_OSC, "artin_wmap"}, {METAPATCH_SECTION_OSC, "artin_wlin"},
     {METAPATCH_SECTION_OSC, "artin_wtx4"},
     // Effects.
-    {METAPATCH_SECTION_FX, "modal_resonator"}, {METAPATCH_SECTION_FX, "string_resonator"},
-    {METAPATCH_SECTION_FX, "snare_drum"}, {METAPATCH_SECTION_FX, "formant_filter"},
-    {METAPATCH_SECTION_FX, "comb_filter"}, {METAPATCH_SECTION_FX, "filter_bank"},
-    {METAPATCH_SECTION_FX, "filter_svf"}, {METAPATCH_SECTION_FX, "filter_ladder"},
-    {METAPATCH_SECTION_FX, "simple_eq"}, {METAPATCH_SECTION_FX, "vca"}, {METAPATCH_SECTION_FX, "tremolo"},
-    {METAPATCH_SECTION_FX, "noise_gate"}, {METAPATCH_SECTION_FX, "compressor"}, {METAPATCH_SECTION_FX, "booster"},
-    {METAPATCH_SECTION_FX, "crossfader"},
-    {METAPATCH_SECTION_FX, "rotary_speaker_stereo"}, 
-    {METAPATCH_SECTION_FX, "phaser"}, {METAPATCH_SECTION_FX, "pitch_shifter"},
-    {METAPATCH_SECTION_FX, "rotary_speaker"}, {METAPATCH_SECTION_FX, "fm_operator"},
-    {METAPATCH_SECTION_FX, "delay"}, {METAPATCH_SECTION_FX, "delay_sync"},
-    {METAPATCH_SECTION_FX, "pingpong_delay"}, {METAPATCH_SECTION_FX, "pingpong_delay_sync"},
-    {METAPATCH_SECTION_FX, "chorus"}, {METAPATCH_SECTION_FX, "granular_processor"},
+    {METAPATCH_SECTION_FX, "formant_filter"},
 };
-// Every modulator type waits for its model too, until the library is built.
-constexpr bool ALL_MODULATORS_WAIT = true;
+// Every modulator type is built; a modulator missing from the engine fails.
+constexpr bool ALL_MODULATORS_WAIT = false;
 
 bool listed_as_waiting(unsigned char section, const char* id) {
     if (section == METAPATCH_SECTION_MOD) return ALL_MODULATORS_WAIT;
