@@ -14,7 +14,7 @@ namespace {
 // must refuse each of them until its model is written, and this list shrinks
 // as they arrive.
 const std::vector<std::string> still_missing = {
-    "modal_resonator", "string_resonator", "snare_drum", "formant_filter", "comb_filter",
+    "modal_resonator", "string_resonator", "snare_drum", "comb_filter",
     "filter_bank", "filter_svf", "filter_ladder", "simple_eq", "vca",
     "tremolo", "noise_gate", "compressor", "booster", "crossfader",
     "rotary_speaker_stereo", "chorus", "phaser", "pitch_shifter", "rotary_speaker",

@@ -1,0 +1,110 @@
+// The four players of the shared wave bank: a sweep through one of twenty
+// wavetables (WTBL), a two-dimensional map (WMAP), a line through the whole
+// bank with a choice of interpolation (WLIN) and four voices in a chord (WTx4).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "synth/osc/dsp_artin_fixed.h"
+#include "synth/osc/dsp_artin_wavetable_waves.h"
+#include "synth/osc/synth_dsp_osc_artin_va.h"
+
+constexpr unsigned DSP_ARTIN_WTBL_RECORD = 18;
+constexpr unsigned DSP_ARTIN_WTBL_TABLES = 20;
+constexpr unsigned DSP_ARTIN_WLIN_WAVES = 64;
+constexpr unsigned DSP_ARTIN_WTX4_WAVES = 33;
+constexpr unsigned DSP_ARTIN_WTX4_CHORDS = 17;
+
+// [0] the number of segments the sweep crosses, [1..17] the waves.
+extern const uint8_t dsp_artin_wtbl_definition[DSP_ARTIN_WTBL_TABLES][DSP_ARTIN_WTBL_RECORD];
+extern const uint8_t dsp_artin_wavetable_map[256];
+extern const uint8_t dsp_artin_wlin_line[DSP_ARTIN_WLIN_WAVES];
+extern const uint8_t dsp_artin_wtx4_line[DSP_ARTIN_WTX4_WAVES];
+extern const int16_t dsp_artin_wtx4_chords[DSP_ARTIN_WTX4_CHORDS][3];
+
+// A wave sample at a phase, interpolated, as a signed 16-bit value.
+inline int32_t dsp_artin_wave_read(const uint8_t* w, uint32_t phase) {
+    const uint32_t k = phase >> 25;
+    const uint32_t f = (phase >> 1) & 0xFFFFFFu;
+    const int32_t u = int32_t(w[k]) * 256 + int32_t((int64_t(int32_t(w[k + 1]) - int32_t(w[k])) * f) >> 16);
+    return u - 32768;
+}
+// The same without interpolation, on every m + 1-th byte (m = ~1 or ~7).
+inline int32_t dsp_artin_wave_read_stepped(const uint8_t* w, uint32_t phase, uint32_t mask) {
+    return (int32_t(w[(phase >> 25) & mask]) - 128) * 256;
+}
+
+// The wavetable (0..19) a table control of 0..32767 selects.
+inline unsigned dsp_artin_wtbl_index(int32_t control) { return unsigned((20 * control) >> 15); }
+// The table control of a decoded byte.
+inline int32_t dsp_artin_wtbl_control(float byte) { return int32_t(byte * 255.99219f); }
+
+struct dsp_artin_wtbl {
+    uint32_t phase = 0;
+    uint32_t sweep = 0;
+    unsigned table = 0;
+    int32_t control = 0; // the last control that moved the table
+
+    void set_table(int32_t control);
+    void process(float* out, size_t count, float increment);
+};
+
+class synth_dsp_osc_artin_wtbl final : public synth_dsp_osc {
+public:
+    void process(synth_dsp_osc_process_param_t& p) override;
+    unsigned table() const { return kernel_.table; }
+
+private:
+    dsp_artin_wtbl kernel_;
+    dsp_artin_control sweep_;
+};
+
+struct dsp_artin_wmap {
+    uint32_t phase = 0;
+    unsigned x = 0, y = 0;
+    uint32_t x_fraction = 0, y_fraction = 0;
+    void process(float* out, size_t count, float increment);
+};
+
+class synth_dsp_osc_artin_wmap final : public synth_dsp_osc {
+public:
+    void process(synth_dsp_osc_process_param_t& p) override;
+
+private:
+    dsp_artin_wmap kernel_;
+    dsp_artin_control x_, y_;
+};
+
+struct dsp_artin_wlin {
+    uint32_t phase = 0;
+    int32_t smoothed_position = 0, previous_position = 0;
+    int32_t quality = 0;
+    void process(float* out, size_t count, float increment, float position);
+};
+
+class synth_dsp_osc_artin_wlin final : public synth_dsp_osc {
+public:
+    void process(synth_dsp_osc_process_param_t& p) override;
+
+private:
+    dsp_artin_wlin kernel_;
+    dsp_artin_control position_, quality_;
+};
+
+struct dsp_artin_wtx4 {
+    uint32_t phase[4] = {};
+    int32_t morph = 0;
+    unsigned chord = 0;
+    uint32_t chord_fraction = 0;
+    void process(float* out, size_t count, float note);
+};
+
+class synth_dsp_osc_artin_wtx4 final : public synth_dsp_osc {
+public:
+    void process(synth_dsp_osc_process_param_t& p) override;
+
+private:
+    dsp_artin_wtx4 kernel_;
+    dsp_artin_control morph_, chord_;
+};
