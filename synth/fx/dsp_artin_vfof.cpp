@@ -65,7 +65,7 @@ float dsp_artin_vfof_clip(float y) {
     return y * (y2 + 27.0f) / (9.0f * y2 + 27.0f);
 }
 
-void dsp_artin_vfof::process_fx(float* block, size_t count) {
+void dsp_artin_vfof::process_fx(float* __restrict block, size_t count) {
     for (size_t n = 0; n < count; ++n) {
         // Inputs past +-1 wrap in the 16-bit conversion, as the filters expect.
         const float scaled = block[n] * 32767.0f;

@@ -4,6 +4,7 @@
 // A phase is an unsigned 32-bit fraction of a cycle; samples are 16-bit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "synth/osc/dsp_artin_tables.h"
@@ -53,6 +54,21 @@ inline uint32_t dsp_artin_increment(int32_t p) {
     const uint32_t b = dsp_mtof32_table[unsigned(i) + 1];
     const uint32_t v = a + uint32_t((uint64_t(b - a) * uint32_t(r & 15)) >> 4);
     return v >> (n + 1);
+}
+
+// A fixed increment moving linearly across a block from the previous
+// block's value to the new one; the target is stored as the next start.
+struct dsp_artin_increment_ramp {
+    int64_t value, step;
+    uint32_t next() {
+        value += step;
+        return uint32_t(value);
+    }
+};
+inline dsp_artin_increment_ramp dsp_artin_ramp(float& previous, float target, size_t count) {
+    const int64_t from = dsp_artin_fix(previous), to = dsp_artin_fix(target);
+    previous = target;
+    return {from, (to - from) / int64_t(count)};
 }
 
 // Routine 2: a 257-entry table read at a phase, interpolating by its low bits.

@@ -17,15 +17,13 @@ void dsp_artin_saw_square::set_timbre(int32_t timbre) {
     square_threshold = DSP_ARTIN_HALF_CYCLE - 65536u * uint32_t(timbre < SQUARE_WIDEST ? timbre : SQUARE_WIDEST);
 }
 
-void dsp_artin_saw_square::process(float* out, size_t count, float increment, float blend) {
-    const float n = float(count);
-    const float increment_step = (increment - previous_increment) / n;
-    const float blend_step = (blend - previous_blend) / n;
-    float f = previous_increment, b = previous_blend;
+void dsp_artin_saw_square::process(float* __restrict out, size_t count, float increment, float blend) {
+    const float blend_step = (blend - previous_blend) / float(count);
+    float b = previous_blend;
+    dsp_artin_increment_ramp ramp = dsp_artin_ramp(previous_increment, increment, count);
     for (size_t i = 0; i < count; ++i) {
-        f += increment_step;
         b += blend_step;
-        const uint32_t fixed = dsp_artin_fix(f);
+        const uint32_t fixed = ramp.next();
         int32_t saw = 0, square = 0;
         if (fixed > 65535u) {
             saw = dsp_artin_variable_saw_step(saw_phase, saw_next, saw_high, fixed, saw_threshold);
@@ -35,12 +33,11 @@ void dsp_artin_saw_square::process(float* out, size_t count, float increment, fl
         const int32_t s = int32_t((int64_t((square * SQUARE_GAIN) >> 16) * e + int64_t(saw) * (65535 - e)) >> 16);
         out[i] = float(s) * DSP_ARTIN_OUTPUT_SCALE;
     }
-    previous_increment = increment;
     previous_blend = blend;
 }
 
 template <class Shape, size_t N>
-void dsp_artin_multiple<Shape, N>::process(float* out, size_t count, float note) {
+void dsp_artin_multiple<Shape, N>::process(float* __restrict out, size_t count, float note) {
     // The increments move linearly between those of the previous and the new
     // note: across one block the same as ramping the note itself.
     float from[N], step[N];
@@ -88,7 +85,7 @@ uint32_t dsp_artin_comb_delay(int32_t p) {
     return d >= (1u << 29) ? 0u : d;
 }
 
-void dsp_artin_saw_comb::process(int16_t* line, float* out, size_t count, float note) {
+void dsp_artin_saw_comb::process(int16_t* __restrict line, float* __restrict out, size_t count, float note) {
     const int32_t c = int16_t(int32_t((tuning + note) * 128.0f));
     delay_pitch = (15 * delay_pitch + c) >> 4;
     const int32_t p = delay_pitch < 16384 ? delay_pitch : 16384;
@@ -97,12 +94,9 @@ void dsp_artin_saw_comb::process(int16_t* line, float* out, size_t count, float 
     // sample reads the newest sample, never the oldest.
     const uint32_t whole = (d >> 16) > 0 ? (d >> 16) : 1u;
     const int32_t fraction = int32_t((d >> 1) & 32767u);
-    const float target = dsp_artin_float_increment(clamp_note(note));
-    const float step = (target - previous_increment) / float(count);
-    float f = previous_increment;
+    dsp_artin_increment_ramp ramp = dsp_artin_ramp(previous_increment, dsp_artin_float_increment(clamp_note(note)), count);
     for (size_t i = 0; i < count; ++i) {
-        f += step;
-        const int32_t saw = dsp_artin_saw_process(phase, next, dsp_artin_fix(f));
+        const int32_t saw = dsp_artin_saw_process(phase, next, ramp.next());
         const unsigned at = (write - whole) & (LINE - 1);
         const int32_t y0 = line[at];
         const int32_t y1 = line[(at - 1) & (LINE - 1)];
@@ -111,5 +105,4 @@ void dsp_artin_saw_comb::process(int16_t* line, float* out, size_t count, float 
         out[i] = float(dsp_artin_clip16((saw + 2 * y) >> 1)) * DSP_ARTIN_OUTPUT_SCALE;
         write = (write + 1) & (LINE - 1);
     }
-    previous_increment = target;
 }

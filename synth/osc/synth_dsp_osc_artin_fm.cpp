@@ -22,7 +22,7 @@ struct amount_ramp {
 
 } // namespace
 
-void dsp_artin_fm::process(float* out, size_t count, float note) {
+void dsp_artin_fm::process(float* __restrict out, size_t count, float note) {
     const int32_t p = dsp_artin_pitch(note);
     const uint32_t ic = carrier_increment(p);
     const uint32_t mi = dsp_artin_increment(dsp_artin_clamp(p + modulator_offset, DSP_ARTIN_PITCH_LOW, DSP_ARTIN_PITCH_TOP)) >> 1;
@@ -36,7 +36,7 @@ void dsp_artin_fm::process(float* out, size_t count, float note) {
     previous_amount = amount;
 }
 
-void dsp_artin_fbfm::process(float* out, size_t count, float note) {
+void dsp_artin_fbfm::process(float* __restrict out, size_t count, float note) {
     const int32_t p = dsp_artin_pitch(note);
     const uint32_t ic = carrier_increment(p);
     const uint32_t mi = dsp_artin_increment(dsp_artin_clamp(p + modulator_offset, DSP_ARTIN_PITCH_LOW, DSP_ARTIN_PITCH_TOP)) >> 1;
@@ -57,7 +57,7 @@ void dsp_artin_fbfm::process(float* out, size_t count, float note) {
     previous_amount = amount;
 }
 
-void dsp_artin_wtfm::process(float* out, size_t count, float note) {
+void dsp_artin_wtfm::process(float* __restrict out, size_t count, float note) {
     const int32_t p = dsp_artin_pitch(note);
     const uint32_t ic = carrier_increment(p);
     const int32_t mp = p + modulator_offset;
@@ -79,7 +79,9 @@ void synth_dsp_osc_artin_fm::process(synth_dsp_osc_process_param_t& p) {
     float ratio = ratio_.unit(p, BYTE_RATIO) + FINE_RANGE * fine;
     ratio = ratio < 0.0f ? 0.0f : (ratio > 1.0f ? 1.0f : ratio);
     const int32_t r16 = dsp_artin_q15(ratio);
-    const int32_t offset = ((r16 - 16384) >> 1) + 1536;
+    // The middle of the ratio control (Q = 16383) is 1:1 exactly, so that the
+    // default patch does not beat against itself.
+    const int32_t offset = ((r16 - 16383) >> 1) + 1536;
     const float note = synth_dsp_osc_note(p);
     switch (unsigned(synth_dsp_osc_value(p, BYTE_TOPOLOGY))) {
     case 1:

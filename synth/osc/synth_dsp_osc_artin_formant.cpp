@@ -18,7 +18,7 @@ inline int32_t sine16(uint32_t phase) { return dsp_artin_table_read(dsp_artin_si
 
 // ---- ZPDF ----
 
-void dsp_artin_digital::process(float* out, size_t count, float note, dsp_artin_digital_mode_t mode, float cutoff,
+void dsp_artin_digital::process(float* __restrict out, size_t count, float note, dsp_artin_digital_mode_t mode, float cutoff,
                                 float waveform) {
     static constexpr uint32_t RESET[4] = {0, 0x80000000u, 0x40000000u, 0x80000000u};
     const int32_t shape = dsp_artin_q15(waveform);
@@ -94,7 +94,7 @@ inline float formant_increment(const synth_dsp_osc_process_param_t& p, unsigned 
 
 } // namespace
 
-void dsp_macro_vosim::process(float* out, size_t count, float carrier, float formant1, float formant2, float shape) {
+void dsp_macro_vosim::process(float* __restrict out, size_t count, float carrier, float formant1, float formant2, float shape) {
     const float n = float(count);
     const float dc = (carrier - previous_carrier) / n;
     const float d1 = (formant1 - previous_formant[0]) / n;
@@ -230,7 +230,7 @@ void dsp_artin_vowl::update() {
     noise = 0;
 }
 
-void dsp_artin_vowl::process(float* out, size_t count, float increment) {
+void dsp_artin_vowl::process(float* __restrict out, size_t count, float increment) {
     const uint32_t i = dsp_artin_fix(increment);
     const int16_t* shaper = dsp_artin_waveshape_moderate_overdrive.data();
     for (size_t n = 0; n < count; ++n) {
@@ -275,15 +275,23 @@ void synth_dsp_osc_artin_vowl::process(synth_dsp_osc_process_param_t& p) {
 void synth_dsp_osc_artin_vfof::process(synth_dsp_osc_process_param_t& p) {
     kernel_.set(vowel_.unit(p, BYTE_A), age_.unit(p, BYTE_B));
     const uint32_t i = dsp_artin_fix(synth_dsp_osc_increment(p));
+    // State in locals, so that it stays in registers while the output is written.
+    dsp_artin_vfof bank = kernel_;
+    uint32_t phase = phase_;
+    int32_t next = next_sample_;
+    float* __restrict out = p.output;
     for (size_t n = 0; n < SYNTH_CHUNK; ++n) {
-        const int32_t e = dsp_artin_saw_process(phase_, next_sample_, i);
-        p.output[n] = float(kernel_.filter_sum(e)) * DSP_ARTIN_OUTPUT_SCALE;
+        const int32_t e = dsp_artin_saw_process(phase, next, i);
+        out[n] = float(bank.filter_sum(e)) * DSP_ARTIN_OUTPUT_SCALE;
     }
+    kernel_ = bank;
+    phase_ = phase;
+    next_sample_ = next;
 }
 
 // ---- HARM ----
 
-void dsp_artin_harmonics::process(float* out, size_t count, float increment) {
+void dsp_artin_harmonics::process(float* __restrict out, size_t count, float increment) {
     const uint32_t i = dsp_artin_fix(increment);
     const int64_t h = i >> 16;
     const int64_t beta = bandwidth;

@@ -42,7 +42,10 @@ inline float round_semitones(float v) { return v < 0.0f ? -float(int(-v + 0.5f))
 // ---- CSAW ----
 
 float dsp_artin_csaw::process(int32_t& next_sample, float increment) {
-    const uint32_t i = dsp_artin_fix(increment);
+    return process_fixed(next_sample, dsp_artin_fix(increment));
+}
+
+float dsp_artin_csaw::process_fixed(int32_t& next_sample, uint32_t i) {
     if (i < DSP_ARTIN_SLOWEST_INCREMENT) return 0.0f;
     // The notch lasts at least eight samples; held at a whole cycle at the
     // top notes where eight samples are more than a period.
@@ -82,8 +85,14 @@ void synth_dsp_osc_artin_csaw::process(synth_dsp_osc_process_param_t& p) {
     kernel_.threshold = uint32_t(width) * 49152u;
     kernel_.reset_level = (depth >> 2) - 2048;
     kernel_.offset = (32767 - depth) >> 4;
-    synth_dsp_osc_ramp_t ramp = synth_dsp_osc_ramp_begin(previous_increment_, synth_dsp_osc_increment(p));
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) p.output[i] = kernel_.process(next_sample_, ramp.next());
+    dsp_artin_increment_ramp ramp = dsp_artin_ramp(previous_increment_, synth_dsp_osc_increment(p), SYNTH_CHUNK);
+    // Kernel state in locals, so that it stays in registers while the output is written.
+    dsp_artin_csaw kernel = kernel_;
+    int32_t next = next_sample_;
+    float* __restrict out = p.output;
+    for (size_t i = 0; i < SYNTH_CHUNK; ++i) out[i] = kernel.process_fixed(next, ramp.next());
+    kernel_ = kernel;
+    next_sample_ = next;
 }
 
 // ---- MORPH ----
@@ -128,7 +137,7 @@ void dsp_artin_morph::set(int32_t a, int32_t n) {
     fuzz = 2 * n;
 }
 
-void dsp_artin_morph::process(float* out, size_t count, float note) {
+void dsp_artin_morph::process(float* __restrict out, size_t count, float note) {
     const int32_t e = dsp_artin_pitch(note);
     const int32_t k = svf_coefficient(dsp_artin_clamp(e + cutoff_offset, 0, 32767));
     int32_t f = fuzz;
@@ -167,20 +176,17 @@ void synth_dsp_osc_artin_sawsqr::process(synth_dsp_osc_process_param_t& p) {
 // ---- SUB ----
 
 template <bool VARIABLE_SAW>
-void dsp_artin_sub<VARIABLE_SAW>::process(float* out, size_t count, float increment) {
-    const float step = (increment - previous_increment) / float(count);
-    float f = previous_increment;
+void dsp_artin_sub<VARIABLE_SAW>::process(float* __restrict out, size_t count, float increment) {
+    dsp_artin_increment_ramp ramp = dsp_artin_ramp(previous_increment, increment, count);
     const int32_t mix = sub_mix;
     for (size_t i = 0; i < count; ++i) {
-        f += step;
-        const uint32_t fixed = dsp_artin_fix(f);
+        const uint32_t fixed = ramp.next();
         const int32_t main = VARIABLE_SAW ? dsp_artin_variable_saw_step(phase, next, high, fixed, threshold)
                                           : dsp_artin_square_step(phase, next, high, fixed, threshold);
         const int32_t sub =
             dsp_artin_square_step(sub_phase, sub_next, sub_high, fixed >> octave_shift, DSP_ARTIN_HALF_CYCLE);
-        out[i] = float(((65535 - mix) * int64_t(main) + int64_t(mix) * sub) >> 16) * DSP_ARTIN_OUTPUT_SCALE;
+        out[i] = float(int32_t(((65535 - mix) * int64_t(main) + int64_t(mix) * sub) >> 16)) * DSP_ARTIN_OUTPUT_SCALE;
     }
-    previous_increment = increment;
 }
 
 void synth_dsp_osc_artin_sub::process(synth_dsp_osc_process_param_t& p) {
@@ -204,15 +210,13 @@ void synth_dsp_osc_artin_sub::process(synth_dsp_osc_process_param_t& p) {
 
 // ---- FOLD ----
 
-void dsp_artin_sine_triangle::process(float* out, size_t count, float note) {
+void dsp_artin_sine_triangle::process(float* __restrict out, size_t count, float note) {
     const int32_t e = dsp_artin_pitch(note);
     const int32_t sine_attenuation = dsp_artin_clamp(32767 - 6 * (e - 11776), 0, 32767);
     const int32_t triangle_attenuation = dsp_artin_clamp(32767 - 7 * (e - 10240), 0, 32767);
     const int32_t gs = (fold * sine_attenuation) >> 15;
     const int32_t gt = (fold * triangle_attenuation) >> 15;
-    const float target = dsp_artin_float_increment(note);
-    const float step = (target - previous_increment) / float(count);
-    float f = previous_increment;
+    dsp_artin_increment_ramp ramp = dsp_artin_ramp(previous_increment, dsp_artin_float_increment(note), count);
     int32_t u = 0;
     const int16_t* sine_fold = dsp_artin_waveshape_sine_fold.data();
     const int16_t* triangle_fold = dsp_artin_waveshape_triangle_fold.data();
@@ -220,8 +224,7 @@ void dsp_artin_sine_triangle::process(float* out, size_t count, float note) {
         return dsp_artin_shaper_at(w, uint32_t((v >> 23) & 255) ^ 128u, (v >> 15) & 255);
     };
     for (size_t i = 0; i < count; ++i) {
-        f += step;
-        const uint32_t half = dsp_artin_fix(f) >> 1;
+        const uint32_t half = ramp.next() >> 1;
         u += DSP_ARTIN_CHUNK_RAMP;
         const int32_t g1 = int16_t(previous_sine_gain + ((u * (gs - previous_sine_gain)) >> 15));
         const int32_t g2 = int16_t(previous_triangle_gain + ((u * (gt - previous_triangle_gain)) >> 15));
@@ -238,9 +241,8 @@ void dsp_artin_sine_triangle::process(float* out, size_t count, float note) {
             triangle_sum += folded(triangle_fold, tri * b) >> 1;
         }
         const int64_t t = mix;
-        out[i] = float((t * triangle_sum + (65535 - t) * sine_sum) >> 16) * DSP_ARTIN_OUTPUT_SCALE;
+        out[i] = float(int32_t((t * triangle_sum + (65535 - t) * sine_sum) >> 16)) * DSP_ARTIN_OUTPUT_SCALE;
     }
-    previous_increment = target;
     previous_sine_gain = gs;
     previous_triangle_gain = gt;
 }
@@ -270,16 +272,19 @@ constexpr float SYNC_GAIN = 0.75f;
 } // namespace
 
 template <bool VARIABLE_SAW>
-void dsp_artin_dual_sync<VARIABLE_SAW>::process(float* out, size_t count, float increment) {
-    const float step = (increment - previous_increment) / float(count);
-    float e = previous_increment;
+void dsp_artin_dual_sync<VARIABLE_SAW>::process(float* __restrict out, size_t count, float increment) {
+    // The slave follows the master's ramp at the ratio, never faster than
+    // SLAVE_FASTEST cycles per sample.
+    const auto slave_of = [this](float e) { return ratio * e < SLAVE_FASTEST ? ratio * e : SLAVE_FASTEST; };
+    float slave_from = slave_of(previous_increment);
+    dsp_artin_increment_ramp slave_ramp = dsp_artin_ramp(slave_from, slave_of(increment), count);
+    dsp_artin_increment_ramp master_ramp = dsp_artin_ramp(previous_increment, increment, count);
+    const float mix = balance * SYNC_GAIN * DSP_ARTIN_OUTPUT_SCALE;
+    const float master_gain = (1.0f - balance) * SYNC_GAIN * DSP_ARTIN_OUTPUT_SCALE;
     for (size_t i = 0; i < count; ++i) {
-        e += step;
-        float g = ratio * e;
-        if (g > SLAVE_FASTEST) g = SLAVE_FASTEST;
         unsigned char k = 0, unused = 0;
-        const uint32_t master = dsp_artin_fix(e);
-        const uint32_t slave = dsp_artin_fix(g);
+        const uint32_t master = master_ramp.next();
+        const uint32_t slave = slave_ramp.next();
         int32_t l, o;
         if constexpr (VARIABLE_SAW) {
             l = dsp_artin_variable_saw_process(master_phase, master_next, master_high, 0, k, master, master_threshold);
@@ -288,11 +293,8 @@ void dsp_artin_dual_sync<VARIABLE_SAW>::process(float* out, size_t count, float 
             l = dsp_artin_square_process(master_phase, master_next, master_high, 0, k, master, master_threshold);
             o = dsp_artin_square_process(slave_phase, slave_next, slave_high, k, unused, slave, slave_threshold);
         }
-        const float lf = float(l) * DSP_ARTIN_OUTPUT_SCALE;
-        const float of = float(o) * DSP_ARTIN_OUTPUT_SCALE;
-        out[i] = ((of - lf) * balance + lf) * SYNC_GAIN;
+        out[i] = float(o) * mix + float(l) * master_gain;
     }
-    previous_increment = increment;
 }
 
 void synth_dsp_osc_artin_sync::process(synth_dsp_osc_process_param_t& p) {
@@ -315,7 +317,7 @@ void synth_dsp_osc_artin_sync::process(synth_dsp_osc_process_param_t& p) {
 
 // ---- X3 ----
 
-void dsp_artin_ring::process(float* out, size_t count, float note) {
+void dsp_artin_ring::process(float* __restrict out, size_t count, float note) {
     constexpr uint32_t quarter = 0x40000000u;
     uint32_t inc[3];
     inc[0] = dsp_artin_fix(dsp_artin_float_increment(clamp_note(note)));
@@ -378,7 +380,7 @@ constexpr float SWARM_GAIN = 0.00005340739f; // 1.75 / 32767
 
 } // namespace
 
-void dsp_artin_saw_swarm::process(float* out, size_t count, float note) {
+void dsp_artin_saw_swarm::process(float* __restrict out, size_t count, float note) {
     const double f = double(dsp_artin_float_increment(note)) * 4294967296.0;
     uint32_t inc[SAWS];
     for (unsigned k = 0; k < SAWS; ++k) {
@@ -421,7 +423,7 @@ void synth_dsp_osc_artin_sawcomb::process(synth_dsp_osc_process_param_t& p) {
 
 // ---- BUZZ ----
 
-void dsp_artin_buzz::process(float* out, size_t count, float note, float waveform, float detune) {
+void dsp_artin_buzz::process(float* __restrict out, size_t count, float note, float waveform, float detune) {
     const int32_t f = dsp_artin_pitch(note);
     const int32_t e = int32_t(detune * 128.0f);
     const int32_t h = f + ((32767 - dsp_artin_q15(waveform)) >> 1);

@@ -36,6 +36,7 @@ struct dsp_artin_csaw {
     bool high = false;
 
     float process(int32_t& next_sample, float increment);
+    float process_fixed(int32_t& next_sample, uint32_t increment);
 };
 
 class synth_dsp_osc_artin_csaw final : public synth_dsp_osc {

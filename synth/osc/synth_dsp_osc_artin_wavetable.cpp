@@ -77,7 +77,7 @@ void dsp_artin_wtbl::set_table(int32_t c) {
     }
 }
 
-void dsp_artin_wtbl::process(float* out, size_t count, float increment) {
+void dsp_artin_wtbl::process(float* __restrict out, size_t count, float increment) {
     const uint8_t* d = dsp_artin_wtbl_definition[table];
     const uint32_t beta = uint32_t(d[0]) * sweep;
     const uint32_t segment = beta >> 16, c = beta & 65535u;
@@ -101,7 +101,7 @@ void synth_dsp_osc_artin_wtbl::process(synth_dsp_osc_process_param_t& p) {
 
 // ---- WMAP ----
 
-void dsp_artin_wmap::process(float* out, size_t count, float increment) {
+void dsp_artin_wmap::process(float* __restrict out, size_t count, float increment) {
     const unsigned base = 16 * x + y;
     const uint8_t* m0 = dsp_artin_wave(dsp_artin_wavetable_map[base]);
     const uint8_t* m1 = dsp_artin_wave(dsp_artin_wavetable_map[base + 1]);
@@ -129,7 +129,7 @@ void synth_dsp_osc_artin_wmap::process(synth_dsp_osc_process_param_t& p) {
 
 // ---- WLIN ----
 
-void dsp_artin_wlin::process(float* out, size_t count, float increment, float position) {
+void dsp_artin_wlin::process(float* __restrict out, size_t count, float increment, float position) {
     const int32_t z = int16_t(int32_t(position * 32767.0f));
     const int32_t mixed = 3 * smoothed_position + 2 * z;
     const int32_t earlier = previous_position;
@@ -172,7 +172,7 @@ void synth_dsp_osc_artin_wlin::process(synth_dsp_osc_process_param_t& p) {
 
 // ---- WTx4 ----
 
-void dsp_artin_wtx4::process(float* out, size_t count, float note) {
+void dsp_artin_wtx4::process(float* __restrict out, size_t count, float note) {
     const int32_t p = dsp_artin_pitch(note);
     const uint8_t* w1 = dsp_artin_wave(dsp_artin_wtx4_line[unsigned(morph >> 10)]);
     const uint8_t* w2 = dsp_artin_wave(dsp_artin_wtx4_line[unsigned(morph >> 10) + 1]);
