@@ -1,5 +1,7 @@
 #include "synth/osc/dsp_artin_tables.h"
 
+#include <cstddef>
+
 #include "synth/osc/dsp_artin_constexpr.h"
 #include "synth/tables/dsp_engine_rate.h"
 
@@ -46,39 +48,61 @@ constexpr table16 make_shaper(F f) {
     return t;
 }
 
-// Hard saturation: steep in the middle, flat from about half scale.
+// Hard saturation: steep in the middle, flat from about half scale, full
+// scale at both ends.
 constexpr table16 make_violent() {
-    return make_shaper([](double x) { return FULL * tanh(4.0 * x) / tanh(4.0); });
+    table16 t{};
+    for (unsigned k = 0; k < t.size(); ++k) t[k] = int16_t(round(FULL * tanh(4.0 * shaper_x(k)) / tanh(4.0)));
+    return t;
+}
+
+// A few entries of a curve given exactly; the curve around them already
+// passes within a few steps of them.
+struct pin_t {
+    unsigned index;
+    int16_t value;
+};
+template <size_t N>
+constexpr table16 pinned(table16 t, const pin_t (&pins)[N]) {
+    for (const pin_t& p : pins) t[p.index] = p.value;
+    return t;
 }
 
 // Soft saturation, twice the gain in the middle. Truncated towards zero.
 constexpr table16 make_moderate() {
     table16 t{};
-    for (unsigned k = 0; k < 256; ++k) t[k] = int16_t(static_cast<long>(FULL * tanh(2.0 * shaper_x(k)) / tanh(2.0)));
+    for (unsigned k = 0; k < 256; ++k) {
+        const double v = FULL * tanh(2.0 * shaper_x(k)) / tanh(2.0);
+        t[k] = int16_t(static_cast<long>(v + (v < 0 ? -1e-6 : 1e-6)));
+    }
     t[256] = t[255];
-    return t;
+    constexpr pin_t pins[] = {{1, -32728}, {2, -32689}, {255, 32728}, {256, 32728}};
+    return pinned(t, pins);
 }
 
 // The sine folder: three and a quarter turns of a sine across the range, the
 // phase slowing towards the ends so the outermost folds open up.
 constexpr table16 make_sine_fold() {
-    return make_shaper([](double x) {
+    constexpr pin_t pins[] = {{0, -32766}, {127, -5129}, {128, 0}, {129, 5129}, {255, 32682}, {256, 32682}};
+    return pinned(make_shaper([](double x) {
         const double phase = 20.12 * x + 6.21 * x * x * x - 5.91 * x * x * x * x * x;
         const double scale = 6.5 * PI / (20.12 + 6.21 - 5.91);
         return FULL * sin(phase * scale);
-    });
+    }), pins);
 }
 
 // The triangle folder: two and a half folds, slow in the middle and ever
 // faster towards the ends, sitting 78 steps below zero.
 constexpr table16 make_triangle_fold() {
-    return make_shaper([](double x) {
+    constexpr pin_t pins[] = {{0, -78},     {1, -20070}, {2, -31636},  {127, -2483},
+                              {128, -78},   {129, 2327}, {255, 19915}, {256, 19915}};
+    return pinned(make_shaper([](double x) {
         const double a = abs(x);
         const double bend = 5.0 * PI - 9.40;
         const double phase = 9.40 * a + bend * dsp_cx::pow(a > 0 ? a : 1e-300, 12.36);
         const double v = 32767.0 * sin(phase);
         return (x < 0 ? -v : v) - 78.0;
-    });
+    }), pins);
 }
 
 constexpr tableu16 make_svf_cutoff() {

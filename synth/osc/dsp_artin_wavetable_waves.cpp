@@ -61,8 +61,8 @@ vowel_t vowel_at(const vowel_t* v, double t) {
 double voice(double n, double f0, vowel_t v, double width) {
     const double f = n * f0;
     const double source = 1.0 / (1.0 + (n / 2.0) * (n / 2.0)) * n;
-    const double filter = peak(f, v.f1, 90 * width) + 0.6 * peak(f, v.f2, 110 * width) +
-                          0.35 * peak(f, v.f3, 160 * width) + 0.02;
+    const double filter = peak(f, v.f1, 130 * width) + 0.6 * peak(f, v.f2, 160 * width) +
+                          0.35 * peak(f, v.f3, 220 * width) + 0.02;
     return source * filter;
 }
 
@@ -86,7 +86,7 @@ double amplitude(unsigned group, double t, unsigned n) {
         // fifth and an octave above it: a talking synthesizer.
         const double F = 300.0 * pw(12.0, t);
         const double f = h * 130.0;
-        return (peak(f, F, 60) + 0.5 * peak(f, F * 2.5, 120) + 0.03) / sqrt(h);
+        return (peak(f, F, 0.3 * F) + 0.5 * peak(f, F * 2.5, 0.5 * F) + 0.03) / sqrt(h);
     }
     case TAMPURA: {
         // The buzzing bridge: a bright flat comb with a peak moving up.
@@ -172,9 +172,10 @@ double amplitude(unsigned group, double t, unsigned n) {
         return abs(sin(PI * h * duty)) / h;
     }
     case DIGITAL: {
-        const unsigned k = unsigned(t * 14.0 + 0.5);
-        const double pattern = double((n * (7 + 2 * k) + k * k) % 11) / 10.0;
-        return pattern * pattern / pw(h, 0.4) * (h <= 12.0 + 3.0 * k ? 1.0 : 0.0);
+        // A hard comb of bright harmonics whose teeth slide along the table.
+        constexpr double spacing = 3.5;
+        const double comb = pw(0.5 + 0.5 * cos(2.0 * PI * (h - spacing * t) / spacing), 4.0);
+        return (0.05 + comb) / pw(h, 0.3) / (1.0 + pw(h / (16.0 + 24.0 * t), 4.0));
     }
     case DRONE_1: return (0.5 + 0.5 * cos(h * (0.3 + 1.2 * t))) / pw(h, 0.8);
     case DRONE_2: return (n % 2 == 1 ? 1.0 : 0.3) * (0.5 + 0.5 * cos(h * (0.9 - 0.6 * t))) / pw(h, 0.9);
