@@ -81,16 +81,16 @@ void dsp_artin_wtbl::process(float* __restrict out, size_t count, float incremen
     const uint8_t* d = dsp_artin_wtbl_definition[table];
     const uint32_t beta = uint32_t(d[0]) * sweep;
     const uint32_t segment = beta >> 16, c = beta & 65535u;
-    const uint8_t* a = dsp_artin_wave(d[1 + segment]);
-    const uint8_t* b = dsp_artin_wave(d[2 + segment]);
+    dsp_artin_wave_blend wave;
+    wave.set(dsp_artin_wave(d[1 + segment]), dsp_artin_wave(d[2 + segment]), c, 0.5f);
     const uint32_t i = dsp_artin_fix(increment);
+    uint32_t ph = phase;
     for (size_t n = 0; n < count; ++n) {
-        const uint32_t half = phase + i / 2;
-        phase += 2 * (i >> 1);
-        const int32_t first = fade(dsp_artin_wave_read(a, half), dsp_artin_wave_read(b, half), c);
-        const int32_t second = fade(dsp_artin_wave_read(a, phase), dsp_artin_wave_read(b, phase), c);
-        out[n] = float((first >> 1) + (second >> 1)) * DSP_ARTIN_OUTPUT_SCALE;
+        const uint32_t half = ph + i / 2;
+        ph += 2 * (i >> 1);
+        out[n] = wave.read(half) + wave.read(ph);
     }
+    phase = ph;
 }
 
 void synth_dsp_osc_artin_wtbl::process(synth_dsp_osc_process_param_t& p) {
@@ -103,18 +103,18 @@ void synth_dsp_osc_artin_wtbl::process(synth_dsp_osc_process_param_t& p) {
 
 void dsp_artin_wmap::process(float* __restrict out, size_t count, float increment) {
     const unsigned base = 16 * x + y;
-    const uint8_t* m0 = dsp_artin_wave(dsp_artin_wavetable_map[base]);
-    const uint8_t* m1 = dsp_artin_wave(dsp_artin_wavetable_map[base + 1]);
-    const uint8_t* m2 = dsp_artin_wave(dsp_artin_wavetable_map[base + 16]);
-    const uint8_t* m3 = dsp_artin_wave(dsp_artin_wavetable_map[base + 17]);
+    // The four corners in one wave, at half level as the two-way crossfade has it.
+    dsp_artin_wave_blend wave;
+    wave.set4(dsp_artin_wave(dsp_artin_wavetable_map[base]), dsp_artin_wave(dsp_artin_wavetable_map[base + 1]),
+              dsp_artin_wave(dsp_artin_wavetable_map[base + 16]), dsp_artin_wave(dsp_artin_wavetable_map[base + 17]),
+              y_fraction, x_fraction, 0.5f);
     const uint32_t i = dsp_artin_fix(increment) & ~1u;
-    const int64_t xf = x_fraction;
+    uint32_t ph = phase;
     for (size_t n = 0; n < count; ++n) {
-        phase += i;
-        const int32_t a = fade(dsp_artin_wave_read(m0, phase), dsp_artin_wave_read(m1, phase), y_fraction);
-        const int32_t b = fade(dsp_artin_wave_read(m2, phase), dsp_artin_wave_read(m3, phase), y_fraction);
-        out[n] = float(((65535 - xf) * a + xf * b) >> 17) * DSP_ARTIN_OUTPUT_SCALE;
+        ph += i;
+        out[n] = wave.read(ph);
     }
+    phase = ph;
 }
 
 void synth_dsp_osc_artin_wmap::process(synth_dsp_osc_process_param_t& p) {
@@ -174,9 +174,9 @@ void synth_dsp_osc_artin_wlin::process(synth_dsp_osc_process_param_t& p) {
 
 void dsp_artin_wtx4::process(float* __restrict out, size_t count, float note) {
     const int32_t p = dsp_artin_pitch(note);
-    const uint8_t* w1 = dsp_artin_wave(dsp_artin_wtx4_line[unsigned(morph >> 10)]);
-    const uint8_t* w2 = dsp_artin_wave(dsp_artin_wtx4_line[unsigned(morph >> 10) + 1]);
-    const uint32_t c = uint32_t(morph << 6) & 65535u;
+    dsp_artin_wave_blend wave;
+    wave.set(dsp_artin_wave(dsp_artin_wtx4_line[unsigned(morph >> 10)]),
+             dsp_artin_wave(dsp_artin_wtx4_line[unsigned(morph >> 10) + 1]), uint32_t(morph << 6) & 65535u, 0.25f);
     uint32_t inc[4];
     inc[0] = dsp_artin_increment(p < DSP_ARTIN_PITCH_TOP ? p : DSP_ARTIN_PITCH_TOP);
     for (unsigned v = 1; v < 4; ++v) {
@@ -185,14 +185,16 @@ void dsp_artin_wtx4::process(float* __restrict out, size_t count, float note) {
         const int32_t offset = a + int32_t((int64_t(b - a) * chord_fraction) >> 16);
         inc[v] = dsp_artin_increment(dsp_artin_clamp(p + offset, DSP_ARTIN_PITCH_LOW, DSP_ARTIN_PITCH_TOP));
     }
+    uint32_t ph[4] = {phase[0], phase[1], phase[2], phase[3]};
     for (size_t n = 0; n < count; ++n) {
-        int32_t sum = 0;
+        float sum = 0.0f;
         for (unsigned v = 0; v < 4; ++v) {
-            phase[v] += inc[v];
-            sum += fade(dsp_artin_wave_read(w1, phase[v]), dsp_artin_wave_read(w2, phase[v]), c);
+            ph[v] += inc[v];
+            sum += wave.read(ph[v]);
         }
-        out[n] = float(sum >> 2) * DSP_ARTIN_OUTPUT_SCALE;
+        out[n] = sum;
     }
+    for (unsigned v = 0; v < 4; ++v) phase[v] = ph[v];
 }
 
 void synth_dsp_osc_artin_wtx4::process(synth_dsp_osc_process_param_t& p) {
