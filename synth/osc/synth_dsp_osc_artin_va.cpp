@@ -433,16 +433,27 @@ void dsp_artin_buzz::process(float* __restrict out, size_t count, float note, fl
     const uint32_t fade = uint32_t(h * 64) & 65535u;
     const uint32_t inc[2] = {dsp_artin_increment(f < DSP_ARTIN_PITCH_TOP ? f : DSP_ARTIN_PITCH_TOP),
                              dsp_artin_increment(dsp_artin_clamp(e + f, DSP_ARTIN_PITCH_LOW, DSP_ARTIN_PITCH_TOP))};
+    // The two zones crossfaded once for the block, at half level (the two
+    // oscillators are summed), read with interpolation in output units.
+    constexpr float FRACTION = 1.0f / 16777216.0f; // 2^-24: the phase below the index
     const int16_t* lo = dsp_artin_buzz1_tables[z1].data();
     const int16_t* hi = dsp_artin_buzz1_tables[z2].data();
+    const float c = float(fade) * (1.0f / 65536.0f);
+    constexpr float half = 0.5f * DSP_ARTIN_OUTPUT_SCALE;
+    float wave[DSP_ARTIN_TABLE_SIZE];
+    for (unsigned k = 0; k < DSP_ARTIN_TABLE_SIZE; ++k) wave[k] = (float(lo[k]) + float(hi[k] - lo[k]) * c) * half;
+    const auto read = [&wave](uint32_t ph) {
+        const uint32_t k = ph >> 24;
+        return wave[k] + (wave[k + 1] - wave[k]) * (float(int32_t(ph & 0xFFFFFFu)) * FRACTION);
+    };
+    uint32_t a = phase[0], b = phase[1];
     for (size_t i = 0; i < count; ++i) {
-        int32_t s = 0;
-        for (unsigned k = 0; k < 2; ++k) {
-            phase[k] += inc[k];
-            s += dsp_artin_crossfade(dsp_artin_table_read(lo, phase[k]), dsp_artin_table_read(hi, phase[k]), fade) >> 1;
-        }
-        out[i] = float(s) * DSP_ARTIN_OUTPUT_SCALE;
+        a += inc[0];
+        b += inc[1];
+        out[i] = read(a) + read(b);
     }
+    phase[0] = a;
+    phase[1] = b;
 }
 
 void synth_dsp_osc_artin_buzz::process(synth_dsp_osc_process_param_t& p) {

@@ -40,8 +40,7 @@ inline int32_t dsp_artin_wave_read_stepped(const uint8_t* w, uint32_t phase, uin
 // rounding of the last bit of 16.
 struct dsp_artin_wave_blend {
     static constexpr float FRACTION = 1.0f / 33554432.0f; // 2^-25: the phase below the index
-    float v[DSP_ARTIN_WAVE_LENGTH];
-    float slope[DSP_ARTIN_WAVE_LENGTH];
+    float v[DSP_ARTIN_WAVE_STRIDE];
 
     // a crossfaded towards b by the 16-bit fraction, scaled by gain.
     void set(const uint8_t* a, const uint8_t* b, uint32_t fraction, float gain = 1.0f) {
@@ -53,20 +52,15 @@ struct dsp_artin_wave_blend {
               uint32_t second, float gain) {
         const float u = float(first) * (1.0f / 65536.0f), w = float(second) * (1.0f / 65536.0f);
         const float scale = 256.0f * DSP_ARTIN_OUTPUT_SCALE * gain;
-        float next[DSP_ARTIN_WAVE_STRIDE];
         for (unsigned k = 0; k < DSP_ARTIN_WAVE_STRIDE; ++k) {
             const float ab = float(a[k]) + float(int(b[k]) - int(a[k])) * u;
             const float cd = float(c[k]) + float(int(d[k]) - int(c[k])) * u;
-            next[k] = (ab + (cd - ab) * w - 128.0f) * scale;
-        }
-        for (unsigned k = 0; k < DSP_ARTIN_WAVE_LENGTH; ++k) {
-            v[k] = next[k];
-            slope[k] = (next[k + 1] - next[k]) * FRACTION;
+            v[k] = (ab + (cd - ab) * w - 128.0f) * scale;
         }
     }
     float read(uint32_t phase) const {
         const uint32_t k = phase >> 25;
-        return v[k] + slope[k] * float(int32_t(phase & 0x1FFFFFFu));
+        return v[k] + (v[k + 1] - v[k]) * (float(int32_t(phase & 0x1FFFFFFu)) * FRACTION);
     }
 };
 
