@@ -1,7 +1,8 @@
 #include "synth/osc/synth_dsp_osc_artin_formant.h"
 
+#include <cmath>
+
 #include "synth/dsp_random.h"
-#include "synth/osc/dsp_macro_sine_table.h"
 #include "synth/tables/dsp_pitch_tables.h"
 
 namespace {
@@ -81,7 +82,6 @@ namespace {
 constexpr float LEVEL_SLEW = 0.98627508f;
 constexpr float LEVEL_FALL = 0.988f, LEVEL_RISE = 0.88f;
 
-inline float sine_turns(float u) { return dsp_macro_sine_read(u - float(int(u))); }
 
 // A formant byte read as a note.
 inline float formant_increment(const synth_dsp_osc_process_param_t& p, unsigned k) {
@@ -94,7 +94,22 @@ inline float formant_increment(const synth_dsp_osc_process_param_t& p, unsigned 
 
 } // namespace
 
-void dsp_macro_vosim::process(float* __restrict out, size_t count, float carrier, float formant1, float formant2, float shape) {
+namespace {
+
+// sin(2 pi u) for u >= 0: folded onto a quarter turn and summed to the ninth
+// power, a few millionths from the true sine, and free of branches so that
+// four samples go through it at once.
+inline float sine_of_turns(float u) {
+    const float x = u - float(int32_t(u + 0.5f)); // -0.5..0.5
+    const float t = std::copysign(0.25f - std::fabs(0.25f - std::fabs(x)), x);
+    const float z = t * 6.2831853f, z2 = z * z;
+    return z * (1.0f + z2 * (-0.16666667f + z2 * (0.0083333333f + z2 * (-0.00019841270f + z2 * 2.7557319e-6f))));
+}
+
+} // namespace
+
+void dsp_macro_vosim::process(float* __restrict out, size_t count, float carrier, float formant1, float formant2,
+                              float shape) {
     const float n = float(count);
     const float dc = (carrier - previous_carrier) / n;
     const float d1 = (formant1 - previous_formant[0]) / n;
@@ -102,7 +117,10 @@ void dsp_macro_vosim::process(float* __restrict out, size_t count, float carrier
     const float ds = (shape - previous_shape) / n;
     float c = previous_carrier, f1 = previous_formant[0], f2 = previous_formant[1], sh = previous_shape;
     float phase = carrier_phase, p1 = formant_phase[0], p2 = formant_phase[1];
-    for (size_t i = 0; i < count; ++i) {
+    // The phases first, one after the other; then the sines, all at once.
+    float carrier_at[SYNTH_CHUNK], first_at[SYNTH_CHUNK], second_at[SYNTH_CHUNK], offset_at[SYNTH_CHUNK];
+    const size_t m = count < SYNTH_CHUNK ? count : SYNTH_CHUNK;
+    for (size_t i = 0; i < m; ++i) {
         c += dc;
         f1 += d1;
         f2 += d2;
@@ -120,8 +138,16 @@ void dsp_macro_vosim::process(float* __restrict out, size_t count, float carrier
             if (p2 > 1.0f) p2 -= 1.0f;
         }
         const float r = 0.75f - 0.25f * sh;
-        const float a = sine_turns(r);
-        out[i] = (sine_turns(phase * 0.5f + 0.25f) + 1.0f) * 0.25f * (sine_turns(p1 + r) + sine_turns(p2 + r) - 2.0f * a) + a;
+        carrier_at[i] = phase * 0.5f + 0.25f;
+        first_at[i] = p1 + r;
+        second_at[i] = p2 + r;
+        offset_at[i] = r;
+    }
+    for (size_t i = 0; i < m; ++i) {
+        const float a = sine_of_turns(offset_at[i]);
+        out[i] = (sine_of_turns(carrier_at[i]) + 1.0f) * 0.25f *
+                     (sine_of_turns(first_at[i]) + sine_of_turns(second_at[i]) - 2.0f * a) +
+                 a;
     }
     carrier_phase = phase;
     formant_phase[0] = p1;
