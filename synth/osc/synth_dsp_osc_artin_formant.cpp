@@ -1,5 +1,6 @@
 #include "synth/osc/synth_dsp_osc_artin_formant.h"
 
+#include <array>
 #include <cmath>
 
 #include "synth/dsp_random.h"
@@ -340,17 +341,47 @@ void dsp_artin_harmonics::process(float* __restrict out, size_t count, float inc
         // Above a quarter of the rate a harmonic falls silent.
         goal[n] = h > 16384 / int64_t(n + 1) ? 0 : int32_t((target[n] * norm) >> 16);
     }
-    const int16_t* sine = dsp_artin_sine_table.data();
-    for (size_t k = 0; k < count; ++k) {
-        phase += i;
-        int64_t s = 0;
-        uint32_t harmonic_phase = 0;
-        for (unsigned n = 0; n < HARMONICS; ++n) {
-            harmonic_phase += phase;
-            s += (int64_t(amplitude[n]) * dsp_artin_table_read(sine, harmonic_phase)) >> 15;
-            amplitude[n] += (goal[n] - amplitude[n]) >> 8;
+    // The amplitudes of every sample first, all harmonics side by side; then
+    // the harmonics of each sample from one cosine by the Chebyshev
+    // recurrence, four samples at a time. Each harmonic is the sine table's
+    // negated cosine, 127 - 32639 cos(n theta), in output units.
+    constexpr float TABLE_SWING = 32639.0f * DSP_ARTIN_OUTPUT_SCALE * DSP_ARTIN_OUTPUT_SCALE;
+    constexpr float TABLE_CENTRE = 127.0f * DSP_ARTIN_OUTPUT_SCALE * DSP_ARTIN_OUTPUT_SCALE;
+    const size_t m = count < SYNTH_CHUNK ? count : SYNTH_CHUNK;
+    // Each amplitude moves 1/256 of the way to its goal per sample.
+    static constexpr auto DECAY = [] {
+        std::array<float, SYNTH_CHUNK + 1> d{};
+        double v = 1.0;
+        for (float& x : d) x = float(v), v *= 255.0 / 256.0;
+        return d;
+    }();
+    float level[HARMONICS][SYNTH_CHUNK];
+    float centre_level[SYNTH_CHUNK] = {};
+    for (unsigned n = 0; n < HARMONICS; ++n) {
+        const float from = float(amplitude[n]), to = float(goal[n]);
+        for (size_t k = 0; k < m; ++k) {
+            const float a = to + (from - to) * DECAY[k];
+            level[n][k] = a * TABLE_SWING;
+            centre_level[k] += a * TABLE_CENTRE;
         }
-        out[k] = float(dsp_artin_clip16(int32_t(s < -32767 ? -32767 : (s > 32767 ? 32767 : s)))) * DSP_ARTIN_OUTPUT_SCALE;
+        amplitude[n] = int32_t(to + (from - to) * DECAY[m]);
+    }
+    float angle[SYNTH_CHUNK];
+    for (size_t k = 0; k < m; ++k) {
+        phase += i;
+        angle[k] = float(int32_t(phase >> 1)) * (1.0f / 2147483648.0f);
+    }
+    for (size_t k = 0; k < m; ++k) {
+        const float c1 = sine_of_turns(angle[k] + 0.25f);
+        float previous = 1.0f, current = c1, sum = level[0][k] * c1;
+        for (unsigned n = 1; n < HARMONICS; ++n) {
+            const float next = 2.0f * c1 * current - previous;
+            previous = current;
+            current = next;
+            sum += level[n][k] * current;
+        }
+        const float v = centre_level[k] - sum;
+        out[k] = v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v);
     }
 }
 
