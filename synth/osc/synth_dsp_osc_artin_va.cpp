@@ -217,30 +217,43 @@ void dsp_artin_sine_triangle::process(float* __restrict out, size_t count, float
     const int32_t gs = (fold * sine_attenuation) >> 15;
     const int32_t gt = (fold * triangle_attenuation) >> 15;
     dsp_artin_increment_ramp ramp = dsp_artin_ramp(previous_increment, dsp_artin_float_increment(note), count);
-    int32_t u = 0;
     const int16_t* sine_fold = dsp_artin_waveshape_sine_fold.data();
     const int16_t* triangle_fold = dsp_artin_waveshape_triangle_fold.data();
-    const auto folded = [](const int16_t* w, int32_t v) {
-        return dsp_artin_shaper_at(w, uint32_t((v >> 23) & 255) ^ 128u, (v >> 15) & 255);
-    };
-    for (size_t i = 0; i < count; ++i) {
+    const int16_t* sine = dsp_artin_sine_table.data();
+    // The sine and the triangle advance by the same half steps from the same
+    // start, so one phase serves both. First the phases and drives of every
+    // half step, then the folds.
+    const size_t m = count < SYNTH_CHUNK ? count : SYNTH_CHUNK;
+    uint32_t at[2 * SYNTH_CHUNK];
+    int32_t sine_drive[SYNTH_CHUNK], triangle_drive[SYNTH_CHUNK];
+    uint32_t ph = sine_phase;
+    int32_t u = 0;
+    for (size_t i = 0; i < m; ++i) {
         const uint32_t half = ramp.next() >> 1;
         u += DSP_ARTIN_CHUNK_RAMP;
         const int32_t g1 = int16_t(previous_sine_gain + ((u * (gs - previous_sine_gain)) >> 15));
         const int32_t g2 = int16_t(previous_triangle_gain + ((u * (gt - previous_triangle_gain)) >> 15));
-        const int32_t a = int32_t((int64_t(g1) * 61440 + 134217728) >> 16);
-        const int32_t b = ((g2 * 15) >> 4) + 2048;
+        sine_drive[i] = int32_t((int64_t(g1) * 61440 + 134217728) >> 16);
+        triangle_drive[i] = ((g2 * 15) >> 4) + 2048;
+        ph += half;
+        at[2 * i] = ph;
+        ph += half;
+        at[2 * i + 1] = ph;
+    }
+    sine_phase = triangle_phase = ph;
+    const auto folded = [](const int16_t* w, int32_t v) {
+        return dsp_artin_shaper_at(w, uint32_t((v >> 23) & 255) ^ 128u, (v >> 15) & 255);
+    };
+    const int64_t t = mix;
+    for (size_t i = 0; i < m; ++i) {
         int32_t sine_sum = 0, triangle_sum = 0;
-        for (int sub = 0; sub < 2; ++sub) {
-            sine_phase += half;
-            const int32_t y = dsp_artin_table_read(dsp_artin_sine_table.data(), sine_phase);
-            sine_sum += folded(sine_fold, y * a) >> 1;
-            triangle_phase += half;
-            const uint32_t ramp = ((2u * triangle_phase) >> 17) << 1;
-            const int32_t tri = int16_t(uint16_t(ramp ^ (triangle_phase >= DSP_ARTIN_HALF_CYCLE ? 65535u : 0u) ^ 32768u));
-            triangle_sum += folded(triangle_fold, tri * b) >> 1;
+        for (unsigned sub = 0; sub < 2; ++sub) {
+            const uint32_t p = at[2 * i + sub];
+            sine_sum += folded(sine_fold, dsp_artin_table_read(sine, p) * sine_drive[i]) >> 1;
+            const uint32_t rise = ((2u * p) >> 17) << 1;
+            const int32_t tri = int16_t(uint16_t(rise ^ (p >= DSP_ARTIN_HALF_CYCLE ? 65535u : 0u) ^ 32768u));
+            triangle_sum += folded(triangle_fold, tri * triangle_drive[i]) >> 1;
         }
-        const int64_t t = mix;
         out[i] = float(int32_t((t * triangle_sum + (65535 - t) * sine_sum) >> 16)) * DSP_ARTIN_OUTPUT_SCALE;
     }
     previous_sine_gain = gs;
