@@ -40,22 +40,28 @@ template <class Shape, size_t N>
 void dsp_artin_multiple<Shape, N>::process(float* __restrict out, size_t count, float note) {
     // The increments move linearly between those of the previous and the new
     // note: across one block the same as ramping the note itself.
-    float from[N], step[N];
-    const float n = float(count);
+    int64_t value[N], step[N];
     for (size_t k = 0; k < N; ++k) {
         const float shift = k == 0 ? 0.0f : offset[k - 1];
-        from[k] = dsp_artin_float_increment(clamp_note(previous_note + shift));
-        step[k] = (dsp_artin_float_increment(clamp_note(note + shift)) - from[k]) / n;
+        float from = dsp_artin_float_increment(clamp_note(previous_note + shift));
+        const dsp_artin_increment_ramp r = dsp_artin_ramp(from, dsp_artin_float_increment(clamp_note(note + shift)), count);
+        value[k] = r.value;
+        step[k] = r.step;
     }
+    uint32_t ph[N];
+    int32_t nx[N];
+    bool hi[N];
+    for (size_t k = 0; k < N; ++k) ph[k] = phase[k], nx[k] = next[k], hi[k] = high[k];
     for (size_t i = 0; i < count; ++i) {
         int32_t sum = 0;
         for (size_t k = 0; k < N; ++k) {
-            from[k] += step[k];
-            const int32_t w = Shape::step(phase[k], next[k], high[k], dsp_artin_fix(from[k]));
+            value[k] += step[k];
+            const int32_t w = Shape::step(ph[k], nx[k], hi[k], uint32_t(value[k]));
             sum += (w * VOICE_WEIGHT) >> 6;
         }
         out[i] = float(dsp_artin_wrap16(sum)) * DSP_ARTIN_OUTPUT_SCALE;
     }
+    for (size_t k = 0; k < N; ++k) phase[k] = ph[k], next[k] = nx[k], high[k] = hi[k];
     previous_note = note;
 }
 

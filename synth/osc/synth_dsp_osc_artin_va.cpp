@@ -1,6 +1,7 @@
 #include "synth/osc/synth_dsp_osc_artin_va.h"
 
 #include <bit>
+#include <type_traits>
 
 #include "synth/dsp_random.h"
 
@@ -144,19 +145,33 @@ void dsp_artin_morph::process(float* __restrict out, size_t count, float note) {
     if (e > 10240) f = fuzz - 16 * (e - 10240) > 0 ? fuzz - 16 * (e - 10240) : 0;
     const int64_t bal = balance;
     int32_t u = 0;
-    for (size_t j = 0; j < count; ++j) {
-        u += DSP_ARTIN_CHUNK_RAMP;
-        int32_t q = previous_pitch + ((u * (e - previous_pitch)) >> 15);
-        if (q > DSP_ARTIN_PITCH_TOP) q = DSP_ARTIN_PITCH_TOP;
-        const uint32_t inc = dsp_artin_increment(q);
-        const int32_t a = dsp_artin_morph_process(shape_a, phase[0], next[0], high[0], inc, square_threshold);
-        const int32_t b = dsp_artin_morph_process(shape_b, phase[1], next[1], high[1], inc, square_threshold);
-        const int32_t m = int32_t((int64_t(b) * bal + int64_t(a) * (65535 - bal)) >> 16);
-        lowpass = dsp_artin_clip16(lowpass + (((m - lowpass) * k) >> 15));
-        const int32_t z = dsp_artin_shaper_read(dsp_artin_waveshape_violent_overdrive.data(), lowpass);
-        const int32_t s = int32_t((int64_t(m) * (65535 - f) + int64_t(z) * f) >> 16);
-        out[j] = float(s) * DSP_ARTIN_OUTPUT_SCALE;
-    }
+    // A held pitch needs its increment once, not once per sample.
+    const bool gliding = e != previous_pitch;
+    const uint32_t held = dsp_artin_increment(e < DSP_ARTIN_PITCH_TOP ? e : DSP_ARTIN_PITCH_TOP);
+    // One loop per shape of oscillator A, chosen once for the block.
+    const auto render = [&](auto shape) {
+        int32_t lp = lowpass;
+        for (size_t j = 0; j < count; ++j) {
+            uint32_t inc = held;
+            if (gliding) {
+                u += DSP_ARTIN_CHUNK_RAMP;
+                int32_t q = previous_pitch + ((u * (e - previous_pitch)) >> 15);
+                if (q > DSP_ARTIN_PITCH_TOP) q = DSP_ARTIN_PITCH_TOP;
+                inc = dsp_artin_increment(q);
+            }
+            const int32_t a = dsp_artin_morph_process(decltype(shape)::value, phase[0], next[0], high[0], inc,
+                                                      square_threshold);
+            const int32_t b = dsp_artin_morph_process(DSP_ARTIN_MORPH_SAW, phase[1], next[1], high[1], inc, 0);
+            const int32_t m = int32_t((int64_t(b) * bal + int64_t(a) * (65535 - bal)) >> 16);
+            lp = dsp_artin_clip16(lp + (((m - lp) * k) >> 15));
+            const int32_t z = dsp_artin_shaper_read(dsp_artin_waveshape_violent_overdrive.data(), lp);
+            const int32_t s = int32_t((int64_t(m) * (65535 - f) + int64_t(z) * f) >> 16);
+            out[j] = float(s) * DSP_ARTIN_OUTPUT_SCALE;
+        }
+        lowpass = lp;
+    };
+    if (shape_a == DSP_ARTIN_MORPH_TRIANGLE) render(std::integral_constant<dsp_artin_morph_osc_t, DSP_ARTIN_MORPH_TRIANGLE>());
+    else render(std::integral_constant<dsp_artin_morph_osc_t, DSP_ARTIN_MORPH_SQUARE>());
     previous_pitch = e;
 }
 
