@@ -98,7 +98,9 @@ void synth_dsp_osc_artin_csaw::process(synth_dsp_osc_process_param_t& p) {
 
 // ---- MORPH ----
 
-int32_t dsp_artin_morph_process(dsp_artin_morph_osc_t shape, uint32_t& phase, int32_t& next_sample, bool& high,
+namespace {
+
+inline int32_t morph_step(dsp_artin_morph_osc_t shape, uint32_t& phase, int32_t& next_sample, bool& high,
                                 uint32_t increment, uint32_t threshold) {
     switch (shape) {
     case DSP_ARTIN_MORPH_TRIANGLE: return dsp_artin_triangle_process(phase, increment);
@@ -118,6 +120,13 @@ int32_t dsp_artin_morph_process(dsp_artin_morph_osc_t shape, uint32_t& phase, in
     case DSP_ARTIN_MORPH_SQUARE: return dsp_artin_square_step(phase, next_sample, high, increment, threshold);
     }
     return 0;
+}
+
+} // namespace
+
+int32_t dsp_artin_morph_process(dsp_artin_morph_osc_t shape, uint32_t& phase, int32_t& next_sample, bool& high,
+                                uint32_t increment, uint32_t threshold) {
+    return morph_step(shape, phase, next_sample, high, increment, threshold);
 }
 
 void dsp_artin_morph::set(int32_t a, int32_t n) {
@@ -159,9 +168,9 @@ void dsp_artin_morph::process(float* __restrict out, size_t count, float note) {
                 if (q > DSP_ARTIN_PITCH_TOP) q = DSP_ARTIN_PITCH_TOP;
                 inc = dsp_artin_increment(q);
             }
-            const int32_t a = dsp_artin_morph_process(decltype(shape)::value, phase[0], next[0], high[0], inc,
+            const int32_t a = morph_step(decltype(shape)::value, phase[0], next[0], high[0], inc,
                                                       square_threshold);
-            const int32_t b = dsp_artin_morph_process(DSP_ARTIN_MORPH_SAW, phase[1], next[1], high[1], inc, 0);
+            const int32_t b = morph_step(DSP_ARTIN_MORPH_SAW, phase[1], next[1], high[1], inc, 0);
             const int32_t m = int32_t((int64_t(b) * bal + int64_t(a) * (65535 - bal)) >> 16);
             lp = dsp_artin_clip16(lp + (((m - lp) * k) >> 15));
             const int32_t z = dsp_artin_shaper_read(dsp_artin_waveshape_violent_overdrive.data(), lp);
