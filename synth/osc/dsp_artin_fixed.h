@@ -185,10 +185,15 @@ inline int32_t edge_step(uint32_t& phase, int32_t& next_sample, bool& high, unsi
     sync_out = 0;
     if (increment < DSP_ARTIN_SLOWEST_INCREMENT) return 0;
     int32_t current = next_sample;
-    int32_t acc = 0;
     const uint32_t before = phase;
     phase += increment;
     bool wrapped = phase < before;
+    // Most samples hold no event: no wrap, no threshold crossed, no restart.
+    if (!wrapped && sync_in == 0 && (high || phase < w)) {
+        next_sample = Shape::level(phase, w);
+        return dsp_artin_level_sample(current);
+    }
+    int32_t acc = 0;
     if (wrapped) {
         const uint32_t k = phase / (increment >> 7) + 1;
         sync_out = static_cast<unsigned char>(k < SYNC_STEPS ? k : SYNC_STEPS);
