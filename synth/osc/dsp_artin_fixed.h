@@ -4,6 +4,7 @@
 // A phase is an unsigned 32-bit fraction of a cycle; samples are 16-bit.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -140,6 +141,22 @@ inline int32_t dsp_artin_triangle_process(uint32_t& phase, uint32_t increment) {
     const uint32_t p2 = p1 + h;
     phase = p2;
     return dsp_artin_triangle_at(p1) + dsp_artin_triangle_at(p2);
+}
+
+// sin(2 pi u) for u >= 0: folded onto a quarter turn and summed to the ninth
+// power, a few millionths from the true sine, and free of branches so that
+// four samples go through it at once.
+inline float dsp_artin_sine_turns(float u) {
+    const float x = u - float(int32_t(u + 0.5f)); // -0.5..0.5
+    const float t = std::copysign(0.25f - std::fabs(0.25f - std::fabs(x)), x);
+    const float z = t * 6.2831853f, z2 = z * z;
+    return z * (1.0f + z2 * (-0.16666667f + z2 * (0.0083333333f + z2 * (-0.00019841270f + z2 * 2.7557319e-6f))));
+}
+// A phase as a fraction of a cycle, 0..1.
+inline float dsp_artin_turns(uint32_t phase) { return float(int32_t(phase >> 1)) * (1.0f / 2147483648.0f); }
+// The 16-bit sine table's curve, 127 - 32639 cos(2 pi u), in output units.
+inline float dsp_artin_sine_table_turns(float u) {
+    return (127.0f - 32639.0f * dsp_artin_sine_turns(u + 0.25f)) * DSP_ARTIN_OUTPUT_SCALE;
 }
 
 // Crossfade of two 16-bit values by a 16-bit fraction.

@@ -97,15 +97,7 @@ inline float formant_increment(const synth_dsp_osc_process_param_t& p, unsigned 
 
 namespace {
 
-// sin(2 pi u) for u >= 0: folded onto a quarter turn and summed to the ninth
-// power, a few millionths from the true sine, and free of branches so that
-// four samples go through it at once.
-inline float sine_of_turns(float u) {
-    const float x = u - float(int32_t(u + 0.5f)); // -0.5..0.5
-    const float t = std::copysign(0.25f - std::fabs(0.25f - std::fabs(x)), x);
-    const float z = t * 6.2831853f, z2 = z * z;
-    return z * (1.0f + z2 * (-0.16666667f + z2 * (0.0083333333f + z2 * (-0.00019841270f + z2 * 2.7557319e-6f))));
-}
+inline float sine_of_turns(float u) { return dsp_artin_sine_turns(u); }
 
 } // namespace
 
