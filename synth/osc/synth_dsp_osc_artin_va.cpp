@@ -1,5 +1,7 @@
 #include "synth/osc/synth_dsp_osc_artin_va.h"
 
+#include <emmintrin.h>
+
 #include <bit>
 #include <type_traits>
 
@@ -428,14 +430,78 @@ void dsp_artin_saw_swarm::process(float* __restrict out, size_t count, float not
     const auto& t = dsp_artin_svf_cutoff_table;
     const int32_t base = t[unsigned(c >> 7)];
     const int64_t g = base + ((int64_t(c & 127) * 512 * (int32_t(t[unsigned(c >> 7) + 1]) - base)) >> 16);
+    // The seven saws side by side in two vectors of four (the eighth lane
+    // stands still and adds nothing). A sample in which no saw wraps needs no
+    // correction: each saw's output is the level it reached a sample ago.
+    alignas(16) uint32_t ph[8], step[8];
+    alignas(16) int32_t nx[8];
+    for (unsigned k = 0; k < 8; ++k) {
+        ph[k] = k < SAWS ? phase[k] : 0;
+        step[k] = k < SAWS ? inc[k] : 0;
+        nx[k] = k < SAWS ? next[k] : 16384;
+    }
+    const bool moving = inc[SAWS - 1] >= DSP_ARTIN_SLOWEST_INCREMENT && inc[0] >= DSP_ARTIN_SLOWEST_INCREMENT;
+    const __m128i flip = _mm_set1_epi32(int32_t(0x80000000u));
+    const __m128i centre = _mm_set1_epi32(16384);
+    __m128i p0 = _mm_load_si128(reinterpret_cast<const __m128i*>(ph));
+    __m128i p1 = _mm_load_si128(reinterpret_cast<const __m128i*>(ph + 4));
+    const __m128i s0 = _mm_load_si128(reinterpret_cast<const __m128i*>(step));
+    const __m128i s1 = _mm_load_si128(reinterpret_cast<const __m128i*>(step + 4));
+    __m128i n0 = _mm_load_si128(reinterpret_cast<const __m128i*>(nx));
+    __m128i n1 = _mm_load_si128(reinterpret_cast<const __m128i*>(nx + 4));
+    int32_t lp = lowpass, bp = bandpass;
     for (size_t i = 0; i < count; ++i) {
         int32_t sum = 0;
-        for (unsigned k = 0; k < SAWS; ++k) sum += dsp_artin_saw_process(phase[k], next[k], inc[k]) >> 3;
-        lowpass = dsp_artin_clip16(lowpass + int32_t((bandpass * g) >> 15));
-        const int64_t hp = int64_t(sum) - ((int64_t(bandpass) * 65534) >> 15) - lowpass;
-        bandpass = dsp_artin_clip16(int32_t(bandpass + ((hp * g) >> 15)));
+        if (moving) {
+            const __m128i q0 = _mm_add_epi32(p0, s0), q1 = _mm_add_epi32(p1, s1);
+            // Unsigned "new < old": a wrap.
+            const __m128i w0 = _mm_cmplt_epi32(_mm_xor_si128(q0, flip), _mm_xor_si128(p0, flip));
+            const __m128i w1 = _mm_cmplt_epi32(_mm_xor_si128(q1, flip), _mm_xor_si128(p1, flip));
+            if (_mm_movemask_epi8(_mm_or_si128(w0, w1)) == 0) {
+                // (2 level - 32768) >> 3 for each saw, summed.
+                const __m128i c = _mm_add_epi32(_mm_srai_epi32(_mm_sub_epi32(n0, centre), 2),
+                                                _mm_srai_epi32(_mm_sub_epi32(n1, centre), 2));
+                __m128i h = _mm_add_epi32(c, _mm_shuffle_epi32(c, _MM_SHUFFLE(1, 0, 3, 2)));
+                h = _mm_add_epi32(h, _mm_shuffle_epi32(h, _MM_SHUFFLE(2, 3, 0, 1)));
+                sum = _mm_cvtsi128_si32(h);
+                p0 = q0;
+                p1 = q1;
+                n0 = _mm_srli_epi32(q0, 17);
+                n1 = _mm_srli_epi32(q1, 17);
+            } else {
+                _mm_store_si128(reinterpret_cast<__m128i*>(ph), p0);
+                _mm_store_si128(reinterpret_cast<__m128i*>(ph + 4), p1);
+                _mm_store_si128(reinterpret_cast<__m128i*>(nx), n0);
+                _mm_store_si128(reinterpret_cast<__m128i*>(nx + 4), n1);
+                for (unsigned k = 0; k < SAWS; ++k) sum += dsp_artin_saw_process(ph[k], nx[k], step[k]) >> 3;
+                p0 = _mm_load_si128(reinterpret_cast<const __m128i*>(ph));
+                p1 = _mm_load_si128(reinterpret_cast<const __m128i*>(ph + 4));
+                n0 = _mm_load_si128(reinterpret_cast<const __m128i*>(nx));
+                n1 = _mm_load_si128(reinterpret_cast<const __m128i*>(nx + 4));
+            }
+        } else {
+            _mm_store_si128(reinterpret_cast<__m128i*>(ph), p0);
+            _mm_store_si128(reinterpret_cast<__m128i*>(ph + 4), p1);
+            _mm_store_si128(reinterpret_cast<__m128i*>(nx), n0);
+            _mm_store_si128(reinterpret_cast<__m128i*>(nx + 4), n1);
+            for (unsigned k = 0; k < SAWS; ++k) sum += dsp_artin_saw_process(ph[k], nx[k], step[k]) >> 3;
+            p0 = _mm_load_si128(reinterpret_cast<const __m128i*>(ph));
+            p1 = _mm_load_si128(reinterpret_cast<const __m128i*>(ph + 4));
+            n0 = _mm_load_si128(reinterpret_cast<const __m128i*>(nx));
+            n1 = _mm_load_si128(reinterpret_cast<const __m128i*>(nx + 4));
+        }
+        lp = dsp_artin_clip16(lp + int32_t((bp * g) >> 15));
+        const int64_t hp = int64_t(sum) - ((int64_t(bp) * 65534) >> 15) - lp;
+        bp = dsp_artin_clip16(int32_t(bp + ((hp * g) >> 15)));
         out[i] = float(hp < -32767 ? -32767 : (hp > 32767 ? 32767 : hp)) * SWARM_GAIN;
     }
+    lowpass = lp;
+    bandpass = bp;
+    _mm_store_si128(reinterpret_cast<__m128i*>(ph), p0);
+    _mm_store_si128(reinterpret_cast<__m128i*>(ph + 4), p1);
+    _mm_store_si128(reinterpret_cast<__m128i*>(nx), n0);
+    _mm_store_si128(reinterpret_cast<__m128i*>(nx + 4), n1);
+    for (unsigned k = 0; k < SAWS; ++k) phase[k] = ph[k], next[k] = nx[k];
 }
 
 synth_dsp_osc_artin_sawswarm::synth_dsp_osc_artin_sawswarm() {
