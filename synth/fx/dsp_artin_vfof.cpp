@@ -1,5 +1,10 @@
 #include "synth/fx/dsp_artin_vfof.h"
 
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
+#include <cmath>
+
 #include "synth/osc/dsp_artin_fixed.h"
 
 namespace {
@@ -65,35 +70,88 @@ float dsp_artin_vfof_clip(float y) {
     return y * (y2 + 27.0f) / (9.0f * y2 + 27.0f);
 }
 
-void dsp_artin_vfof::process_fx(float* __restrict block, size_t count) {
-    for (size_t n = 0; n < count; ++n) {
-        // Inputs past +-1 wrap in the 16-bit conversion, as the filters expect.
-        const float scaled = block[n] * 32767.0f;
-        const int32_t x = (scaled > -2147483648.0f && scaled < 2147483520.0f) ? dsp_artin_wrap16(int32_t(scaled)) : 0;
-        int32_t sum = 0;
-        for (unsigned k = 0; k < FORMANTS; ++k) {
-            const int32_t c = coefficient[k];
-            int32_t l = state[k][0], b = state[k][1];
-            l = dsp_artin_clip16(l + ((c * b) >> 15));
-            b = dsp_artin_clip16(b + int32_t((int64_t(c) * (x - l - (b >> 6))) >> 15));
-            state[k][0] = int16_t(l);
-            state[k][1] = int16_t(b);
-            sum += (amplitude[k] * b) >> 15;
+namespace {
+
+// The five filters side by side, formants 0..3 in one vector and formant 4 in
+// the first lane of a second, run over a block in single precision (exact
+// for these magnitudes but for the last bits the fixed-point shifts drop).
+// sums[i] receives the band-pass outputs weighted by `weight`.
+struct vfof_lanes {
+    __m128 c0, c1, l0, l1, b0, b1;
+
+    explicit vfof_lanes(const dsp_artin_vfof& f) {
+        alignas(16) float c[8] = {}, l[8] = {}, b[8] = {};
+        for (unsigned k = 0; k < dsp_artin_vfof::FORMANTS; ++k) {
+            c[k] = float(f.coefficient[k]) * (1.0f / 32768.0f);
+            l[k] = float(f.state[k][0]);
+            b[k] = float(f.state[k][1]);
         }
-        block[n] = dsp_artin_vfof_clip(float(dsp_artin_wrap16(sum)) * SUM_SCALE);
+        c0 = _mm_load_ps(c), c1 = _mm_load_ps(c + 4);
+        l0 = _mm_load_ps(l), l1 = _mm_load_ps(l + 4);
+        b0 = _mm_load_ps(b), b1 = _mm_load_ps(b + 4);
     }
+    void store(dsp_artin_vfof& f) const {
+        alignas(16) float l[8], b[8];
+        _mm_store_ps(l, l0), _mm_store_ps(l + 4, l1);
+        _mm_store_ps(b, b0), _mm_store_ps(b + 4, b1);
+        for (unsigned k = 0; k < dsp_artin_vfof::FORMANTS; ++k) {
+            f.state[k][0] = int16_t(std::lrint(l[k]));
+            f.state[k][1] = int16_t(std::lrint(b[k]));
+        }
+    }
+    void run(const float* x, float* sums, size_t n, const float (&weight)[8]) {
+        const __m128 top = _mm_set1_ps(32767.0f), bottom = _mm_set1_ps(-32767.0f);
+        const __m128 damping = _mm_set1_ps(1.0f / 64.0f);
+        const __m128 w0 = _mm_loadu_ps(weight), w1 = _mm_loadu_ps(weight + 4);
+        const auto clip = [&](__m128 v) { return _mm_min_ps(_mm_max_ps(v, bottom), top); };
+        for (size_t i = 0; i < n; ++i) {
+            const __m128 in = _mm_set1_ps(x[i]);
+            l0 = clip(_mm_add_ps(l0, _mm_mul_ps(c0, b0)));
+            l1 = clip(_mm_add_ps(l1, _mm_mul_ps(c1, b1)));
+            b0 = clip(_mm_add_ps(b0, _mm_mul_ps(c0, _mm_sub_ps(_mm_sub_ps(in, l0), _mm_mul_ps(b0, damping)))));
+            b1 = clip(_mm_add_ps(b1, _mm_mul_ps(c1, _mm_sub_ps(_mm_sub_ps(in, l1), _mm_mul_ps(b1, damping)))));
+            __m128 s = _mm_add_ps(_mm_mul_ps(b0, w0), _mm_mul_ps(b1, w1));
+            s = _mm_add_ps(s, _mm_movehl_ps(s, s));
+            s = _mm_add_ss(s, _mm_shuffle_ps(s, s, 1));
+            sums[i] = _mm_cvtss_f32(s);
+        }
+    }
+};
+
+} // namespace
+
+void dsp_artin_vfof::process_fx(float* __restrict block, size_t count) {
+    float weight[8] = {};
+    for (unsigned k = 0; k < FORMANTS; ++k) weight[k] = float(amplitude[k]) * (1.0f / 32768.0f);
+    vfof_lanes lanes(*this);
+    for (size_t at = 0; at < count; at += 64) {
+        const size_t n = count - at < 64 ? count - at : 64;
+        float x[64], sums[64];
+        for (size_t i = 0; i < n; ++i) {
+            // Inputs past +-1 wrap in the 16-bit conversion, as the filters expect.
+            const float scaled = block[at + i] * 32767.0f;
+            x[i] = (scaled > -2147483648.0f && scaled < 2147483520.0f) ? float(dsp_artin_wrap16(int32_t(scaled))) : 0.0f;
+        }
+        lanes.run(x, sums, n, weight);
+        // The sum wraps in 16 bits before the clip curve sees it.
+        for (size_t i = 0; i < n; ++i)
+            block[at + i] = dsp_artin_vfof_clip(float(dsp_artin_wrap16(int32_t(sums[i]))) * SUM_SCALE);
+    }
+    lanes.store(*this);
 }
 
-int32_t dsp_artin_vfof::filter_sum(int32_t e) {
-    int32_t sum = 0;
-    for (unsigned k = 0; k < FORMANTS; ++k) {
-        const int32_t c = coefficient[k];
-        int32_t l = state[k][0], b = state[k][1];
-        l = dsp_artin_clip16(l + ((c * b) >> 15));
-        b = dsp_artin_clip16(b + int32_t((int64_t(c) * (e - l - (b >> 6))) >> 15));
-        state[k][0] = int16_t(l);
-        state[k][1] = int16_t(b);
-        sum += b;
+void dsp_artin_vfof::filter_block(const int32_t* input, float* out, size_t count) {
+    constexpr float ONE[8] = {1, 1, 1, 1, 1, 0, 0, 0};
+    vfof_lanes lanes(*this);
+    for (size_t at = 0; at < count; at += 64) {
+        const size_t n = count - at < 64 ? count - at : 64;
+        float x[64], sums[64];
+        for (size_t i = 0; i < n; ++i) x[i] = float(input[at + i]);
+        lanes.run(x, sums, n, ONE);
+        for (size_t i = 0; i < n; ++i) {
+            const float v = sums[i] < -32767.0f ? -32767.0f : (sums[i] > 32767.0f ? 32767.0f : sums[i]);
+            out[at + i] = float(int32_t(v)) * DSP_ARTIN_OUTPUT_SCALE;
+        }
     }
-    return dsp_artin_clip16(sum);
+    lanes.store(*this);
 }

@@ -17,9 +17,9 @@ struct dsp_artin_vfof {
     void set(float vowel, float age);
     // Filters the block in place.
     void process_fx(float* block, size_t count);
-    // One step of the five filters on a 16-bit input; returns the summed
-    // band-pass outputs, clipped (the oscillator's use).
-    int32_t filter_sum(int32_t x);
+    // The five filters over 16-bit inputs; each output is the sum of the
+    // band-pass outputs, clipped, in output units (the oscillator's use).
+    void filter_block(const int32_t* input, float* out, size_t count);
 };
 
 // The formant filter's clip curve: y (y^2 + 27) / (9 y^2 + 27) inside +-3.

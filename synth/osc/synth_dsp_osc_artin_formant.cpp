@@ -294,18 +294,14 @@ void synth_dsp_osc_artin_vowl::process(synth_dsp_osc_process_param_t& p) {
 void synth_dsp_osc_artin_vfof::process(synth_dsp_osc_process_param_t& p) {
     kernel_.set(vowel_.unit(p, BYTE_A), age_.unit(p, BYTE_B));
     const uint32_t i = dsp_artin_fix(synth_dsp_osc_increment(p));
-    // State in locals, so that it stays in registers while the output is written.
-    dsp_artin_vfof bank = kernel_;
+    // The saw first, then the filters over the whole chunk.
+    int32_t saw[SYNTH_CHUNK];
     uint32_t phase = phase_;
     int32_t next = next_sample_;
-    float* __restrict out = p.output;
-    for (size_t n = 0; n < SYNTH_CHUNK; ++n) {
-        const int32_t e = dsp_artin_saw_process(phase, next, i);
-        out[n] = float(bank.filter_sum(e)) * DSP_ARTIN_OUTPUT_SCALE;
-    }
-    kernel_ = bank;
+    for (size_t n = 0; n < SYNTH_CHUNK; ++n) saw[n] = dsp_artin_saw_process(phase, next, i);
     phase_ = phase;
     next_sample_ = next;
+    kernel_.filter_block(saw, p.output, SYNTH_CHUNK);
 }
 
 // ---- HARM ----
