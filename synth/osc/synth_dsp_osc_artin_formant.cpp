@@ -136,11 +136,20 @@ void dsp_macro_vosim::process(float* __restrict out, size_t count, float carrier
         second_at[i] = p2 + r;
         offset_at[i] = r;
     }
-    for (size_t i = 0; i < m; ++i) {
-        const float a = sine_of_turns(offset_at[i]);
-        out[i] = (sine_of_turns(carrier_at[i]) + 1.0f) * 0.25f *
-                     (sine_of_turns(first_at[i]) + sine_of_turns(second_at[i]) - 2.0f * a) +
-                 a;
+    const auto pulses = [&](auto resting) {
+        for (size_t i = 0; i < m; ++i) {
+            const float a = resting(i);
+            out[i] = (sine_of_turns(carrier_at[i]) + 1.0f) * 0.25f *
+                         (sine_of_turns(first_at[i]) + sine_of_turns(second_at[i]) - 2.0f * a) +
+                     a;
+        }
+    };
+    // The resting level a moves with the shape alone.
+    if (shape == previous_shape) {
+        const float a = sine_of_turns(0.75f - 0.25f * shape);
+        pulses([a](size_t) { return a; });
+    } else {
+        pulses([&offset_at](size_t i) { return sine_of_turns(offset_at[i]); });
     }
     carrier_phase = phase;
     formant_phase[0] = p1;
