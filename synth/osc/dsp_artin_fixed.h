@@ -110,8 +110,9 @@ inline uint32_t dsp_artin_step_time(uint32_t phase_since, uint32_t increment) {
 
 // Routine 5: a 0..32767 level as a signed sample. Corrections of edges that
 // come closer than a sample can push the level past its range; it is held
-// at full scale instead of wrapping into a click.
-inline int32_t dsp_artin_level_sample(int32_t level) { return dsp_artin_clamp(2 * level - 32768, -32768, 32767); }
+// at full scale instead of wrapping into a click, and full scale is the same
+// both ways (-32767..32767), so no output reaches past its stated peak.
+inline int32_t dsp_artin_level_sample(int32_t level) { return dsp_artin_clamp(2 * level - 32768, -32767, 32767); }
 
 // Routine 7: a rising saw.
 inline int32_t dsp_artin_saw_process(uint32_t& phase, int32_t& next_sample, uint32_t increment) {

@@ -82,7 +82,6 @@ struct dsp_artin_wtbl {
 class synth_dsp_osc_artin_wtbl final : public synth_dsp_osc {
 public:
     void process(synth_dsp_osc_process_param_t& p) override;
-    unsigned table() const { return kernel_.table; }
 
 private:
     dsp_artin_wtbl kernel_;

@@ -114,7 +114,7 @@ TEST(ArtinVa, SyncStaysHarmonicAndWithinThreeQuarters) {
             for (unsigned char balance : {0, 64, 127}) {
                 auto rig = model(SYNC, 50, {{4, sync}, {5, balance}, {6, waveform}});
                 const std::vector<float> x = settled(*rig);
-                EXPECT_LE(signal_peak(x.data(), x.size()), 0.75 + 1e-4);
+                EXPECT_LE(signal_peak(x.data(), x.size()), 0.75);
                 EXPECT_LT(stray_db(x, f), -25.0) << "waveform " << int(waveform) << " sync " << int(sync) << " balance "
                                         << int(balance);
             }
