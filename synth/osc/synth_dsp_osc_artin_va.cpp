@@ -55,11 +55,12 @@ float dsp_artin_csaw::process_fixed(int32_t& next_sample, uint32_t i) {
     const uint64_t shortest = uint64_t(i) * 8u;
     if (threshold < shortest) threshold = shortest > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(shortest);
     int32_t current = next_sample;
-    int32_t acc = 0;
     const uint32_t before = phase;
     phase += i;
     bool wrapped = phase < before;
-    for (;;) {
+    int32_t acc = 0;
+    // Most samples hold no event: neither the wrap nor the notch's end.
+    if (wrapped || (!high && phase >= threshold)) for (;;) {
         if (!high) {
             if (phase < threshold) break;
             const uint32_t t = dsp_artin_step_time(phase - threshold, i);
