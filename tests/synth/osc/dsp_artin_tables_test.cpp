@@ -206,3 +206,26 @@ TEST(DspArtinWaves, WaveReadStaysInRange) {
         EXPECT_EQ(dsp_artin_wave_read(wave, 0), (int32_t(wave[0]) - 128) * 256);
     }
 }
+
+// A restart from the master lands the slave at the moment it names, for
+// every position a sync byte can carry, the past-the-end one included.
+TEST(DspArtinSteps, SyncRestartsAtEveryPosition) {
+    const uint32_t increment = 0x02000000u; // 1/128 of a cycle per sample
+    for (unsigned k : {1u, 2u, 64u, 127u, 128u, 129u, 200u, 255u}) {
+        for (bool saw : {false, true}) {
+            uint32_t phase = 0x70000000u;
+            int32_t next = 0;
+            bool high = true;
+            unsigned char out = 0;
+            const int32_t s = saw ? dsp_artin_variable_saw_process(phase, next, high, static_cast<unsigned char>(k), out,
+                                                                   increment, 0x40000000u)
+                                  : dsp_artin_square_process(phase, next, high, static_cast<unsigned char>(k), out,
+                                                             increment, DSP_ARTIN_HALF_CYCLE);
+            const unsigned position = k < 128 ? k : 128;
+            EXPECT_EQ(phase, (increment >> 16) * 512u * (position - 1)) << k;
+            EXPECT_GE(s, -32767);
+            EXPECT_LE(s, 32767);
+            EXPECT_FALSE(high);
+        }
+    }
+}

@@ -180,6 +180,18 @@ TEST(ArtinVa, SwarmDetunesBothWays) {
     EXPECT_GT(osc_db(above / below), -10.0);
 }
 
+// At its widest detune and either end of the high-pass the swarm stays
+// within its gain of 1.75 and finite.
+TEST(ArtinVa, SwarmStaysWithinItsGain) {
+    for (float note : {1.0f, 30.0f, 90.0f, 127.0f})
+        for (unsigned char filter : {0, 127}) {
+            auto rig = model(SAWSWARM, note, {{4, 127}, {5, filter}});
+            const std::vector<float> x = settled(*rig, 0.5);
+            EXPECT_FALSE(signal_has_bad_float(x.data(), x.size()));
+            EXPECT_LE(signal_peak(x.data(), x.size()), 1.75) << note << " " << int(filter);
+        }
+}
+
 // The notch keeps at least eight samples even where that is more than a
 // period: the top notes still sound, at their pitch.
 TEST(ArtinVa, CsawSoundsUpToTheTopNote) {
