@@ -23,11 +23,11 @@ OrvelProcessor::OrvelProcessor()
                          .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       state(std::make_unique<OrvelState_t>()),
       published(std::make_unique<OrvelPlayedState_t>()),
+      publishedBank(std::make_unique<patch_t[]>(PATCH_BANK_SIZE)),
       played(std::make_unique<OrvelPlayedState_t>()),
-      engine(played->mapping),
-      requests(std::make_unique<OrvelAudioRequest_t[]>(ORVEL_AUDIO_REQUESTS)) {
+      playedBank(std::make_unique<patch_t[]>(PATCH_BANK_SIZE)),
+      engine(played->mapping) {
     std::memset(&snapshotCopy, 0, sizeof snapshotCopy);
-    std::memset(&requestScratch, 0, sizeof requestScratch);
 
     juce::PropertiesFile::Options options;
     options.applicationName = "OrvelV";
@@ -42,34 +42,25 @@ OrvelProcessor::OrvelProcessor()
         publishLocked();
     }
     *played = *published;
+    std::copy(publishedBank.get(), publishedBank.get() + PATCH_BANK_SIZE, playedBank.get());
     playedGeneration = publishedGeneration.load();
+    playedBankGeneration = publishedBankGeneration;
     playedResetCount = played->resetCount;
-    bankIndexShared = static_cast<int>(state->bankIndex);
+    audioProgramPatch = played->patch;
+    std::copy(played->tunings, played->tunings + ORVEL_TUNING_SLOTS, audioTunings);
 
-    // The engine calls these on the audio thread, inside block processing.
-    engine.on_program_change = [this](unsigned long program) {
-        requestScratch.kind = OrvelAudioRequest_t::programChange;
-        requestScratch.number = program;
-        pushRequest(requestScratch);
-    };
+    // The engine calls these on the audio thread, inside block processing;
+    // what they change is played from the chunk they arrive in.
+    engine.on_program_change = [this](unsigned long program) { audioProgramChange(program); };
     engine.on_tuning_dump = [this](unsigned long slot, char const* name, unsigned char const* data) {
         if (slot >= ORVEL_TUNING_SLOTS) return;
-        requestScratch.kind = OrvelAudioRequest_t::tuningDump;
-        requestScratch.number = slot;
-        std::memset(requestScratch.name, 0, sizeof requestScratch.name);
-        for (size_t k = 0; k < ORVEL_TUNING_NAME_SIZE - 1 && name != nullptr && name[k] != 0; ++k)
-            requestScratch.name[k] = name[k];
-        requestScratch.length = ORVEL_TUNING_DUMP_BYTES;
-        std::memcpy(requestScratch.data, data, ORVEL_TUNING_DUMP_BYTES);
-        pushRequest(requestScratch);
+        OrvelTuningApplyBulkDump(played->tunings[slot], name, data);
+        audioTuningChanged(slot, true);
     };
     engine.on_tuning_note = [this](unsigned long slot, unsigned char const* data, unsigned long length) {
         if (slot >= ORVEL_TUNING_SLOTS) return;
-        requestScratch.kind = OrvelAudioRequest_t::tuningNote;
-        requestScratch.number = slot;
-        requestScratch.length = std::min<unsigned long>(length, ORVEL_TUNING_NOTE_BYTES_MAX);
-        if (requestScratch.length > 0) std::memcpy(requestScratch.data, data, requestScratch.length);
-        pushRequest(requestScratch);
+        OrvelTuningApplyNoteChange(played->tunings[slot], data, length);
+        audioTuningChanged(slot, false);
     };
     engine.on_poly_request = [this](bool poly) {
         polyOverride = poly ? ORVEL_OVERRIDE_ON : ORVEL_OVERRIDE_OFF;
@@ -98,26 +89,40 @@ bool OrvelProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const {
 
 void OrvelProcessor::publishLocked() {
     const OrvelState_t& s = *state;
-    const juce::SpinLock::ScopedLockType sl(publishLock);
-    OrvelPlayedState_t& p = *published;
-    p.patch = s.currentPatch;
-    p.mapping = s.mapping;
-    for (unsigned long k = 0; k < ORVEL_TUNING_SLOTS; ++k) p.tunings[k] = s.tunings[k].table;
-    p.globalTuningIndex = s.globalTuningIndex;
-    p.internalClockTempo = s.internalClockTempo;
-    p.polyphonic = s.polyphonic;
-    p.mpe = s.mpe;
-    p.forceInternalClock = s.forceInternalClock;
-    p.polyphony = s.polyphony;
-    p.masterVolume = s.masterVolume;
-    p.resetCount = resetRequests;
-    publishedGeneration.fetch_add(1, std::memory_order_release);
-    hostParams.sync(s.currentPatch.param);
+    {
+        const juce::SpinLock::ScopedLockType sl(publishLock);
+        OrvelPlayedState_t& p = *published;
+        p.patch = s.currentPatch;
+        p.mapping = s.mapping;
+        std::copy(s.tunings, s.tunings + ORVEL_TUNING_SLOTS, p.tunings);
+        p.globalTuningIndex = s.globalTuningIndex;
+        p.internalClockTempo = s.internalClockTempo;
+        p.polyphonic = s.polyphonic;
+        p.mpe = s.mpe;
+        p.forceInternalClock = s.forceInternalClock;
+        p.polyphony = s.polyphony;
+        p.masterVolume = s.masterVolume;
+        p.resetCount = resetRequests;
+        p.programChangesTaken = programChangesTaken;
+        std::copy(tuningChangesTaken, tuningChangesTaken + ORVEL_TUNING_SLOTS, p.tuningChangesTaken);
+        if (bankEdited) {
+            std::copy(s.bank, s.bank + PATCH_BANK_SIZE, publishedBank.get());
+            ++publishedBankGeneration;
+            bankEdited = false;
+        }
+        publishedGeneration.fetch_add(1, std::memory_order_release);
+    }
+    // A program the audio thread chose and the state has not taken yet keeps
+    // the values it gave the host.
+    if (static_cast<uint32_t>(programMailbox.load(std::memory_order_acquire) >> 32) == programChangesTaken)
+        hostParams.sync(s.currentPatch.param);
     bankIndexShared = static_cast<int>(s.bankIndex);
+    programChangesTakenShared.store(programChangesTaken, std::memory_order_release);
 }
 
 void OrvelProcessor::stateEdited() {
     const juce::ScopedLock sl(stateLock);
+    bankEdited = true; // the editor may have changed any part
     publishLocked();
 }
 
@@ -126,8 +131,16 @@ void OrvelProcessor::takeOverPublished() {
     if (generation == playedGeneration) return;
     if (!publishLock.tryEnter()) return; // a writer is copying: keep the last whole state
     *played = *published;
+    if (publishedBankGeneration != playedBankGeneration) {
+        std::copy(publishedBank.get(), publishedBank.get() + PATCH_BANK_SIZE, playedBank.get());
+        playedBankGeneration = publishedBankGeneration;
+    }
     playedGeneration = publishedGeneration.load(std::memory_order_relaxed);
     publishLock.exit();
+    // Until the state has taken them, this thread's own changes stand.
+    if (played->programChangesTaken != audioProgramChanges) played->patch = audioProgramPatch;
+    for (unsigned long k = 0; k < ORVEL_TUNING_SLOTS; ++k)
+        if (played->tuningChangesTaken[k] != audioTuningChanges[k]) played->tunings[k] = audioTunings[k];
     if (played->resetCount != playedResetCount) {
         playedResetCount = played->resetCount;
         engine.needs_reset();
@@ -137,7 +150,74 @@ void OrvelProcessor::takeOverPublished() {
 unsigned char const* OrvelProcessor::rendering_chunk_patch() {
     takeOverPublished();
     hostParams.applyToChunk(played->patch.param);
+    // A program change among this chunk's MIDI may bring another tuning or
+    // voice mode: they apply from this chunk, whatever the block size.
+    writeEngineSettings();
     return played->patch.param;
+}
+
+void OrvelProcessor::audioProgramChange(unsigned long program) {
+    if (program >= PATCH_BANK_SIZE) return;
+    played->patch = playedBank[program];
+    audioProgramPatch = played->patch;
+    ++audioProgramChanges;
+    programMailbox.store(static_cast<uint64_t>(audioProgramChanges) << 32 | program, std::memory_order_release);
+    hostParams.supersede(played->patch.param);
+    engine.needs_reset();
+}
+
+void OrvelProcessor::audioTuningChanged(unsigned long slot, bool dump) {
+    audioTunings[slot] = played->tunings[slot];
+    ++audioTuningChanges[slot];
+    if (dump) ++audioTuningDumps[slot];
+    OrvelTuningChange_t change;
+    change.tuning = audioTunings[slot];
+    change.sequence = audioTuningChanges[slot];
+    change.dumps = audioTuningDumps[slot];
+    tuningMailboxes[slot].write(change);
+}
+
+uint32_t OrvelProcessor::catchUpLocked() {
+    uint32_t which = 0;
+    const uint64_t box = programMailbox.load(std::memory_order_acquire);
+    const auto programChanges = static_cast<uint32_t>(box >> 32);
+    if (programChanges != programChangesTaken) {
+        // One undo step for the changes since the last catch-up; the engine
+        // was reset when the audio thread made them.
+        const unsigned long program = static_cast<unsigned long>(box & 0xFFFFFFFFu);
+        history.push(*state);
+        if (program < PATCH_BANK_SIZE) {
+            state->currentPatch = state->bank[program];
+            state->bankIndex = program;
+        }
+        programChangesTaken = programChanges;
+        which |= broadcastCurrentPatch;
+    }
+    for (unsigned long k = 0; k < ORVEL_TUNING_SLOTS; ++k) {
+        OrvelTuningChange_t change;
+        if (!tuningMailboxes[k].read(change)) continue;
+        if (change.dumps != tuningDumpsTaken[k]) history.push(*state);
+        tuningDumpsTaken[k] = change.dumps;
+        tuningChangesTaken[k] = change.sequence;
+        state->tunings[k] = change.tuning;
+        which |= broadcastTuning;
+    }
+    if (which != 0) publishLocked();
+    return which;
+}
+
+void OrvelProcessor::dropAudioChangesLocked() {
+    programChangesTaken = static_cast<uint32_t>(programMailbox.load(std::memory_order_acquire) >> 32);
+    for (unsigned long k = 0; k < ORVEL_TUNING_SLOTS; ++k) {
+        OrvelTuningChange_t change;
+        if (!tuningMailboxes[k].read(change)) continue;
+        tuningDumpsTaken[k] = change.dumps;
+        tuningChangesTaken[k] = change.sequence;
+    }
+}
+
+bool OrvelProcessor::onAudioThread() const {
+    return audioThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
 }
 
 //==============================================================================
@@ -163,82 +243,38 @@ void OrvelProcessor::broadcast(uint32_t which) {
         pendingBroadcasts.fetch_or(which);
 }
 
-bool OrvelProcessor::pushRequest(const OrvelAudioRequest_t& request) {
-    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
-    requestFifo.prepareToWrite(1, start1, size1, start2, size2);
-    if (size1 + size2 < 1) {
-        droppedRequests.fetch_add(1);
-        return false;
-    }
-    requests[static_cast<size_t>(size1 > 0 ? start1 : start2)] = request;
-    requestFifo.finishedWrite(1);
-    return true;
-}
-
 void OrvelProcessor::handleMessageThreadWork() {
-    const int program = pendingHostProgram.exchange(-1);
-    // The published index: a host thread may be restoring the state.
-    if (program >= 0 && program != bankIndexShared.load()) setPatchIndex(static_cast<unsigned long>(program));
-
-    for (int ready = requestFifo.getNumReady(); ready > 0; --ready) {
-        int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
-        requestFifo.prepareToRead(1, start1, size1, start2, size2);
-        if (size1 + size2 < 1) break;
-        const OrvelAudioRequest_t request = requests[static_cast<size_t>(size1 > 0 ? start1 : start2)];
-        requestFifo.finishedRead(1);
-        applyRequest(request);
+    uint32_t which = 0;
+    {
+        const juce::ScopedLock sl(stateLock);
+        which = catchUpLocked();
     }
-
     hostParams.handleMessageThreadWork();
-    if (const uint32_t which = pendingBroadcasts.exchange(0)) sendBroadcasts(which);
-}
-
-void OrvelProcessor::applyRequest(const OrvelAudioRequest_t& request) {
-    switch (request.kind) {
-    case OrvelAudioRequest_t::programChange: setPatchIndex(request.number); break;
-    case OrvelAudioRequest_t::tuningDump: applyTuningDump(request.number, request.name, request.data); break;
-    case OrvelAudioRequest_t::tuningNote: applyTuningNote(request.number, request.data, request.length); break;
-    }
-}
-
-void OrvelProcessor::applyTuningDump(unsigned long slot, const char* name, const unsigned char* data) {
-    if (slot >= ORVEL_TUNING_SLOTS) return;
-    {
-        const juce::ScopedLock sl(stateLock);
-        history.push(*state);
-        OrvelTuningApplyBulkDump(state->tunings[slot], name, data);
-        publishLocked();
-    }
-    broadcast(broadcastTuning);
-}
-
-void OrvelProcessor::applyTuningNote(unsigned long slot, const unsigned char* data, unsigned long length) {
-    if (slot >= ORVEL_TUNING_SLOTS) return;
-    {
-        const juce::ScopedLock sl(stateLock);
-        OrvelTuningApplyNoteChange(state->tunings[slot], data, length);
-        publishLocked();
-    }
-    broadcast(broadcastTuning);
+    which |= pendingBroadcasts.exchange(0);
+    if (which != 0) sendBroadcasts(which);
 }
 
 //==============================================================================
 // Programs and state.
 
 int OrvelProcessor::getCurrentProgram() {
-    const int pending = pendingHostProgram.load();
-    return pending >= 0 ? pending : bankIndexShared.load();
+    // A program the audio thread chose counts before the state has it.
+    const uint64_t box = programMailbox.load(std::memory_order_acquire);
+    if (static_cast<uint32_t>(box >> 32) != programChangesTakenShared.load(std::memory_order_acquire))
+        return static_cast<int>(box & 0xFFFFFFFFu);
+    return bankIndexShared.load();
 }
 
 void OrvelProcessor::setCurrentProgram(int index) {
     if (index < 0 || index >= ORVEL_PROGRAMS || index == getCurrentProgram()) return;
     if (juce::Time::getMillisecondCounter() - lastRestoreTime.load() < ORVEL_PROGRAM_AFTER_RESTORE_MS) return;
     // The host may choose a program on its audio thread (a program parameter
-    // among the block's changes): only the message thread switches the state.
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        setPatchIndex(static_cast<unsigned long>(index));
+    // among the block's changes): that thread plays it at once, as a MIDI
+    // program change, and never takes the state lock.
+    if (!juce::MessageManager::existsAndIsCurrentThread() && onAudioThread())
+        audioProgramChange(static_cast<unsigned long>(index));
     else
-        pendingHostProgram = index;
+        setPatchIndex(static_cast<unsigned long>(index));
 }
 
 const juce::String OrvelProcessor::getProgramName(int index) {
@@ -256,11 +292,15 @@ void OrvelProcessor::changeProgramName(int index, const juce::String& name) {
 void OrvelProcessor::getStateInformation(juce::MemoryBlock& destData) {
     // A save only reads: two saves without audio between them are identical.
     std::unique_ptr<juce::XmlElement> xml;
+    uint32_t which = 0;
     {
         const juce::ScopedLock sl(stateLock);
+        // What MIDI changed in the blocks before this save is in it.
+        which = catchUpLocked();
         xml = OrvelXMLCreate(*state);
-        xml->setAttribute("internalClock", state->internalClock + processedSeconds.load());
+        OrvelXMLSetDouble(*xml, "internalClock", state->internalClock + processedSeconds.load());
     }
+    if (which != 0) broadcast(which);
     OrvelStateBlobWrite(*xml, destData);
 }
 
@@ -273,6 +313,11 @@ void OrvelProcessor::setStateInformation(const void* data, int sizeInBytes) {
         if (xml != nullptr) {
             OrvelXMLRead(*xml, *state);
             processedSeconds = 0.0;
+            // The restored state supersedes what came before it: host writes
+            // and the audio thread's own changes alike.
+            dropAudioChangesLocked();
+            patchReplacedLocked();
+            bankEdited = true;
         }
         publishLocked();
     }
@@ -365,19 +410,25 @@ void OrvelProcessor::commitCurrentPatch() {
     {
         const juce::ScopedLock sl(stateLock);
         state->bank[state->bankIndex] = state->currentPatch;
+        bankEdited = true;
+        publishLocked();
     }
     broadcast(broadcastBank);
 }
 
 void OrvelProcessor::resetCurrentPatch(const patch_t& patch) {
+    uint32_t which = broadcastCurrentPatch | broadcastBank;
     {
         const juce::ScopedLock sl(stateLock);
+        which |= catchUpLocked();
         history.push(*state);
         state->currentPatch = patch;
         state->bank[state->bankIndex] = patch;
+        bankEdited = true;
+        patchReplacedLocked();
         publishLocked();
     }
-    broadcast(broadcastCurrentPatch | broadcastBank);
+    broadcast(which);
 }
 
 void OrvelProcessor::setBankLocked(const patch_t* patches) {
@@ -385,16 +436,20 @@ void OrvelProcessor::setBankLocked(const patch_t* patches) {
     std::copy(patches, patches + PATCH_BANK_SIZE, state->bank);
     state->bankIndex = 0;
     state->currentPatch = state->bank[0];
+    bankEdited = true;
     requestEngineResetLocked();
+    patchReplacedLocked();
     publishLocked();
 }
 
 void OrvelProcessor::resetBank(const patch_t* patches) {
+    uint32_t which = broadcastBank | broadcastCurrentPatch;
     {
         const juce::ScopedLock sl(stateLock);
+        which |= catchUpLocked();
         setBankLocked(patches);
     }
-    broadcast(broadcastBank | broadcastCurrentPatch);
+    broadcast(which);
 }
 
 void OrvelProcessor::resetBank() {
@@ -414,16 +469,20 @@ void OrvelProcessor::setPatchIndexLocked(unsigned long index) {
     state->currentPatch = state->bank[index];
     state->bankIndex = index;
     requestEngineResetLocked();
+    patchReplacedLocked();
     publishLocked();
 }
 
 void OrvelProcessor::setPatchIndex(unsigned long index) {
     if (index >= PATCH_BANK_SIZE) return;
+    uint32_t which = broadcastCurrentPatch;
     {
         const juce::ScopedLock sl(stateLock);
+        // Program changes MIDI made before this one come first.
+        which |= catchUpLocked();
         setPatchIndexLocked(index);
     }
-    broadcast(broadcastCurrentPatch);
+    broadcast(which);
 }
 
 bool OrvelProcessor::setPatchName(unsigned long index, const juce::String& name) {
@@ -433,10 +492,9 @@ bool OrvelProcessor::setPatchName(unsigned long index, const juce::String& name)
     {
         const juce::ScopedLock sl(stateLock);
         std::memcpy(state->bank[index].name, kept, sizeof kept);
-        if (index == state->bankIndex) {
-            std::memcpy(state->currentPatch.name, kept, sizeof kept);
-            publishLocked();
-        }
+        if (index == state->bankIndex) std::memcpy(state->currentPatch.name, kept, sizeof kept);
+        bankEdited = true;
+        publishLocked();
     }
     broadcast(broadcastBank);
     return true;
@@ -455,6 +513,7 @@ bool OrvelProcessor::bankMovePatch(unsigned long from, unsigned long to) {
         else
             std::copy_backward(bank + to, bank + from, bank + from + 1);
         bank[to] = moved;
+        bankEdited = true;
 
         const unsigned long u = state->bankIndex;
         unsigned long next = u;
@@ -468,8 +527,8 @@ bool OrvelProcessor::bankMovePatch(unsigned long from, unsigned long to) {
             state->bankIndex = next;
             indexChanged = true;
             requestEngineResetLocked();
-            publishLocked();
         }
+        publishLocked();
     }
     broadcast(broadcastBank | (indexChanged ? broadcastCurrentPatch : 0u));
     return true;
@@ -481,23 +540,44 @@ void OrvelProcessor::pushUndo() {
 }
 
 void OrvelProcessor::undo() {
+    uint32_t which = 0;
+    bool undone = false;
     {
         const juce::ScopedLock sl(stateLock);
-        if (!history.undo(*state)) return;
-        publishLocked();
+        // A MIDI change already heard is the latest step to undo.
+        which = catchUpLocked();
+        undone = history.undo(*state);
+        if (undone) {
+            bankEdited = true;
+            patchReplacedLocked();
+            publishLocked();
+        }
     }
-    mtsESPClientSettingDidChange();
-    broadcast(broadcastAfterUndo);
+    if (undone) {
+        mtsESPClientSettingDidChange();
+        which |= broadcastAfterUndo;
+    }
+    if (which != 0) broadcast(which);
 }
 
 void OrvelProcessor::redo() {
+    uint32_t which = 0;
+    bool redone = false;
     {
         const juce::ScopedLock sl(stateLock);
-        if (!history.redo(*state)) return;
-        publishLocked();
+        which = catchUpLocked();
+        redone = history.redo(*state);
+        if (redone) {
+            bankEdited = true;
+            patchReplacedLocked();
+            publishLocked();
+        }
     }
-    mtsESPClientSettingDidChange();
-    broadcast(broadcastAfterUndo);
+    if (redone) {
+        mtsESPClientSettingDidChange();
+        which |= broadcastAfterUndo;
+    }
+    if (which != 0) broadcast(which);
 }
 
 int OrvelProcessor::OrvelExternalTunerDetuned(uint8_t note) const { return mtsClient.detuneCents(note); }
@@ -505,10 +585,12 @@ int OrvelProcessor::OrvelExternalTunerDetuned(uint8_t note) const { return mtsCl
 //==============================================================================
 // Host parameters and MTS-ESP.
 
-void OrvelProcessor::hostParameterStore(metapatch_param_coords_t coords, unsigned char byte) {
+bool OrvelProcessor::hostParameterStore(metapatch_param_coords_t coords, unsigned char byte, uint64_t epoch) {
     const juce::ScopedLock sl(stateLock);
+    if (!hostParams.stillCurrent(epoch)) return false;
     if (unsigned char* at = patch_param(state->currentPatch.param, coords)) *at = byte;
     publishLocked();
+    return true;
 }
 
 int OrvelProcessor::indexOfExportedParam(const juce::AudioProcessorParameter* parameter) const {
@@ -598,7 +680,7 @@ void OrvelProcessor::writeEngineSettings() {
         else if (*byte <= ORVEL_TUNING_SLOTS)
             tuningIndex = *byte - 1ul;
     }
-    engine.cfg.tuning = tuningIndex < ORVEL_TUNING_SLOTS ? &p.tunings[tuningIndex] : &tuning_table_default;
+    engine.cfg.tuning = tuningIndex < ORVEL_TUNING_SLOTS ? &p.tunings[tuningIndex].table : &tuning_table_default;
     engine.cfg.external_tuner = mtsClient.enabled() ? this : nullptr;
 
     const unsigned char polyOv = polyOverride.load();
@@ -617,6 +699,7 @@ void OrvelProcessor::writeEngineSettings() {
 
 void OrvelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) {
     juce::ScopedNoDenormals noDenormals;
+    audioThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     takeOverPublished();
     const OrvelPlayedState_t& p = *played;
 

@@ -8,11 +8,15 @@
 // own copy of what the engine needs (patch, mapping, tunings, settings), taken
 // over at block and chunk boundaries from a copy that writers publish under a
 // spin lock the audio thread only ever tries, so a whole-patch change is heard
-// whole or not at all. What the audio thread asks for (MIDI program changes,
-// tuning dumps) goes through a preallocated lock-free queue to the message
-// thread, which records the undo step and applies it; changes it makes itself
-// (voice overrides, clock) raise atomic flags that a message-thread timer turns
-// into change messages.
+// whole or not at all. What MIDI asks for (program changes, tuning dumps,
+// single-note retunings) the audio thread applies to what it plays at once,
+// in the chunk the message arrives in, and hands the result to the message
+// thread through wait-free mailboxes (the latest program; each tuning slot's
+// whole table), which never drop the last change; the message thread (or a
+// save) then records the undo step and brings the state to the same result.
+// Until the state has caught up, the audio thread keeps its own result over
+// what is published. Changes it makes itself (voice overrides, clock) raise
+// atomic flags that a message-thread timer turns into change messages.
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -21,9 +25,11 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "plugin/orvel_render_adapter.h"
 #include "plugin/params/OrvelHostParameters.h"
+#include "plugin/state/orvel_mailbox.h"
 #include "plugin/state/orvel_state.h"
 #include "plugin/state/orvel_undo_history.h"
 #include "plugin/tuning/orvel_mts_esp.h"
@@ -35,9 +41,6 @@ constexpr int ORVEL_PROGRAMS = static_cast<int>(PATCH_BANK_SIZE);
 // its own program, not a choice.
 constexpr juce::uint32 ORVEL_PROGRAM_AFTER_RESTORE_MS = 1000;
 constexpr int ORVEL_MESSAGE_TIMER_MS = 10;
-constexpr size_t ORVEL_AUDIO_REQUESTS = 64;
-constexpr size_t ORVEL_TUNING_DUMP_BYTES = 3 * TUNING_NOTES;
-constexpr size_t ORVEL_TUNING_NOTE_BYTES_MAX = 1 + 4 * TUNING_NOTES;
 constexpr unsigned char ORVEL_OVERRIDE_OFF = 0;
 constexpr unsigned char ORVEL_OVERRIDE_ON = 1;
 constexpr unsigned char ORVEL_OVERRIDE_NONE = 2;
@@ -48,7 +51,7 @@ enum class OrvelClockSource : unsigned char { internal = 1, midi = 2, host = 3 }
 struct OrvelPlayedState_t {
     patch_t patch;
     synth_mapping_t mapping;
-    tuning_table_t tunings[ORVEL_TUNING_SLOTS];
+    OrvelTuning_t tunings[ORVEL_TUNING_SLOTS];
     uint64_t globalTuningIndex;
     uint16_t internalClockTempo;
     bool polyphonic;
@@ -57,16 +60,17 @@ struct OrvelPlayedState_t {
     unsigned char polyphony;
     unsigned char masterVolume;
     uint32_t resetCount; // advanced for every engine reset the state asks for
+    // The audio thread's own program and tuning changes the state has taken
+    // over (or superseded), by their sequence numbers.
+    uint32_t programChangesTaken;
+    uint32_t tuningChangesTaken[ORVEL_TUNING_SLOTS];
 };
 
-// One request of the audio thread to the message thread.
-struct OrvelAudioRequest_t {
-    enum kind_t : unsigned char { programChange, tuningDump, tuningNote };
-    kind_t kind;
-    unsigned long number; // program or tuning slot
-    char name[ORVEL_TUNING_NAME_SIZE + 1];
-    unsigned long length;
-    unsigned char data[ORVEL_TUNING_NOTE_BYTES_MAX];
+// A tuning slot as the audio thread left it after its latest change.
+struct OrvelTuningChange_t {
+    OrvelTuning_t tuning;
+    uint32_t sequence; // of the slot's changes
+    uint32_t dumps;    // bulk dumps among them, each one undo step
 };
 
 class OrvelProcessor : public juce::AudioProcessor,
@@ -139,9 +143,10 @@ public:
     unsigned long activeTuning() const;
     juce::ApplicationProperties& settings() { return settingsFile; }
 
-    // What the message-thread timer does: applies the audio thread's
-    // requests and a host program choice made off the message thread, and
-    // sends the pending change messages. Tests without a message loop call it.
+    // What the message-thread timer does: brings the state up to the program
+    // and tuning changes the audio thread made, stores host writes made off
+    // the message thread, and sends the pending change messages. Tests
+    // without a message loop call it.
     void handleMessageThreadWork();
 
     juce::ChangeBroadcaster currentPatchBroadcaster;
@@ -191,7 +196,7 @@ private:
     };
 
     unsigned char const* rendering_chunk_patch() override;
-    void hostParameterStore(metapatch_param_coords_t coords, unsigned char byte) override;
+    bool hostParameterStore(metapatch_param_coords_t coords, unsigned char byte, uint64_t epoch) override;
     void timerCallback() override { handleMessageThreadWork(); }
 
     // Called with stateLock held.
@@ -199,31 +204,60 @@ private:
     void requestEngineResetLocked() { ++resetRequests; }
     void setBankLocked(const patch_t* patches);
     void setPatchIndexLocked(unsigned long index);
+    // A whole new current patch from the state: host writes made before it
+    // are dropped.
+    void patchReplacedLocked() { hostParams.supersede(nullptr); }
+    // Takes the audio thread's changes over into the state (undo steps
+    // included); returns the broadcasts they call for.
+    uint32_t catchUpLocked();
+    // A restore: the audio thread's changes made before it are dropped.
+    void dropAudioChangesLocked();
 
     void broadcast(uint32_t which);
     void sendBroadcasts(uint32_t which);
-    void applyRequest(const OrvelAudioRequest_t& request);
-    void applyTuningDump(unsigned long slot, const char* name, const unsigned char* data);
-    void applyTuningNote(unsigned long slot, const unsigned char* data, unsigned long length);
-    bool pushRequest(const OrvelAudioRequest_t& request);
+    bool onAudioThread() const;
 
     // Audio thread.
     void takeOverPublished();
     void writeEngineSettings();
+    void audioProgramChange(unsigned long program);
+    void audioTuningChanged(unsigned long slot, bool dump);
 
     std::unique_ptr<OrvelState_t> state;
     OrvelUndoHistory history;
     juce::ApplicationProperties settingsFile;
     uint32_t resetRequests = 0;
+    bool bankEdited = true;           // the bank goes out with the next publication
+    uint32_t programChangesTaken = 0; // of the audio thread's, with their undo steps
+    uint32_t tuningChangesTaken[ORVEL_TUNING_SLOTS] = {};
+    uint32_t tuningDumpsTaken[ORVEL_TUNING_SLOTS] = {};
 
     // Writers publish under publishLock; the audio thread tries it and keeps
-    // playing its own copy when it is busy.
+    // playing its own copy when it is busy. The bank travels only when it
+    // changed: a MIDI program change needs it on the audio thread.
     juce::SpinLock publishLock;
     std::unique_ptr<OrvelPlayedState_t> published;
+    std::unique_ptr<patch_t[]> publishedBank;
     std::atomic<uint32_t> publishedGeneration{0};
+    uint32_t publishedBankGeneration = 0;
     std::unique_ptr<OrvelPlayedState_t> played;
+    std::unique_ptr<patch_t[]> playedBank;
     uint32_t playedGeneration = 0;
+    uint32_t playedBankGeneration = 0;
     uint32_t playedResetCount = 0;
+
+    // The audio thread's own changes: what it plays until the state has them.
+    patch_t audioProgramPatch;
+    uint32_t audioProgramChanges = 0;
+    OrvelTuning_t audioTunings[ORVEL_TUNING_SLOTS];
+    uint32_t audioTuningChanges[ORVEL_TUNING_SLOTS] = {};
+    uint32_t audioTuningDumps[ORVEL_TUNING_SLOTS] = {};
+    // Handed to the message thread: the latest program (sequence << 32 |
+    // program) and each slot's latest table.
+    std::atomic<uint64_t> programMailbox{0};
+    std::atomic<uint32_t> programChangesTakenShared{0};
+    OrvelMailbox<OrvelTuningChange_t> tuningMailboxes[ORVEL_TUNING_SLOTS];
+    std::atomic<std::thread::id> audioThread{};
 
     mutable juce::SpinLock snapshotLock;
     patch_snapshot_t snapshotCopy;
@@ -237,15 +271,7 @@ private:
     // internal clock advances by it, never by a save itself.
     std::atomic<double> processedSeconds{0.0};
 
-    // Audio-thread requests, single producer (the audio thread) and single
-    // consumer (the message thread).
-    juce::AbstractFifo requestFifo{static_cast<int>(ORVEL_AUDIO_REQUESTS)};
-    std::unique_ptr<OrvelAudioRequest_t[]> requests;
-    OrvelAudioRequest_t requestScratch; // audio thread's request under construction
-    std::atomic<uint64_t> droppedRequests{0};
-
     std::atomic<uint32_t> pendingBroadcasts{0};
-    std::atomic<int> pendingHostProgram{-1};
     std::atomic<int> bankIndexShared{0};
     std::atomic<juce::uint32> lastRestoreTime{0};
     std::atomic<bool> hostTempoAvailable{false};

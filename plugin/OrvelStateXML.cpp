@@ -1,6 +1,7 @@
 #include "plugin/OrvelStateXML.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -54,6 +55,21 @@ int readInt(const juce::XmlElement& e, const juce::String& name, int fallback, i
     for (; *p >= '0' && *p <= '9'; ++p) v = std::min(v * 10 + (*p - '0'), PARSE_LIMIT);
     if (negative) v = -v;
     return static_cast<int>(std::clamp<long long>(v, lo, hi));
+}
+
+// A 64-bit float attribute, read correctly rounded (the framework's own
+// reader is not, so a long number could read as a neighbouring value). A
+// leading '+' and text after the number are forgiven; no number, or one out
+// of range, gives the fallback.
+double readDouble(const juce::XmlElement& e, const juce::String& name, double fallback) {
+    if (!e.hasAttribute(name)) return fallback;
+    const std::string text = e.getStringAttribute(name).trim().toStdString();
+    const char* from = text.c_str();
+    const char* end = from + text.size();
+    if (from != end && *from == '+') ++from;
+    double v = 0.0;
+    const auto [at, error] = std::from_chars(from, end, v, std::chars_format::general);
+    return error == std::errc() && at != from ? v : fallback;
 }
 
 // The parser reads a broken multi-byte sequence past the end of its text, so
@@ -158,8 +174,10 @@ void writeTuning(juce::XmlElement& element, const OrvelTuning_t& tuning) {
     element.addTextElement(juce::Base64::toBase64(bytes, sizeof bytes));
 }
 
+// A table that does not decode to 384 bytes leaves the slot's table as it was.
 void readTuning(const juce::XmlElement& element, OrvelTuning_t& tuning) {
     const juce::String name = element.getStringAttribute("name");
+    std::memset(tuning.name, 0, sizeof tuning.name); // no bytes of the old name behind the new one
     OrvelNameFilter(name.toRawUTF8(), name.getNumBytesAsUTF8(), tuning.name, sizeof tuning.name);
     juce::MemoryOutputStream bytes;
     if (!decodeBase64(element.getAllSubText(), bytes) || bytes.getDataSize() != ORVEL_TUNING_TABLE_BYTES) return;
@@ -208,7 +226,7 @@ std::unique_ptr<juce::XmlElement> OrvelXMLCreate(const OrvelState_t& s) {
     xml->setAttribute("polyphonic", s.polyphonic ? 1 : 0);
     xml->setAttribute("mpe", s.mpe ? 1 : 0);
     xml->setAttribute("polyphony", s.polyphony);
-    xml->setAttribute("internalClock", s.internalClock);
+    OrvelXMLSetDouble(*xml, "internalClock", s.internalClock);
     xml->setAttribute("masterVolume", s.masterVolume);
     xml->setAttribute("globalTuningIndex", static_cast<int>(s.globalTuningIndex));
     xml->setAttribute("bankIndex", static_cast<int>(s.bankIndex));
@@ -242,7 +260,7 @@ void OrvelXMLRead(const juce::XmlElement& e, OrvelState_t& s) {
     s.forceInternalClock = e.getBoolAttribute("forceInternalClock", d.forceInternalClock);
     s.polyphonic = e.getBoolAttribute("polyphonic", d.polyphonic);
     s.mpe = e.getBoolAttribute("mpe", d.mpe);
-    const double clock = e.getDoubleAttribute("internalClock", d.internalClock);
+    const double clock = readDouble(e, "internalClock", d.internalClock);
     s.internalClock = std::isfinite(clock) && clock >= 0.0 ? clock : d.internalClock;
     s.polyphony =
         static_cast<unsigned char>(readInt(e, "polyphony", d.polyphony, ORVEL_POLYPHONY_MIN, ORVEL_POLYPHONY_MAX));
@@ -258,20 +276,13 @@ void OrvelXMLRead(const juce::XmlElement& e, OrvelState_t& s) {
     if (const auto* mapping = e.getChildByName("MIDIMapping")) readMapping(*mapping, s.mapping, d.mapping);
     if (const auto* current = e.getChildByName("CurrentPatch")) readPatch(*current, s.currentPatch);
 
-    // A project's tunings never leak into the next one: what it does not
-    // carry is the identity.
-    bool present[ORVEL_TUNING_SLOTS] = {};
+    // Slots the state does not carry keep their tables.
     if (const auto* tunings = e.getChildByName("Tunings")) {
         for (const auto* t : tunings->getChildWithTagNameIterator("Tuning")) {
             const int index = readInt(*t, "index", -1, -1, int(ORVEL_TUNING_SLOTS));
-            if (index < 0 || index >= int(ORVEL_TUNING_SLOTS) || present[index]) continue;
-            present[index] = true;
-            OrvelTuningResetSlot(s.tunings[index]);
-            readTuning(*t, s.tunings[index]);
+            if (index >= 0 && index < int(ORVEL_TUNING_SLOTS)) readTuning(*t, s.tunings[index]);
         }
     }
-    for (unsigned long k = 0; k < ORVEL_TUNING_SLOTS; ++k)
-        if (!present[k]) OrvelTuningResetSlot(s.tunings[k]);
 
     if (const auto* bank = e.getChildByName("Bank")) {
         for (const auto* p : bank->getChildWithTagNameIterator("Patch")) {
@@ -279,6 +290,14 @@ void OrvelXMLRead(const juce::XmlElement& e, OrvelState_t& s) {
             if (index >= 0 && index < int(PATCH_BANK_SIZE)) readPatch(*p, s.bank[index]);
         }
     }
+}
+
+void OrvelXMLSetDouble(juce::XmlElement& element, const juce::Identifier& name, double value) {
+    // The shortest text that reads back as exactly this value.
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    element.setAttribute(name, error == std::errc() ? juce::String(text, static_cast<size_t>(end - text))
+                                                    : juce::String("0"));
 }
 
 void OrvelStateBlobWrite(const juce::XmlElement& element, juce::MemoryBlock& out) {

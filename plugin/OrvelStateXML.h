@@ -12,10 +12,12 @@
 // eight tuning slots, so that a restore reproduces the state exactly.
 std::unique_ptr<juce::XmlElement> OrvelXMLCreate(const OrvelState_t& state);
 // Reads `element` into `state` in place: values are clamped, missing
-// attributes take their defaults, patches that are missing or invalid keep
-// what the state held, and tuning slots the element does not carry become the
-// identity. Nothing happens unless the tag is "State".
+// attributes take their defaults, and patches and tuning tables that are
+// missing or invalid keep what the state held. Nothing happens unless the tag
+// is "State".
 void OrvelXMLRead(const juce::XmlElement& element, OrvelState_t& state);
+// A 64-bit float attribute in the shortest form that reads back exactly.
+void OrvelXMLSetDouble(juce::XmlElement& element, const juce::Identifier& name, double value);
 
 // The host blob: a magic number, the length of the text and the XML as one
 // line of UTF-8 with a NUL.

@@ -159,7 +159,8 @@ void synth_dsp::reset(unsigned char* patch) {
     reverb_wet_left = reverb_wet_right = 0.0f;
     master_gain = fade_gain = 0.0f;
     pan_main = pan_aux = level_main = level_aux = 0.0f;
-    for (float& p : pitch) p = 0.0f;
+    // Sources no note has filled yet read a neutral note, not the bottom one.
+    for (float& p : pitch) p = SYNTH_DSP_PITCH_NONE;
     synth_dsp_control_reset(control);
     reverb_stale = 1;
 

@@ -121,7 +121,8 @@ float synth_poly_renderer::level_gain(float level) {
     const float a = dsp_curve_read(dsp_curve_table_log, x);
     const float b = dsp_curve_read(dsp_curve_table_lin, x);
     const float gain = (a + (b - a) * LEVEL_CURVE_BLEND) * LEVEL_HEADROOM;
-    return gain * gain;
+    // The square would lose the sign: a negative level inverts the output.
+    return level < 0.0f ? -(gain * gain) : gain * gain;
 }
 
 bool synth_poly_renderer::render_voice(unsigned v, synth_input_t const& input, float const* in_left,

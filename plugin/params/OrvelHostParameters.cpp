@@ -56,25 +56,32 @@ ORVAudioParameter* OrvelHostParameters::forCoords(metapatch_param_coords_t coord
     return parameter(OrvelExportedParamIndex(coords));
 }
 
+int OrvelHostParameters::standingWrite(uint64_t word) const {
+    if ((word & PENDING) == 0 || !stillCurrent(word >> EPOCH_SHIFT)) return -1;
+    return static_cast<int>(word & BYTE_MASK);
+}
+
 unsigned char OrvelHostParameters::exportedByte(int index) const {
     const auto k = static_cast<size_t>(index);
-    const uint16_t p = pending[k].load(std::memory_order_relaxed);
-    return (p & PENDING) != 0 ? static_cast<unsigned char>(p) : shown[k].load(std::memory_order_relaxed);
+    const int written = standingWrite(pending[k].load(std::memory_order_acquire));
+    return written >= 0 ? static_cast<unsigned char>(written) : shown[k].load(std::memory_order_acquire);
 }
 
 void OrvelHostParameters::exportedByteWritten(int index, unsigned char byte) {
+    const uint64_t epoch = writeEpoch.load(std::memory_order_acquire);
     if (juce::MessageManager::existsAndIsCurrentThread()) {
-        pending[static_cast<size_t>(index)].store(0, std::memory_order_relaxed);
-        store(index, byte);
-        tellEditor(index);
+        pending[static_cast<size_t>(index)].store(0, std::memory_order_release);
+        if (owner.hostParameterStore(OrvelExportedParamCoords[static_cast<size_t>(index)], byte, epoch))
+            tellEditor(index);
         return;
     }
-    pending[static_cast<size_t>(index)].store(PENDING | byte, std::memory_order_relaxed);
+    pending[static_cast<size_t>(index)].store(epoch << EPOCH_SHIFT | PENDING | byte, std::memory_order_release);
     anyPending.store(true, std::memory_order_release);
 }
 
-void OrvelHostParameters::store(int index, unsigned char byte) {
-    owner.hostParameterStore(OrvelExportedParamCoords[static_cast<size_t>(index)], byte);
+void OrvelHostParameters::supersede(const unsigned char* patch) {
+    writeEpoch.fetch_add(1, std::memory_order_acq_rel);
+    if (patch != nullptr) sync(patch);
 }
 
 void OrvelHostParameters::tellEditor(int index) {
@@ -86,27 +93,32 @@ void OrvelHostParameters::tellEditor(int index) {
 }
 
 void OrvelHostParameters::sync(const unsigned char* patch) {
-    for (size_t k = 0; k < offsets.size(); ++k) shown[k].store(patch[offsets[k]], std::memory_order_relaxed);
+    for (size_t k = 0; k < offsets.size(); ++k) shown[k].store(patch[offsets[k]], std::memory_order_release);
 }
 
 void OrvelHostParameters::applyToChunk(unsigned char* patch) const {
     if (!anyPending.load(std::memory_order_acquire)) return;
     for (size_t k = 0; k < offsets.size(); ++k) {
-        const uint16_t p = pending[k].load(std::memory_order_relaxed);
-        if ((p & PENDING) != 0) patch[offsets[k]] = static_cast<unsigned char>(p);
+        const int written = standingWrite(pending[k].load(std::memory_order_acquire));
+        if (written >= 0) patch[offsets[k]] = static_cast<unsigned char>(written);
     }
 }
 
 void OrvelHostParameters::handleMessageThreadWork() {
     if (!anyPending.exchange(false, std::memory_order_acq_rel)) return;
     for (int k = 0; k < ORVEL_EXPORTED_PARAMS; ++k) {
-        std::atomic<uint16_t>& slot = pending[static_cast<size_t>(k)];
-        uint16_t p = slot.load(std::memory_order_relaxed);
+        std::atomic<uint64_t>& slot = pending[static_cast<size_t>(k)];
+        uint64_t p = slot.load(std::memory_order_acquire);
         if ((p & PENDING) == 0) continue;
-        store(k, static_cast<unsigned char>(p));
+        // The owner checks the epoch again under its lock: a restore may
+        // come between this load and the store.
+        const bool stored =
+            standingWrite(p) >= 0 &&
+            owner.hostParameterStore(OrvelExportedParamCoords[static_cast<size_t>(k)],
+                                     static_cast<unsigned char>(p & BYTE_MASK), p >> EPOCH_SHIFT);
         // A newer write stays pending for the next round.
-        if (!slot.compare_exchange_strong(p, 0, std::memory_order_relaxed)) anyPending.store(true);
-        tellEditor(k);
+        if (!slot.compare_exchange_strong(p, 0, std::memory_order_acq_rel)) anyPending.store(true);
+        if (stored) tellEditor(k);
     }
 }
 

@@ -4,8 +4,10 @@
 // The message thread owns the state. A host write made there is stored at
 // once; a write made on another thread (the audio thread, inside a block) is
 // kept as a pending byte that the next engine chunk plays and that the
-// message thread later stores in the state. The host hears of changes only
-// on the message thread.
+// message thread later stores in the state. A patch that replaces the whole
+// current patch (restore, program choice, undo, redo, reset) supersedes every
+// pending write: it is dropped at once, never played or stored after. The
+// host hears of changes only on the message thread.
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -27,8 +29,10 @@ int OrvelExportedParamIndex(metapatch_param_coords_t coords);
 class OrvelHostParameterOwner {
 public:
     // Message thread: the byte goes into the state's current patch and on to
-    // the audio thread.
-    virtual void hostParameterStore(metapatch_param_coords_t coords, unsigned char byte) = 0;
+    // the audio thread, unless a whole new patch came after the write
+    // (`stillCurrent` answers that under the owner's state lock). Returns
+    // whether it was stored.
+    virtual bool hostParameterStore(metapatch_param_coords_t coords, unsigned char byte, uint64_t epoch) = 0;
 
 protected:
     ~OrvelHostParameterOwner() = default;
@@ -50,6 +54,13 @@ public:
 
     // The state's current patch was published: its bytes are the values now.
     void sync(const unsigned char* patch);
+    // A whole new patch: every write made before now is dropped, and `patch`
+    // (when given) holds the values from now on. Any thread; the owner calls
+    // it under its state lock, or on the audio thread for a patch that thread
+    // chose itself.
+    void supersede(const unsigned char* patch);
+    // Whether a write made in `epoch` still stands.
+    bool stillCurrent(uint64_t epoch) const { return epoch == writeEpoch.load(std::memory_order_acquire); }
     // Audio thread: plays host writes not yet in the state.
     void applyToChunk(unsigned char* patch) const;
     // Message thread: stores pending host writes and tells the editor.
@@ -66,11 +77,15 @@ public:
     void endContinuousGesture(metapatch_param_coords_t coords);
 
 private:
-    static constexpr uint16_t PENDING = 0x100;
+    // A pending write: the byte, a flag, and the epoch it was made in.
+    static constexpr uint64_t PENDING = 0x100;
+    static constexpr unsigned EPOCH_SHIFT = 16;
+    static constexpr uint64_t BYTE_MASK = 0xFF;
+    // The pending byte of a write that still stands; -1 otherwise.
+    int standingWrite(uint64_t word) const;
 
     unsigned char exportedByte(int index) const override;
     void exportedByteWritten(int index, unsigned char byte) override;
-    void store(int index, unsigned char byte);
     void tellEditor(int index);
 
     juce::AudioProcessor& processor;
@@ -79,7 +94,8 @@ private:
     std::array<ORVAudioParameter*, ORVEL_EXPORTED_PARAMS> params{};
     std::array<size_t, ORVEL_EXPORTED_PARAMS> offsets{};
     std::array<std::atomic<unsigned char>, ORVEL_EXPORTED_PARAMS> shown{};
-    std::array<std::atomic<uint16_t>, ORVEL_EXPORTED_PARAMS> pending{};
+    std::array<std::atomic<uint64_t>, ORVEL_EXPORTED_PARAMS> pending{};
+    std::atomic<uint64_t> writeEpoch{1};
     std::array<bool, ORVEL_EXPORTED_PARAMS> hostIsWriting{};
     std::array<bool, ORVEL_EXPORTED_PARAMS> gestureOpen{};
     std::atomic<bool> anyPending{false};

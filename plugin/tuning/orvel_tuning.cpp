@@ -56,6 +56,7 @@ void OrvelTuningTableDecode(tuning_table_t& table, const unsigned char* data) {
 }
 
 void OrvelTuningSetName(OrvelTuning_t& slot, const char* name) {
+    std::memset(slot.name, 0, sizeof slot.name);
     OrvelNameFilter(name, name != nullptr ? std::strlen(name) : 0, slot.name, sizeof slot.name);
 }
 

@@ -40,7 +40,10 @@ void dsp_macro_square::process(float* out, size_t count, float frequency, float 
         const bool now_high = phase - w >= 0.0f;
         if (now_high != high) {
             high = now_high;
-            const float x = (phase - w) / f;
+            // A width that moves faster than the phase would put the edge
+            // outside this sample; the correction is only defined inside it.
+            float x = (phase - w) / f;
+            x = x < 0.0f ? 0.0f : x > 1.0f ? 1.0f : x;
             current += step_before(x);
             extra = -step_after(x);
         }

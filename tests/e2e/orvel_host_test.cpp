@@ -254,3 +254,92 @@ TEST(HostedInstrument, SurvivesStateProgramAndParameterTrafficWhileRendering) {
     EXPECT_GT(std::stol(run.value("stress-blocks")), 100);
     EXPECT_GT(std::stol(run.value("stress-restores")), 10);
 }
+
+// What a plug-in validator does: save, then for each parameter set a random
+// value, restore the saved state and read the value back.
+TEST(HostedInstrument, EveryParameterReadsTheRestoredStateAtOnce) {
+    for (const std::string blocks : {"", " --blocks"}) {
+        SCOPED_TRACE(blocks);
+        const HostRun run = host("restore-check " + quoted(ORVEL_BUNDLE_PATH) + " --seed 7" + blocks);
+        ASSERT_EQ(run.exit_code, 0) << run.out;
+        // The 34 exported parameters and the program.
+        EXPECT_EQ(run.value("restore-check-parameters"), "35");
+        EXPECT_EQ(run.value("restore-check-stale-count"), "0") << run.out;
+        EXPECT_TRUE(run.values("restore-check-stale").empty());
+        // No write made before a restore reached the state after it.
+        EXPECT_EQ(run.value("final-current-patch-hash"), run.value("saved-current-patch-hash"));
+        EXPECT_EQ(run.value("final-bank-index"), run.value("saved-bank-index"));
+    }
+}
+
+// The first sample at which two renders differ, from `from` on.
+size_t firstDifference(const Wav& a, const Wav& b, size_t from = 0) {
+    size_t i = from;
+    while (i < a.samples[0].size() && i < b.samples[0].size() && a.samples[0][i] == b.samples[0][i] &&
+           a.samples[1][i] == b.samples[1][i])
+        ++i;
+    return i;
+}
+
+TEST(HostedInstrument, MidiProgramChangeIsHeardOnTimeInOfflineRendersAtAnySpeed) {
+    const std::string common = CLEAN + " --seconds 1.2 --offline";
+    const Wav before = render("program-none", common + " --block 512");
+    std::vector<Wav> changed;
+    for (const std::string options : {" --block 64", " --block 512", " --block 4096", " --block 512 --pace"}) {
+        const HostRun run = host("render " + quoted(ORVEL_BUNDLE_PATH) + " program-at.wav " + common + options +
+                                 " --midi-program 5 --midi-program-at 1.0");
+        ASSERT_EQ(run.exit_code, 0) << run.out;
+        EXPECT_EQ(run.value("final-bank-index"), "5") << options;
+        Wav w;
+        ASSERT_TRUE(readWav("program-at.wav", w));
+        changed.push_back(w);
+    }
+    for (size_t k = 1; k < changed.size(); ++k) EXPECT_EQ(changed[k].samples, changed[0].samples) << k;
+    // The soft reset's fade-out starts in the chunk of the change.
+    const size_t at = firstDifference(before, changed[0]);
+    EXPECT_GE(at, at_ms(before, 1000.0));
+    EXPECT_LE(at, at_ms(before, 1002.0));
+    // The held key carries on with the new patch within tens of milliseconds.
+    std::vector<float> difference(before.samples[0].size());
+    for (size_t i = 0; i < difference.size(); ++i) difference[i] = changed[0].samples[0][i] - before.samples[0][i];
+    EXPECT_GT(signal_rms(difference.data() + at_ms(before, 1040), at_ms(before, 20)),
+              0.3 * signal_rms(before.samples[0].data() + at_ms(before, 1040), at_ms(before, 20)));
+    EXPECT_GT(signal_rms(changed[0].samples[0].data() + at_ms(before, 1050), at_ms(before, 50)), 0.05);
+}
+
+TEST(HostedInstrument, HundredProgramChangesInOneBlockEndOnTheLast) {
+    std::string programs;
+    for (int k = 0; k < 99; ++k) programs += std::to_string(k % 7) + ",";
+    programs += "4";
+    const std::string common = CLEAN + " --seconds 1.3 --offline --block 4096 --midi-program-at 1.0";
+    const HostRun many = host("render " + quoted(ORVEL_BUNDLE_PATH) + " many.wav " + common + " --midi-programs " + programs);
+    ASSERT_EQ(many.exit_code, 0) << many.out;
+    EXPECT_EQ(many.value("final-bank-index"), "4");
+    const Wav last = render("last", common + " --midi-program 4");
+    Wav w;
+    ASSERT_TRUE(readWav("many.wav", w));
+    EXPECT_EQ(w.samples, last.samples);
+}
+
+TEST(HostedInstrument, EveryRetuningOfOneBlockIsHeard) {
+    const auto retuned = [](int note) { return note + 12 <= 127 ? note + 12 : note - 7; };
+    std::string expected;
+    for (int note = 0; note < 128; ++note) {
+        if (note > 0) expected += ' ';
+        expected += std::to_string(retuned(note));
+    }
+    for (int note : {69, 118}) {
+        SCOPED_TRACE(note);
+        const std::string name = "retune-" + std::to_string(note);
+        const HostRun run = host("render " + quoted(ORVEL_BUNDLE_PATH) + " " + name + ".wav " + CLEAN +
+                                 " --seconds 1.5 --offline --block 4096 --tuning-slot 0 --retune-all 0.6 --note " +
+                                 std::to_string(note));
+        ASSERT_EQ(run.exit_code, 0) << run.out;
+        EXPECT_EQ(run.value("final-tuning-0-semitones"), expected);
+        Wav w;
+        ASSERT_TRUE(readWav(name + ".wav", w));
+        const double hz = 440.0 * std::pow(2.0, (retuned(note) - 69) / 12.0);
+        const size_t from = at_ms(w, 900), n = at_ms(w, 550);
+        EXPECT_NEAR(signal_cents(signal_crossing_frequency(w.samples[0].data() + from, n, w.rate), hz), 0.0, 0.1);
+    }
+}

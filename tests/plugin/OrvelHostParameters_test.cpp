@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
 #include "orvel_processor_session.h"
 #include "patch/patch_defaults.h"
+#include "plugin/OrvelStateXML.h"
+#include "support/signal_analysis.h"
 
 namespace {
 
@@ -216,6 +219,85 @@ TEST(HostParameterAutomation, AWriteOnTheAudioThreadChangesTheNextChunk) {
     a->handleMessageThreadWork();
     EXPECT_EQ(told, 1);
     EXPECT_EQ(*patch_param(a->currentState().currentPatch.param, OrvelExportedParamCoords[VOLUME]), 0);
+}
+
+// Host writes made off the message thread, then an operation that brings a
+// whole patch: every parameter reads that patch at once, and no write is
+// played or stored after it.
+TEST(HostParameterSupersede, RestoreProgramUndoRedoAndResetDropEarlierWrites) {
+    struct Case {
+        const char* what;
+        std::function<void(OrvelProcessor&)> before; // sets the scene
+        std::function<void(OrvelProcessor&, const juce::MemoryBlock&)> operation;
+        std::function<patch_t(OrvelProcessor&, const juce::MemoryBlock&)> expected;
+    };
+    auto bank = [](int k) {
+        return [k](OrvelProcessor& q, const juce::MemoryBlock&) { return q.currentState().bank[k]; };
+    };
+    auto savedPatch = [](OrvelProcessor&, const juce::MemoryBlock& blob) {
+        auto s = std::make_unique<OrvelState_t>();
+        OrvelStateSetDefault(*s);
+        OrvelStateBlobRead(blob.getData(), blob.getSize(), *s);
+        return s->currentPatch;
+    };
+    auto nothing = [](OrvelProcessor&) {};
+    const std::vector<Case> cases = {
+        {"restore", nothing, [](OrvelProcessor& q, const juce::MemoryBlock& b) { restore(q, b); }, savedPatch},
+        {"restore on a host thread", nothing,
+         [](OrvelProcessor& q, const juce::MemoryBlock& b) {
+             std::thread([&] { q.setStateInformation(b.getData(), static_cast<int>(b.getSize())); }).join();
+         },
+         savedPatch},
+        {"host program", nothing, [](OrvelProcessor& q, const juce::MemoryBlock&) { q.setCurrentProgram(6); }, bank(6)},
+        {"host program on a host thread", nothing,
+         [](OrvelProcessor& q, const juce::MemoryBlock&) { std::thread([&] { q.setCurrentProgram(5); }).join(); },
+         bank(5)},
+        {"MIDI program", nothing,
+         [](OrvelProcessor& q, const juce::MemoryBlock&) { block(q, {juce::MidiMessage::programChange(1, 6)}); },
+         bank(6)},
+        {"undo", [](OrvelProcessor& q) { q.setPatchIndex(6); },
+         [](OrvelProcessor& q, const juce::MemoryBlock&) { q.undo(); }, bank(0)},
+        {"redo",
+         [](OrvelProcessor& q) {
+             q.setPatchIndex(6);
+             q.undo();
+         },
+         [](OrvelProcessor& q, const juce::MemoryBlock&) { q.redo(); }, bank(6)},
+        {"reset", nothing, [](OrvelProcessor& q, const juce::MemoryBlock&) { q.resetCurrentPatch(patch_default()); },
+         [](OrvelProcessor&, const juce::MemoryBlock&) { return patch_default(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto p = prepared();
+        render(*p, 10);
+        const juce::MemoryBlock blob = save(*p);
+        c.before(*p);
+        const patch_t expected = c.expected(*p, blob);
+        const auto& params = p->getParameters();
+        auto typeOf = [](int k) -> const metapatch_type_t& {
+            return *ORVAudioParameterDescriptor(OrvelExportedParamCoords[static_cast<size_t>(k)])->type;
+        };
+        auto expectedValue = [&](int k) {
+            return ORVParamValueForByte(typeOf(k), *patch_param(expected.param, OrvelExportedParamCoords[size_t(k)]));
+        };
+        // Each write lands away from the value the operation brings;
+        // "Volume" goes to silence.
+        std::thread([&] {
+            for (int k = 0; k < ORVEL_EXPORTED_PARAMS; ++k) params[k]->setValue(expectedValue(k) < 0.5f ? 1.0f : 0.0f);
+        }).join();
+        ASSERT_EQ(params[VOLUME]->getValue(), 0.0f);
+        c.operation(*p, blob);
+        for (int k = 0; k < ORVEL_EXPORTED_PARAMS; ++k) EXPECT_EQ(params[k]->getValue(), expectedValue(k)) << k;
+        const std::vector<float> out = render(*p, 60, {juce::MidiMessage::noteOn(1, 60, 0.9f)});
+        EXPECT_GT(signal_rms(out.data() + out.size() / 2, out.size() / 2), 0.001) << "a superseded volume of 0 played";
+        p->handleMessageThreadWork();
+        for (int k = 0; k < ORVEL_EXPORTED_PARAMS; ++k) {
+            EXPECT_EQ(*patch_param(p->currentState().currentPatch.param, OrvelExportedParamCoords[size_t(k)]),
+                      *patch_param(expected.param, OrvelExportedParamCoords[size_t(k)]))
+                << k;
+            EXPECT_EQ(params[k]->getValue(), expectedValue(k)) << k;
+        }
+    }
 }
 
 TEST_F(HostParameters, HostHearsNewValuesAfterProgramChangeUndoRedoResetAndRestore) {

@@ -8,6 +8,7 @@
 
 #include "orvel_processor_session.h"
 #include "patch/patch_defaults.h"
+#include "plugin/OrvelStateXML.h"
 #include "plugin/tuning/orvel_mts_esp.h"
 #include "support/patch_bytes.h"
 #include "support/signal_analysis.h"
@@ -106,6 +107,42 @@ TEST_F(ProcessorTuning, SingleNoteChangeRetunesOnlyThatNoteWithoutAnUndoStep) {
     EXPECT_NEAR(signal_cents(frequencyOf(62), equalTempered(62)), 0.0, UNCHANGED_CENTS);
 }
 
+TEST_F(ProcessorTuning, EveryRetuningOfOneBlockIsHeardBeforeTheMessageThreadRuns) {
+    playPatchWithTuning(1); // slot 0
+    p->handleMessageThreadWork();
+    const unsigned long steps = p->undoHistory().position();
+    // 128 single-note changes in one block, each note an octave up (the top
+    // ones a fifth down).
+    std::vector<juce::MidiMessage> changes;
+    auto target = [](int note) { return note + 12 <= 127 ? note + 12 : note - 7; };
+    for (int note = 0; note < 128; ++note) changes.push_back(sysex(noteChange(0, note, target(note))));
+    block(*p, changes);
+    // Heard at once, with no message-thread work in between.
+    auto heard = [&](int note) {
+        block(*p, {juce::MidiMessage::allNotesOff(1)});
+        std::vector<float> out;
+        for (int b = 0; b < 100; ++b) {
+            const auto one = block(*p, b == 0 ? std::vector<juce::MidiMessage>{juce::MidiMessage::noteOn(1, note, 0.9f)}
+                                              : std::vector<juce::MidiMessage>{});
+            out.insert(out.end(), one.begin(), one.end());
+        }
+        block(*p, {juce::MidiMessage::noteOff(1, note)});
+        const size_t half = out.size() / 2;
+        return signal_crossing_frequency(out.data() + half, half, RATE);
+    };
+    for (int note : {45, 69, 90, 118})
+        EXPECT_NEAR(signal_cents(heard(note), equalTempered(target(note))), 0.0, UNCHANGED_CENTS) << note;
+    // A save right after holds them all; single-note changes add no undo step.
+    const juce::MemoryBlock blob = save(*p);
+    auto copy = std::make_unique<OrvelState_t>();
+    OrvelStateSetDefault(*copy);
+    ASSERT_TRUE(OrvelStateBlobRead(blob.getData(), blob.getSize(), *copy));
+    for (int note = 0; note < 128; ++note) EXPECT_EQ(copy->tunings[0].table.semitone[note], target(note)) << note;
+    EXPECT_EQ(p->undoHistory().position(), steps);
+    p->handleMessageThreadWork();
+    for (int note = 0; note < 128; ++note) EXPECT_EQ(p->tuning(0).table.semitone[note], target(note)) << note;
+}
+
 TEST_F(ProcessorTuning, AllKeepDumpChangesOnlyTheNameWithOneUndoStep) {
     send(bulkDump(4, "First", {{10, 30}}));
     const unsigned long steps = p->undoHistory().position();
@@ -128,7 +165,8 @@ TEST_F(ProcessorTuning, MasterRetuningIsHeardAndNoMasterChangesNothing) {
     EXPECT_NEAR(signal_cents(frequencyOf(60), equalTempered(60)), 0.0, UNCHANGED_CENTS) << "no master";
     fake.set_master(true);
     EXPECT_TRUE(p->isMTSESPConnected());
-    EXPECT_NEAR(signal_cents(frequencyOf(60), equalTempered(60)), 37.0, 1.0);
+    // Oscillators resolve pitch in steps of 1/255 semitone.
+    EXPECT_NEAR(signal_cents(frequencyOf(60), equalTempered(60)), 37.0, 100.0 / 255.0);
     EXPECT_NEAR(signal_cents(frequencyOf(62), equalTempered(62)), 0.0, UNCHANGED_CENTS);
     p->setMTSESPEnabled(false);
     EXPECT_FALSE(p->isMTSESPConnected());

@@ -10,6 +10,7 @@
 
 #include "patch/patch_defaults.h"
 #include "plugin/OrvelProcessor.h"
+#include "plugin/OrvelStateXML.h"
 #include "support/alloc_counter.h"
 #include "support/patch_bytes.h"
 #include "support/signal_analysis.h"
@@ -123,7 +124,7 @@ TEST_F(Processor, MidiProgramChangeSelectsTheBankPatchWithAnUndoStep) {
     prepare(44100, 512);
     const unsigned long steps = p->undoHistory().position();
     render(2, 512, 2, {juce::MidiMessage::programChange(1, 3)});
-    // The audio thread only asks; the message thread switches.
+    // The audio thread plays it at once; the state switches on the message thread.
     EXPECT_EQ(p->currentState().bankIndex, 0u);
     p->handleMessageThreadWork();
     EXPECT_EQ(p->currentState().bankIndex, 3u);
@@ -132,6 +133,128 @@ TEST_F(Processor, MidiProgramChangeSelectsTheBankPatchWithAnUndoStep) {
     EXPECT_EQ(p->undoHistory().position(), steps + 1);
     p->undo();
     EXPECT_EQ(p->currentState().bankIndex, 0u);
+}
+
+namespace {
+
+// Two instances play the same note; `changes` arrive at the start of block
+// `at`. One never runs its message-thread work while rendering, the other
+// after every block: what is heard may not depend on it.
+struct ProgramRender {
+    std::vector<float> out;
+    int program = -1;
+};
+
+ProgramRender renderWithPrograms(std::initializer_list<int> changes, bool messageThread, int blocks = 120,
+                                 int at = 60) {
+    auto p = std::make_unique<OrvelProcessor>();
+    p->setRateAndBufferSizeDetails(48000, 480);
+    p->prepareToPlay(48000, 480);
+    ProgramRender r;
+    juce::AudioBuffer<float> buffer(2, 480);
+    for (int b = 0; b < blocks; ++b) {
+        buffer.clear();
+        juce::MidiBuffer midi;
+        if (b == 0) midi.addEvent(juce::MidiMessage::noteOn(1, 57, 0.9f), 0);
+        if (b == at)
+            for (int program : changes) midi.addEvent(juce::MidiMessage::programChange(1, program), 17);
+        p->processBlock(buffer, midi);
+        r.out.insert(r.out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + 480);
+        if (messageThread) p->handleMessageThreadWork();
+    }
+    // A save right after the block holds the program, before any catch-up.
+    juce::MemoryBlock blob;
+    p->getStateInformation(blob);
+    auto saved = std::make_unique<OrvelState_t>();
+    OrvelStateSetDefault(*saved);
+    if (OrvelStateBlobRead(blob.getData(), blob.getSize(), *saved)) r.program = static_cast<int>(saved->bankIndex);
+    return r;
+}
+
+} // namespace
+
+TEST(ProcessorPrograms, MidiProgramChangeIsHeardInItsChunkWhateverTheMessageThreadDoes) {
+    const ProgramRender plain = renderWithPrograms({}, true);
+    const ProgramRender caughtUp = renderWithPrograms({6}, true);
+    const ProgramRender alone = renderWithPrograms({6}, false);
+    EXPECT_EQ(alone.out, caughtUp.out);
+    EXPECT_EQ(alone.program, 6);
+    EXPECT_EQ(caughtUp.program, 6);
+    // The sound leaves the old patch in the chunk of the change: the soft
+    // reset's fade-out starts there.
+    const size_t change = 60 * 480 + 17;
+    size_t first = 0;
+    while (first < plain.out.size() && plain.out[first] == alone.out[first]) ++first;
+    EXPECT_GE(first, change);
+    EXPECT_LT(first, change + 2 * 48);
+    // The held key carries on with the new patch.
+    EXPECT_GT(signal_rms(alone.out.data() + 100 * 480, 20 * 480), 0.01);
+}
+
+TEST(ProcessorPrograms, ManyProgramChangesInOneBlockEndOnTheLast) {
+    std::vector<int> many;
+    for (int k = 0; k < 99; ++k) many.push_back(k % 7);
+    many.push_back(4);
+    auto p = std::make_unique<OrvelProcessor>();
+    p->setRateAndBufferSizeDetails(48000, 480);
+    p->prepareToPlay(48000, 480);
+    const unsigned long steps = p->undoHistory().position();
+    juce::AudioBuffer<float> buffer(2, 480);
+    juce::MidiBuffer midi;
+    for (int program : many) midi.addEvent(juce::MidiMessage::programChange(1, program), 5);
+    p->processBlock(buffer, midi);
+    EXPECT_EQ(p->getCurrentProgram(), 4);
+    p->handleMessageThreadWork();
+    EXPECT_EQ(p->currentState().bankIndex, 4u);
+    EXPECT_EQ(std::memcmp(&p->currentState().currentPatch, &p->currentState().bank[4], sizeof(patch_t)), 0);
+    // The changes the message thread took over at once are one undo step.
+    EXPECT_EQ(p->undoHistory().position(), steps + 1);
+    p->undo();
+    EXPECT_EQ(p->currentState().bankIndex, 0u);
+
+    // Heard as the last one alone.
+    const ProgramRender last = renderWithPrograms({4}, false);
+    auto q = std::make_unique<OrvelProcessor>();
+    q->setRateAndBufferSizeDetails(48000, 480);
+    q->prepareToPlay(48000, 480);
+    std::vector<float> out;
+    for (int b = 0; b < 120; ++b) {
+        buffer.clear();
+        juce::MidiBuffer events;
+        if (b == 0) events.addEvent(juce::MidiMessage::noteOn(1, 57, 0.9f), 0);
+        if (b == 60)
+            for (int program : many) events.addEvent(juce::MidiMessage::programChange(1, program), 17);
+        q->processBlock(buffer, events);
+        out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + 480);
+    }
+    EXPECT_EQ(out, last.out);
+}
+
+TEST(ProcessorPrograms, HostProgramChoiceOnTheAudioThreadIsPlayedAtOnce) {
+    auto p = std::make_unique<OrvelProcessor>();
+    p->setRateAndBufferSizeDetails(48000, 480);
+    p->prepareToPlay(48000, 480);
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, 480);
+        juce::MidiBuffer midi;
+        p->processBlock(buffer, midi);
+        // As the framework does with a program parameter among a block's changes.
+        p->setCurrentProgram(5);
+        EXPECT_EQ(p->getCurrentProgram(), 5);
+        p->processBlock(buffer, midi);
+    });
+    audio.join();
+    EXPECT_EQ(p->getCurrentProgram(), 5);
+    EXPECT_EQ(p->currentState().bankIndex, 0u) << "the audio thread never switches the state itself";
+    // A save right after holds it.
+    juce::MemoryBlock blob;
+    p->getStateInformation(blob);
+    auto saved = std::make_unique<OrvelState_t>();
+    OrvelStateSetDefault(*saved);
+    ASSERT_TRUE(OrvelStateBlobRead(blob.getData(), blob.getSize(), *saved));
+    EXPECT_EQ(saved->bankIndex, 5u);
+    p->handleMessageThreadWork();
+    EXPECT_EQ(p->currentState().bankIndex, 5u);
 }
 
 TEST_F(Processor, HostProgramChangeSelectsTheBankPatchWithAnUndoStep) {
@@ -286,16 +409,21 @@ TEST_F(Processor, StressHostThreadsWhileRendering) {
     prepare(48000, 256);
     std::atomic<bool> stop{false};
     std::atomic<int> blocks{0};
+    const auto dump = tuning_dump(1);
+    const std::vector<unsigned char> retune = {0xF0, 0x7F, 0x7F, 0x08, 0x02, 1, 1, 60, 61, 0, 0, 0xF7};
     std::thread audio([&] {
         juce::AudioBuffer<float> buffer(2, 256);
         juce::MidiBuffer midi;
-        midi.ensureSize(256);
+        midi.ensureSize(1024);
         for (int b = 0; !stop.load() || b < 50; ++b) {
             buffer.clear();
             midi.clear();
             if (b % 8 == 0) midi.addEvent(juce::MidiMessage::noteOn(1, 48 + b % 24, 0.8f), 10);
             if (b % 8 == 6) midi.addEvent(juce::MidiMessage::noteOff(1, 48 + (b - 6) % 24), 10);
             if (b % 97 == 0) midi.addEvent(juce::MidiMessage::programChange(1, b % 5), 20);
+            // Tuning messages: the audio thread's own changes meet restores and saves.
+            if (b % 13 == 0) midi.addEvent(retune.data(), static_cast<int>(retune.size()), 30);
+            if (b % 53 == 0) midi.addEvent(dump.data(), static_cast<int>(dump.size()), 40);
             p->processBlock(buffer, midi);
             blocks.fetch_add(1);
         }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -90,7 +91,7 @@ TEST(StateXML, EveryPatchUnlikeTheDefaultIsWrittenInFull) {
     EXPECT_TRUE(plain->getAllSubText().isEmpty());
 }
 
-TEST(StateXML, AllEightTuningSlotsAreWrittenAndMissingOnesBecomeIdentity) {
+TEST(StateXML, AllEightTuningSlotsAreWrittenAndMissingOnesKeepTheirTables) {
     auto s = defaultState();
     customise(*s);
     const auto xml = OrvelXMLCreate(*s);
@@ -104,11 +105,13 @@ TEST(StateXML, AllEightTuningSlotsAreWrittenAndMissingOnesBecomeIdentity) {
     for (int k = tunings->getNumChildElements() - 1; k >= 0; --k)
         if (tunings->getChildElement(k)->getIntAttribute("index") != 1)
             tunings->removeChildElement(tunings->getChildElement(k), true);
+    const auto before = copyOf(*s);
     OrvelXMLRead(*otherXml, *s);
     for (unsigned long k = 0; k < ORVEL_TUNING_SLOTS; ++k) {
         if (k == 1) continue;
-        EXPECT_TRUE(OrvelTuningSlotIsDefault(s->tunings[k])) << "slot " << k;
+        EXPECT_EQ(std::memcmp(&s->tunings[k], &before->tunings[k], sizeof(OrvelTuning_t)), 0) << "slot " << k;
     }
+    EXPECT_FALSE(tuning_table_is_identity(s->tunings[2].table));
     EXPECT_EQ(s->tunings[1].table.fraction[3], 99);
 }
 
@@ -211,17 +214,22 @@ TEST(StateXML, DamagedPartsAreClampedOrLeftAsTheyWere) {
              t->deleteAllTextElements();
              t->addTextElement(juce::Base64::toBase64(bytes, sizeof bytes));
          },
-         [](auto&, auto& a) {
-             EXPECT_TRUE(tuning_table_is_identity(a.tunings[2].table));
+         [](auto& b, auto& a) {
+             EXPECT_FALSE(tuning_table_is_identity(a.tunings[2].table));
+             EXPECT_EQ(std::memcmp(&a.tunings[2].table, &b.tunings[2].table, sizeof(tuning_table_t)), 0);
              EXPECT_STREQ(a.tunings[2].name, "Octave A");
          }},
         {"tuning index 8",
-         [](auto& x) { x.getChildByName("Tunings")->getChildElement(2)->setAttribute("index", 8); },
-         [](auto&, auto& a) { EXPECT_TRUE(OrvelTuningSlotIsDefault(a.tunings[2])); }},
-        {"no Tunings element", [](auto& x) { x.removeChildElement(x.getChildByName("Tunings"), true); },
-         [](auto&, auto& a) {
-             for (const OrvelTuning_t& t : a.tunings) EXPECT_TRUE(OrvelTuningSlotIsDefault(t));
+         [](auto& x) {
+             auto* t = x.getChildByName("Tunings")->getChildElement(2);
+             t->setAttribute("name", "Elsewhere");
+             t->setAttribute("index", 8);
+         },
+         [](auto& b, auto& a) {
+             EXPECT_EQ(std::memcmp(&a.tunings[2], &b.tunings[2], sizeof(OrvelTuning_t)), 0);
          }},
+        {"no Tunings element", [](auto& x) { x.removeChildElement(x.getChildByName("Tunings"), true); },
+         [](auto& b, auto& a) { EXPECT_EQ(std::memcmp(a.tunings, b.tunings, sizeof a.tunings), 0); }},
         {"wrong tag", [](auto& x) { x.setTagName("Status"); },
          [](auto& b, auto& a) { EXPECT_TRUE(sameState(a, b)); }},
     };
@@ -240,6 +248,63 @@ TEST(StateXML, DamagedPartsAreClampedOrLeftAsTheyWere) {
         OrvelStateBlobRead(blob.getData(), blob.getSize(), *after);
         c.check(*before, *after);
     }
+}
+
+// The fuzz target's finding (also a seed under fuzz/corpus/state_xml): the
+// clock read back from the written state must be the clock that was read.
+const char* const LONG_CLOCK = "12.3456789012345678901234567890123456789012345678901234567890123";
+
+TEST(StateXML, EveryStateThatReadsWritesAndReadsBackToItself) {
+    struct Case {
+        const char* what;
+        std::function<void(juce::XmlElement&)> edit;
+    };
+    auto tuningName = [](const char* name) {
+        return [name](juce::XmlElement& x) {
+            x.getChildByName("Tunings")->getChildElement(2)->setAttribute("name", juce::String::fromUTF8(name));
+        };
+    };
+    auto attribute = [](const char* name, const char* text) {
+        return [name, text](juce::XmlElement& x) { x.setAttribute(name, text); };
+    };
+    const std::vector<Case> cases = {
+        {"clock of 12. and 61 digits", attribute("internalClock", LONG_CLOCK)},
+        {"clock of 0.1", attribute("internalClock", "0.1")},
+        {"clock of the largest double", attribute("internalClock", "1.7976931348623157e308")},
+        {"clock below the normal range", attribute("internalClock", "4.9406564584124654e-324")},
+        {"clock of 1/3 to forty places", attribute("internalClock", "0.3333333333333333333333333333333333333333")},
+        {"clock with a plus and a tail", attribute("internalClock", " +2.50000000000000011102230246251565404236316680908203126xyz")},
+        {"clock of minus zero", attribute("internalClock", "-0")},
+        {"tempo with a plus", attribute("internalClockTempo", "+0133")},
+        {"volume with spaces", attribute("masterVolume", "  77  ")},
+        {"polyphony as a float", attribute("polyphony", "7.9")},
+        {"boolean as a word", attribute("mpe", "yes")},
+        {"tuning name cut before a space", tuningName("abcdefghijklmn opq")},
+        {"tuning name cut inside a degree sign", tuningName("abcdefghijklmn\xc2\xb0")},
+        {"tuning name of spaces", tuningName("   ")},
+        {"tuning name of punctuation", tuningName("<&\"'>/\\?|")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto source = defaultState();
+        customise(*source);
+        auto xml = OrvelXMLCreate(*source);
+        c.edit(*xml);
+        juce::MemoryBlock blob;
+        OrvelStateBlobWrite(*xml, blob);
+        auto once = defaultState();
+        ASSERT_TRUE(OrvelStateBlobRead(blob.getData(), blob.getSize(), *once));
+        OrvelStateBlobWrite(*OrvelXMLCreate(*once), blob);
+        auto twice = defaultState();
+        ASSERT_TRUE(OrvelStateBlobRead(blob.getData(), blob.getSize(), *twice));
+        EXPECT_TRUE(sameState(*once, *twice));
+    }
+    // The long clock reads as the nearest double.
+    auto s = defaultState();
+    auto xml = OrvelXMLCreate(*s);
+    xml->setAttribute("internalClock", LONG_CLOCK);
+    OrvelXMLRead(*xml, *s);
+    EXPECT_EQ(s->internalClock, std::strtod(LONG_CLOCK, nullptr));
 }
 
 TEST(StateBlob, DamagedBlobsLeaveTheStateAsItWas) {

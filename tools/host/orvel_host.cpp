@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <random>
 #include <thread>
 
 namespace {
@@ -32,9 +33,12 @@ constexpr int PHRASE_NOTE = 69;
 const char* const USAGE =
     "usage: orvel_host info BUNDLE\n"
     "       orvel_host render BUNDLE OUT.wav [--rate HZ] [--block N] [--seconds S] [--program P]\n"
-    "                  [--midi-program P] [--midi FILE.mid] [--phrase note|demo] [--note N]\n"
+    "                  [--midi-program P] [--midi-programs P,P,...] [--midi-program-at S]\n"
+    "                  [--retune-all S] [--tuning-slot N] [--midi FILE.mid] [--phrase note|demo] [--note N]\n"
     "                  [--cc7 V] [--cc7-at S] [--output mono|stereo] [--no-input] [--input-sine] [--bypass]\n"
+    "                  [--offline] [--pace]\n"
     "       orvel_host state BUNDLE [--program P]\n"
+    "       orvel_host restore-check BUNDLE [--seed N] [--blocks]\n"
     "       orvel_host stress BUNDLE [--seconds S]\n";
 
 using Options = std::map<juce::String, juce::String>;
@@ -147,10 +151,28 @@ int info(Host& host) {
     return 0;
 }
 
+// The semitone a single-note retuning of --retune-all gives `note`: an octave
+// up, the top notes a fifth down.
+int retuned(int note) { return note + 12 <= 127 ? note + 12 : note - 7; }
+
 // MIDI events at host samples.
 juce::MidiBuffer phrase(const Options& o, double rate, int total) {
     juce::MidiBuffer midi;
-    if (has(o, "midi-program")) midi.addEvent(juce::MidiMessage::programChange(1, (int)number(o, "midi-program", 0)), 0);
+    const int programAt = (int)(number(o, "midi-program-at", 0) * rate);
+    if (has(o, "midi-program"))
+        midi.addEvent(juce::MidiMessage::programChange(1, (int)number(o, "midi-program", 0)), programAt);
+    if (has(o, "midi-programs"))
+        for (const auto& p : juce::StringArray::fromTokens(o.at("midi-programs"), ",", ""))
+            midi.addEvent(juce::MidiMessage::programChange(1, p.getIntValue()), programAt);
+    if (has(o, "retune-all")) {
+        // One real-time single-note tuning change per note, into slot 0, all in one block.
+        const int at = (int)(number(o, "retune-all", 0) * rate);
+        for (int note = 0; note < 128; ++note) {
+            const unsigned char body[] = {0x7F, 0x7F, 0x08, 0x02, 0, 1, (unsigned char)note,
+                                          (unsigned char)retuned(note), 0, 0};
+            midi.addEvent(juce::MidiMessage::createSysExMessage(body, (int)sizeof body), at);
+        }
+    }
     if (has(o, "cc7"))
         midi.addEvent(juce::MidiMessage::controllerEvent(1, 7, (int)number(o, "cc7", 127)),
                       (int)(number(o, "cc7-at", 0) * rate));
@@ -213,8 +235,29 @@ void printState(const char* who, const juce::MemoryBlock& hostState) {
     }
     std::printf("%s-state-bytes: %d\n", who, (int)hostState.getSize());
     std::printf("%s-bank-index: %d\n", who, xml->getIntAttribute("bankIndex", -1));
-    if (const auto* current = xml->getChildByName("CurrentPatch"))
+    if (const auto* current = xml->getChildByName("CurrentPatch")) {
         std::printf("%s-current-patch: %s\n", who, current->getStringAttribute("name").toRawUTF8());
+        const juce::String bytes = current->getAllSubText() + current->getStringAttribute("empty");
+        std::printf("%s-current-patch-hash: %llx\n", who, (unsigned long long)bytes.hashCode64());
+    }
+    // Slot 0's semitones, from the three bytes per note of the saved table.
+    if (const auto* tunings = xml->getChildByName("Tunings"))
+        for (const auto* t : tunings->getChildWithTagNameIterator("Tuning")) {
+            juce::MemoryOutputStream bytes;
+            if (t->getIntAttribute("index", -1) != 0 || !juce::Base64::convertFromBase64(bytes, t->getAllSubText().trim()) ||
+                bytes.getDataSize() != 3 * 128)
+                continue;
+            juce::String semitones;
+            for (int note = 0; note < 128; ++note)
+                semitones << (note > 0 ? " " : "") << (int)static_cast<const unsigned char*>(bytes.getData())[3 * note];
+            std::printf("%s-tuning-0-semitones: %s\n", who, semitones.toRawUTF8());
+        }
+}
+
+juce::AudioProcessorParameter* parameterNamed(juce::AudioPluginInstance& instance, const juce::String& name) {
+    for (auto* p : instance.getParameters())
+        if (p->getName(64) == name) return p;
+    return nullptr;
 }
 
 int render(Host& host, const juce::String& outPath, const Options& o) {
@@ -231,11 +274,22 @@ int render(Host& host, const juce::String& outPath, const Options& o) {
         std::fprintf(stderr, "the plug-in refused the bus layout\n");
         return EXIT_RENDER;
     }
-    instance->setNonRealtime(false);
+    // An offline bounce renders as fast as it can; --pace keeps to real time.
+    instance->setNonRealtime(has(o, "offline"));
     instance->prepareToPlay(rate, block);
     if (!chooseProgram(*instance, (int)number(o, "program", -1))) {
         std::fprintf(stderr, "the program choice did not arrive\n");
         return EXIT_RENDER;
+    }
+    if (has(o, "tuning-slot")) {
+        // The patch's "Tuning" parameter: value 1 + N of its ten plays slot N.
+        auto* tuning = parameterNamed(*instance, "Tuning");
+        if (tuning == nullptr) {
+            std::fprintf(stderr, "no Tuning parameter\n");
+            return EXIT_RENDER;
+        }
+        tuning->setValueNotifyingHost((float)((1.5 + number(o, "tuning-slot", 0)) / 9.0));
+        settle(PROGRAM_SETTLE_MS);
     }
     if (has(o, "bypass")) {
         auto* bypass = instance->getBypassParameter();
@@ -264,8 +318,14 @@ int render(Host& host, const juce::String& outPath, const Options& o) {
                     view.setSample(c, i, 0.5f * (float)std::sin(juce::MathConstants<double>::twoPi * 1000.0 * (done + i) / rate));
         midi.clear();
         midi.addEvents(events, done, n, -done);
+        const auto started = juce::Time::getMillisecondCounterHiRes();
         instance->processBlock(view, midi);
         for (int c = 0; c < outChannels; ++c) result.copyFrom(c, done, view, c, 0, n);
+        if (has(o, "pace")) {
+            // Real time: the block's duration, with the message loop running.
+            const double left = 1000.0 * n / rate - (juce::Time::getMillisecondCounterHiRes() - started);
+            if (left > 1.0) settle((int)left);
+        }
     }
     // What the plug-in made of the program choices, once its own message
     // thread has applied them.
@@ -319,6 +379,60 @@ int state(Host& host, const Options& o) {
     juce::MemoryBlock later;
     second->getStateInformation(later);
     printState("later", later);
+    return 0;
+}
+
+// What a plug-in validator does: save the state; then, for each parameter in
+// turn, set it to a random value, restore the saved state and read the value
+// back, which must be the saved one. With --blocks a block is processed after
+// the write (the host sends it to the audio side too) and after the restore.
+int restoreCheck(Host& host, const Options& o) {
+    constexpr double rate = 48000;
+    constexpr int block = 512;
+    auto instance = host.create(rate, block);
+    if (instance == nullptr) return EXIT_LOAD;
+    instance->prepareToPlay(rate, block);
+    juce::AudioBuffer<float> buffer(2, block);
+    juce::MidiBuffer midi;
+    auto process = [&] {
+        buffer.clear();
+        midi.clear();
+        instance->processBlock(buffer, midi);
+    };
+    process();
+    settle(50);
+    juce::MemoryBlock saved;
+    instance->getStateInformation(saved);
+    const bool blocks = has(o, "blocks");
+    std::mt19937 random((unsigned)number(o, "seed", 1));
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int checked = 0, stale = 0;
+    for (auto* p : instance->getParameters()) {
+        // The framework's own bypass and MIDI-controller stand-ins are no part of the state.
+        if (p == instance->getBypassParameter() || p->getName(64).startsWith("MIDI CC")) continue;
+        const float original = p->getValue();
+        float value = unit(random);
+        if (std::fabs(value - original) < 0.2f) value = original < 0.5f ? 0.9f : 0.1f;
+        p->setValue(value);
+        if (blocks) process();
+        instance->setStateInformation(saved.getData(), (int)saved.getSize());
+        const float after = p->getValue();
+        if (blocks) process();
+        settle(20);
+        const float later = p->getValue();
+        ++checked;
+        if (std::fabs(after - original) > 1e-6f || std::fabs(later - original) > 1e-6f) {
+            ++stale;
+            std::printf("restore-check-stale: %s %.4f %.4f %.4f\n", p->getName(64).toRawUTF8(), original, after, later);
+        }
+    }
+    juce::MemoryBlock finalState;
+    instance->getStateInformation(finalState);
+    printState("saved", saved);
+    printState("final", finalState);
+    instance->releaseResources();
+    std::printf("restore-check-parameters: %d\n", checked);
+    std::printf("restore-check-stale-count: %d\n", stale);
     return 0;
 }
 
@@ -397,6 +511,8 @@ int main(int argc, char* argv[]) {
         result = render(host, args[2], parseOptions(args, 3));
     else if (command == "state")
         result = state(host, parseOptions(args, 2));
+    else if (command == "restore-check")
+        result = restoreCheck(host, parseOptions(args, 2));
     else if (command == "stress")
         result = stress(host, parseOptions(args, 2));
     else

@@ -90,7 +90,16 @@ TEST(SynthDspFxRingmod, ProductHoldsSumAndDifferenceOnly) {
         const std::vector<double> spectrum = signal_spectrum(out.data(), 4096);
         const double sum = spectrum[140];
         const double difference = spectrum[60];
-        EXPECT_GT(sum, 0.1 * difference) << int(analog);
+        // Both sidebands equally strong: 0.5 * 0.5 * sin * sin is 0.125 of
+        // each (the spectrum's window reads 0.35875 * n / 2 for a unit sine on
+        // a bin); the analog branches give a little less.
+        EXPECT_NEAR(signal_db(sum / difference), 0.0, 0.1) << int(analog);
+        const double unit = 0.35875 * 4096.0 / 2.0;
+        if (analog) {
+            EXPECT_GT(signal_db(sum / (0.125 * unit)), -3.0);
+        } else {
+            EXPECT_NEAR(signal_db(sum / (0.125 * unit)), 0.0, 0.1);
+        }
         EXPECT_LT(spectrum[40], 1e-3 * sum) << int(analog);
         EXPECT_LT(spectrum[100], 1e-3 * sum) << int(analog);
         // 0.5 * 0.5 * sin * sin peaks at 0.25; the analog branches clip a little.
@@ -100,20 +109,28 @@ TEST(SynthDspFxRingmod, ProductHoldsSumAndDifferenceOnly) {
     }
 }
 
+// A sine of 0.4 driven by 1 + 7 x fold into the triangle folder: fold 0
+// passes it clean; each step up brightens it (the spectral centroid climbs)
+// while the folds stay on their own side of zero, until from fold 96 on they
+// cross it and triple the zero crossings. Folding is not monotonic past
+// that point: fold 127 is a little duller than 96.
 TEST(SynthDspFxCrossfolder, MoreFoldGivesMoreHarmonicsWithinBounds) {
     const std::vector<float> a = fx_sine(200.0, 48000, 0.4);
     const std::vector<float> b(a.size(), 0.0f);
-    double previous = 0.0;
-    for (unsigned char fold : {0, 64, 127}) {
-        auto rig = two_input(CROSSFOLDER, fold);
+    struct fold_case {
+        unsigned char fold;
+        double crossings_hz;
+        double centroid_hz; // measured, held to 10 %
+    };
+    for (const fold_case& c : {fold_case{0, 200.0, 200.0}, fold_case{32, 200.0, 416.0}, fold_case{64, 200.0, 842.0},
+                               fold_case{96, 600.0, 1437.0}, fold_case{127, 600.0, 1250.0}}) {
+        auto rig = two_input(CROSSFOLDER, c.fold);
         const std::vector<float> out = settled(*rig, a, b);
         EXPECT_LE(signal_peak(out.data(), out.size()), 1.0 + 1e-6);
-        // Upward zero crossings per second grow with every extra fold.
-        const double crossings = signal_crossing_frequency(out.data(), out.size(), RATE);
-        EXPECT_GE(crossings, previous) << int(fold);
-        previous = crossings;
+        EXPECT_NEAR(signal_crossing_frequency(out.data(), out.size(), RATE), c.crossings_hz, 1.0) << int(c.fold);
+        const double centroid = signal_spectral_centroid(out.data(), 16384, RATE);
+        EXPECT_NEAR(centroid / c.centroid_hz, 1.0, c.fold == 0 ? 0.01 : 0.1) << int(c.fold);
     }
-    EXPECT_GT(previous, 400.0);
 }
 
 // XOR with silence keeps the signal's own bits: all 16 give the signal
@@ -165,14 +182,19 @@ TEST(SynthDspFxDrive, DriveSquaresASineAndOversamplingCutsTheAliases) {
         rig->bytes[4] = oversampling;
         ASSERT_TRUE(rig->build());
         const std::vector<float> out = rig->run(in);
-        worst[oversampling] = signal_worst_inharmonic_db(out.data() + 48000 - 8192, 8192, RATE, f0);
+        // A guard of 4 bins (the window's main lobe) keeps every folded
+        // harmonic, 16 bins from the nearest harmonic, in sight.
+        const signal_alias_report aliasing = signal_aliasing(out.data() + 48000 - 8192, 8192, RATE, f0, RATE, 4);
+        ASSERT_TRUE(aliasing.separated) << aliasing.separation_hz;
+        worst[oversampling] = aliasing.worst_db;
         // Drive 16 into the clip: a near-square at the make-up level 1/4 (the
         // converters' band limit lets its edges overshoot a little).
         EXPECT_NEAR(signal_peak(out.data() + 24000, 24000), 0.25, 0.05);
         EXPECT_GT(signal_rms(out.data() + 24000, 24000), 0.2);
     }
-    EXPECT_LT(worst[1], worst[0] - 15.0);
-    EXPECT_LT(worst[2], worst[0] - 15.0);
+    // Measured: 29.7 dB less at 2x, 37.8 dB at 4x.
+    EXPECT_LT(worst[1], worst[0] - 27.0);
+    EXPECT_LT(worst[2], worst[0] - 35.0);
 }
 
 TEST(SynthDspFxBitcrusher, DepthAndReductionShapeTheSignal) {

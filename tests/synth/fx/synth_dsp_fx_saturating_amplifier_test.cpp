@@ -54,11 +54,16 @@ TEST(SynthDspFxSaturatingAmplifier, OversamplingReducesAliasing) {
     for (unsigned char oversampling : {0, 1, 2}) {
         auto rig = amplifier(127, 127, oversampling);
         const std::vector<float> out = rig->run(fx_sine(f0, 48000, 0.5));
-        worst[oversampling] = signal_worst_inharmonic_db(out.data() + 48000 - 8192, 8192, 48000.0, f0);
+        // A guard of 4 bins (the window's main lobe) keeps every folded
+        // harmonic, 16 bins from the nearest harmonic, in sight.
+        const signal_alias_report aliasing = signal_aliasing(out.data() + 48000 - 8192, 8192, 48000.0, f0, 48000.0, 4);
+        ASSERT_TRUE(aliasing.separated) << aliasing.separation_hz;
+        worst[oversampling] = aliasing.worst_db;
         EXPECT_FALSE(signal_has_bad_float(out.data(), out.size()));
     }
-    EXPECT_LT(worst[1], worst[0] - 15.0);
-    EXPECT_LT(worst[2], worst[0] - 20.0);
+    // Measured: 27.4 dB less at 2x, 36.5 dB at 4x.
+    EXPECT_LT(worst[1], worst[0] - 25.0);
+    EXPECT_LT(worst[2], worst[0] - 33.0);
 }
 
 TEST(SynthDspFxSaturatingAmplifier, WorksOnTheChosenBusOnly) {

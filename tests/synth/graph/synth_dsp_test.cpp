@@ -24,6 +24,23 @@ double chunk_peak(const graph_rig& rig) {
     return std::max(signal_peak(rig.out_left, SYNTH_CHUNK), signal_peak(rig.out_right, SYNTH_CHUNK));
 }
 
+TEST(synth_dsp, poly_pitch_sources_no_note_filled_play_a_neutral_note) {
+    // One key held: only the first poly source has a note.
+    for (unsigned char source : {metapatch_type_pitch_source_poly_second, metapatch_type_pitch_source_poly_third}) {
+        graph_rig rig;
+        rig.slot(METAPATCH_SECTION_OSC, 0)[SYNTH_DSP_OSC_BYTE_PITCH_SOURCE] = source;
+        rig.dsp->reset(rig.patch);
+        for (unsigned k = 0; k < SYNTH_DSP_PITCH_SOURCES; ++k)
+            EXPECT_FLOAT_EQ(rig.dsp->pitch[k], SYNTH_DSP_PITCH_NONE) << k;
+        rig.render_left(FADE_IN);
+        rig.note_on(69);
+        const std::vector<float> held = rig.render_left(SECOND);
+        const size_t steady = 200 * SYNTH_CHUNK;
+        const double f = signal_crossing_frequency(held.data() + steady, held.size() - steady, GRAPH_RATE);
+        EXPECT_NEAR(signal_cents(f, 440.0 * std::pow(2.0, (64.0 - 69.0) / 12.0)), 0.0, 0.5) << int(source);
+    }
+}
+
 TEST(synth_dsp, the_snapshot_is_the_head_of_the_graph) {
     static_assert(sizeof(patch_snapshot_t) == 440);
     graph_rig rig;

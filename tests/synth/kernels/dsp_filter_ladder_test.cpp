@@ -190,7 +190,9 @@ TEST(DspFilterLadder, SelfOscillatesAtTheCutoffFromAResonanceOfFour) {
         if (c.rings) {
             EXPECT_GT(level, 0.05) << "k " << c.k;
             EXPECT_LT(signal_peak(tail, 48000), 2.0) << "the saturator bounds the loop";
-            EXPECT_NEAR(signal_cents(signal_crossing_frequency(tail, 48000, kRate), fc), 0.0, 60.0) << "k " << c.k;
+            // The saturator flattens the pitch a little as the loop gain
+            // grows (about 1.6 cents at a resonance of 6).
+            EXPECT_NEAR(signal_cents(signal_crossing_frequency(tail, 48000, kRate), fc), 0.0, 3.0) << "k " << c.k;
         } else {
             EXPECT_LT(level, 1e-4) << "k " << c.k;
         }

@@ -45,7 +45,8 @@ TEST(DspLfo, RateFollowsItsTableFromFifteenSecondsToOneHundredFiftyHertz) {
         const size_t chunks = std::max<size_t>(4000, size_t(20.0 / hz * kChunkRate) + 10);
         const std::vector<float> out = run(lfo, chunks);
         const double measured = signal_crossing_frequency(out.data(), out.size(), kChunkRate);
-        EXPECT_NEAR(signal_cents(measured, hz), 0.0, 2.0) << "rate " << rate << ": " << measured << " Hz";
+        // The 32-bit increment holds the rate to 0.2 cents.
+        EXPECT_NEAR(signal_cents(measured, hz), 0.0, 0.3) << "rate " << rate << ": " << measured << " Hz";
     }
 }
 

@@ -168,7 +168,7 @@ TEST_F(PolyRender, SilenceIsJudgedByMagnitude) {
 TEST_F(PolyRender, MasterLevelStillGetsLouderAboveSixtyPercent) {
     EXPECT_EQ(synth_poly_renderer::level_gain(0.0f), 0.0f);
     EXPECT_FLOAT_EQ(synth_poly_renderer::level_gain(1.0f), 1.25f * 1.25f);
-    EXPECT_FLOAT_EQ(synth_poly_renderer::level_gain(-0.5f), synth_poly_renderer::level_gain(0.5f));
+    EXPECT_FLOAT_EQ(synth_poly_renderer::level_gain(-0.5f), -synth_poly_renderer::level_gain(0.5f));
     EXPECT_EQ(synth_poly_renderer::level_gain(std::numeric_limits<float>::quiet_NaN()), 0.0f);
     for (int k = 1; k <= 20; ++k)
         EXPECT_GT(synth_poly_renderer::level_gain(k * 0.05f), synth_poly_renderer::level_gain((k - 1) * 0.05f)) << k;
@@ -190,6 +190,28 @@ TEST_F(PolyRender, MasterLevelStillGetsLouderAboveSixtyPercent) {
     EXPECT_GT(at100, at80 * 1.1);
     // The curve of the setting, applied once.
     EXPECT_NEAR(at100 / at60, synth_poly_renderer::level_gain(1.0f) / synth_poly_renderer::level_gain(0.6f), 0.01);
+}
+
+TEST_F(PolyRender, NegativeLevelInvertsTheOutput) {
+    const auto play = [&](float level) {
+        poly = std::make_unique<synth_poly>(mapping);
+        poly->cfg.level = level;
+        now_ms = 0.0;
+        render(40);
+        midi({0x90, 69, 100});
+        std::vector<float> l, r;
+        render(300, &l, &r);
+        midi({0x80, 69, 0});
+        render(400, &l, &r);
+        l.insert(l.end(), r.begin(), r.end());
+        return l;
+    };
+    const std::vector<float> up = play(0.5f), down = play(-0.5f);
+    ASSERT_EQ(up.size(), down.size());
+    EXPECT_GT(signal_rms(up.data(), up.size()), 0.01);
+    size_t same = 0;
+    for (size_t i = 0; i < up.size(); ++i) same += down[i] == -up[i];
+    EXPECT_EQ(same, up.size());
 }
 
 TEST_F(PolyRender, LimiterCeilingAndRecoveryFromABadSample) {

@@ -1,0 +1,158 @@
+// The speed budget of every model the factories build: one voice's 48-sample
+// chunk per iteration, at the catalogue defaults and at the lowest and highest
+// setting of every parameter. Each line prints the time per chunk, the
+// model's estimated cost at those settings and their ratio: a model is within
+// its budget when `ratio` is at most 40 ns (the aim is 25 ns). Run pinned to
+// one core and take the best of five, e.g. `taskset -c 2
+// build/bench/model_budget_bench --benchmark_repetitions=5
+// --benchmark_filter=osc/`.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <string>
+
+#include "bench/bench_flush.h"
+#include "synth/dsp_random.h"
+#include "tests/support/model_slots.h"
+#include "tests/synth/fx/fx_rig.h"
+#include "tests/synth/mod/mod_rig.h"
+#include "tests/synth/osc/osc_rig.h"
+
+namespace {
+
+// Inputs cycle through this many chunks of noise, so no model sees a
+// periodic input it could settle on.
+constexpr unsigned NOISE_CHUNKS = 64;
+// Triggers fire and gates toggle this often, so envelopes and percussion keep
+// working instead of decaying into their cheapest state.
+constexpr unsigned TRIGGER_PERIOD = 250;
+constexpr double BENCH_NOTE = 60.0;
+
+struct noise_bank {
+    alignas(16) float x[NOISE_CHUNKS][SYNTH_CHUNK];
+    explicit noise_bank(unsigned seed) {
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+        for (auto& chunk : x)
+            for (float& v : chunk) v = d(rng);
+    }
+};
+
+void report(benchmark::State& state, float cost) {
+    const double chunks = double(state.iterations());
+    state.counters["cost"] = cost;
+    state.counters["ns_per_chunk"] = benchmark::Counter(chunks, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ratio"] =
+        benchmark::Counter(chunks * double(cost), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void run_osc(benchmark::State& state, unsigned type, model_setting setting) {
+    bench_flush_denormals();
+    dsp_random_seed(1);
+    auto rig = make_osc_rig(static_cast<unsigned char>(type), BENCH_NOTE);
+    model_fill_slot(METAPATCH_SECTION_OSC, type, setting, rig->bytes);
+    const auto noise = std::make_unique<noise_bank>(type);
+    unsigned chunk = 0;
+    for (auto _ : state) {
+        const unsigned k = chunk % NOISE_CHUNKS;
+        rig->record.input_left = noise->x[k];
+        rig->record.input_right = noise->x[(k + 1) % NOISE_CHUNKS];
+        rig->triggers[1] = chunk % TRIGGER_PERIOD == 0;
+        rig->osc->process(rig->record);
+        rig->record.start = false;
+        benchmark::DoNotOptimize(rig->output[0]);
+        ++chunk;
+    }
+    report(state, model_cost(METAPATCH_SECTION_OSC, type, rig->bytes));
+}
+
+void run_fx(benchmark::State& state, unsigned type, model_setting setting) {
+    bench_flush_denormals();
+    dsp_random_seed(1);
+    auto rig = make_fx_rig(static_cast<unsigned char>(type));
+    model_fill_slot(METAPATCH_SECTION_FX, type, setting, rig->bytes);
+    for (float& l : rig->levels) l = 1.0f;
+    rig->build();
+    const auto noise = std::make_unique<noise_bank>(type);
+    unsigned chunk = 0;
+    // Both buses carry a signal, so two-input effects work on real input.
+    for (auto _ : state) {
+        const unsigned k = chunk % NOISE_CHUNKS;
+        std::memcpy(rig->main, noise->x[k], sizeof rig->main);
+        std::memcpy(rig->aux, noise->x[(k + 7) % NOISE_CHUNKS], sizeof rig->aux);
+        rig->triggers[1] = chunk % TRIGGER_PERIOD == 0;
+        rig->gates[1] = chunk % TRIGGER_PERIOD < TRIGGER_PERIOD / 2;
+        rig->record.clock = uint32_t(uint64_t(chunk) * 24u / 500u);
+        rig->fx->process(rig->record);
+        benchmark::DoNotOptimize(rig->main[0]);
+        benchmark::DoNotOptimize(rig->aux[0]);
+        ++chunk;
+    }
+    report(state, model_cost(METAPATCH_SECTION_FX, type, rig->bytes));
+}
+
+void run_mod(benchmark::State& state, unsigned type, model_setting setting) {
+    bench_flush_denormals();
+    dsp_random_seed(1);
+    auto rig = make_mod_rig(static_cast<unsigned char>(type));
+    model_fill_slot(METAPATCH_SECTION_MOD, type, setting, rig->bytes);
+    rig->build();
+    const auto noise = std::make_unique<noise_bank>(type);
+    for (unsigned v = 0; v < SYNTH_VALUE_SOURCES; ++v) rig->value_sources[v] = noise->x[0][v % SYNTH_CHUNK];
+    unsigned chunk = 0;
+    for (auto _ : state) {
+        const unsigned k = chunk % NOISE_CHUNKS;
+        for (unsigned b = 1; b < SYNTH_DSP_MOD_AUDIO_BLOCKS; ++b) rig->record.audio[b] = noise->x[(k + b) % NOISE_CHUNKS];
+        rig->triggers[1] = chunk % TRIGGER_PERIOD == 0;
+        rig->gates[1] = chunk % TRIGGER_PERIOD < TRIGGER_PERIOD / 2;
+        benchmark::DoNotOptimize(rig->step());
+        ++chunk;
+    }
+    report(state, model_cost(METAPATCH_SECTION_MOD, type, rig->bytes));
+}
+
+bool osc_built(unsigned type) { return make_osc_rig(static_cast<unsigned char>(type))->osc != nullptr; }
+bool fx_built(unsigned type) { return make_fx_rig(static_cast<unsigned char>(type))->build(); }
+bool mod_built(unsigned type) { return make_mod_rig(static_cast<unsigned char>(type))->build(); }
+
+void register_all() {
+    const struct {
+        model_setting setting;
+        const char* name;
+    } settings[] = {{model_setting::defaults, "defaults"},
+                    {model_setting::lowest, "lowest"},
+                    {model_setting::highest, "highest"}};
+    for (unsigned type = 1; type <= SYNTH_DSP_OSC_TYPE_LAST_MODEL; ++type) {
+        if (!osc_built(type)) continue;
+        for (const auto& s : settings)
+            benchmark::RegisterBenchmark(
+                ("osc/" + std::string(model_module(METAPATCH_SECTION_OSC, type).id) + "/" + s.name).c_str(),
+                [type, setting = s.setting](benchmark::State& st) { run_osc(st, type, setting); });
+    }
+    for (unsigned type = 1; type <= SYNTH_DSP_FX_TYPE_LAST; ++type) {
+        if (!fx_built(type)) continue;
+        for (const auto& s : settings)
+            benchmark::RegisterBenchmark(
+                ("fx/" + std::string(model_module(METAPATCH_SECTION_FX, type).id) + "/" + s.name).c_str(),
+                [type, setting = s.setting](benchmark::State& st) { run_fx(st, type, setting); });
+    }
+    for (unsigned type = 1; type <= SYNTH_DSP_MOD_TYPE_COUNT; ++type) {
+        if (!mod_built(type)) continue;
+        for (const auto& s : settings)
+            benchmark::RegisterBenchmark(
+                ("mod/" + std::string(model_module(METAPATCH_SECTION_MOD, type).id) + "/" + s.name).c_str(),
+                [type, setting = s.setting](benchmark::State& st) { run_mod(st, type, setting); });
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    register_all();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
