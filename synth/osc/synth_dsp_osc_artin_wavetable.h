@@ -44,7 +44,10 @@ struct dsp_artin_wave_blend {
 
     // a crossfaded towards b by the 16-bit fraction, scaled by gain.
     void set(const uint8_t* a, const uint8_t* b, uint32_t fraction, float gain = 1.0f) {
-        set4(a, b, a, b, fraction, 0, gain);
+        const float u = float(fraction) * (1.0f / 65536.0f);
+        const float scale = 256.0f * DSP_ARTIN_OUTPUT_SCALE * gain;
+        for (unsigned k = 0; k < DSP_ARTIN_WAVE_STRIDE; ++k)
+            v[k] = (float(a[k]) + float(int(b[k]) - int(a[k])) * u - 128.0f) * scale;
     }
     // Four waves: a to b and c to d by the first fraction, then the first
     // pair to the second by the other.
