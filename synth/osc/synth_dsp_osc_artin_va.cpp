@@ -540,15 +540,18 @@ void dsp_artin_buzz::process(float* __restrict out, size_t count, float note, fl
     // The two zones crossfaded once for the block, at half level (the two
     // oscillators are summed), read with interpolation in output units.
     constexpr float FRACTION = 1.0f / 16777216.0f; // 2^-24: the phase below the index
-    const int16_t* lo = dsp_artin_buzz1_tables[z1].data();
-    const int16_t* hi = dsp_artin_buzz1_tables[z2].data();
-    const float c = float(fade) * (1.0f / 65536.0f);
-    constexpr float half = 0.5f * DSP_ARTIN_OUTPUT_SCALE;
-    float wave[DSP_ARTIN_TABLE_SIZE];
-    for (unsigned k = 0; k < DSP_ARTIN_TABLE_SIZE; ++k) wave[k] = (float(lo[k]) + float(hi[k] - lo[k]) * c) * half;
-    const auto read = [&wave](uint32_t ph) {
+    if (h != position) {
+        position = h;
+        const int16_t* lo = dsp_artin_buzz1_tables[z1].data();
+        const int16_t* hi = dsp_artin_buzz1_tables[z2].data();
+        const float c = float(fade) * (1.0f / 65536.0f);
+        constexpr float half = 0.5f * DSP_ARTIN_OUTPUT_SCALE;
+        for (unsigned k = 0; k < DSP_ARTIN_TABLE_SIZE; ++k) wave[k] = (float(lo[k]) + float(hi[k] - lo[k]) * c) * half;
+    }
+    const float* w = wave;
+    const auto read = [w](uint32_t ph) {
         const uint32_t k = ph >> 24;
-        return wave[k] + (wave[k + 1] - wave[k]) * (float(int32_t(ph & 0xFFFFFFu)) * FRACTION);
+        return w[k] + (w[k + 1] - w[k]) * (float(int32_t(ph & 0xFFFFFFu)) * FRACTION);
     };
     uint32_t a = phase[0], b = phase[1];
     for (size_t i = 0; i < count; ++i) {
