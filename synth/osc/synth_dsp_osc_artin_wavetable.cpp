@@ -81,8 +81,9 @@ void dsp_artin_wtbl::process(float* __restrict out, size_t count, float incremen
     const uint8_t* d = dsp_artin_wtbl_definition[table];
     const uint32_t beta = uint32_t(d[0]) * sweep;
     const uint32_t segment = beta >> 16, c = beta & 65535u;
-    dsp_artin_wave_blend wave;
-    wave.set(dsp_artin_wave(d[1 + segment]), dsp_artin_wave(d[2 + segment]), c, 0.5f);
+    if (!cache.fresh(uint64_t(table) << 40 | uint64_t(segment) << 20 | c))
+        cache.wave.set(dsp_artin_wave(d[1 + segment]), dsp_artin_wave(d[2 + segment]), c, 0.5f);
+    const dsp_artin_wave_blend& wave = cache.wave;
     const uint32_t i = dsp_artin_fix(increment);
     uint32_t ph = phase;
     for (size_t n = 0; n < count; ++n) {
@@ -104,10 +105,11 @@ void synth_dsp_osc_artin_wtbl::process(synth_dsp_osc_process_param_t& p) {
 void dsp_artin_wmap::process(float* __restrict out, size_t count, float increment) {
     const unsigned base = 16 * x + y;
     // The four corners in one wave, at half level as the two-way crossfade has it.
-    dsp_artin_wave_blend wave;
-    wave.set4(dsp_artin_wave(dsp_artin_wavetable_map[base]), dsp_artin_wave(dsp_artin_wavetable_map[base + 1]),
-              dsp_artin_wave(dsp_artin_wavetable_map[base + 16]), dsp_artin_wave(dsp_artin_wavetable_map[base + 17]),
-              y_fraction, x_fraction, 0.5f);
+    if (!cache.fresh(uint64_t(base) << 40 | uint64_t(y_fraction) << 20 | x_fraction))
+        cache.wave.set4(dsp_artin_wave(dsp_artin_wavetable_map[base]), dsp_artin_wave(dsp_artin_wavetable_map[base + 1]),
+                        dsp_artin_wave(dsp_artin_wavetable_map[base + 16]),
+                        dsp_artin_wave(dsp_artin_wavetable_map[base + 17]), y_fraction, x_fraction, 0.5f);
+    const dsp_artin_wave_blend& wave = cache.wave;
     const uint32_t i = dsp_artin_fix(increment) & ~1u;
     uint32_t ph = phase;
     for (size_t n = 0; n < count; ++n) {
@@ -174,9 +176,11 @@ void synth_dsp_osc_artin_wlin::process(synth_dsp_osc_process_param_t& p) {
 
 void dsp_artin_wtx4::process(float* __restrict out, size_t count, float note) {
     const int32_t p = dsp_artin_pitch(note);
-    dsp_artin_wave_blend wave;
-    wave.set(dsp_artin_wave(dsp_artin_wtx4_line[unsigned(morph >> 10)]),
-             dsp_artin_wave(dsp_artin_wtx4_line[unsigned(morph >> 10) + 1]), uint32_t(morph << 6) & 65535u, 0.25f);
+    if (!cache.fresh(uint64_t(uint32_t(morph))))
+        cache.wave.set(dsp_artin_wave(dsp_artin_wtx4_line[unsigned(morph >> 10)]),
+                       dsp_artin_wave(dsp_artin_wtx4_line[unsigned(morph >> 10) + 1]), uint32_t(morph << 6) & 65535u,
+                       0.25f);
+    const dsp_artin_wave_blend& wave = cache.wave;
     uint32_t inc[4];
     inc[0] = dsp_artin_increment(p < DSP_ARTIN_PITCH_TOP ? p : DSP_ARTIN_PITCH_TOP);
     for (unsigned v = 1; v < 4; ++v) {

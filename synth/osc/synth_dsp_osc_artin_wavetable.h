@@ -72,11 +72,24 @@ inline unsigned dsp_artin_wtbl_index(int32_t control) { return unsigned((20 * co
 // The table control of a decoded byte.
 inline int32_t dsp_artin_wtbl_control(float byte) { return int32_t(byte * 255.99219f); }
 
+// The blended wave of the last block and what it was blended from, so that a
+// block whose controls hold reuses it.
+struct dsp_artin_wave_cache {
+    uint64_t key = ~uint64_t(0);
+    dsp_artin_wave_blend wave;
+    bool fresh(uint64_t k) {
+        if (k == key) return true;
+        key = k;
+        return false;
+    }
+};
+
 struct dsp_artin_wtbl {
     uint32_t phase = 0;
     uint32_t sweep = 0;
     unsigned table = 0;
     int32_t control = 0; // the last control that moved the table
+    dsp_artin_wave_cache cache;
 
     void set_table(int32_t control);
     void process(float* out, size_t count, float increment);
@@ -95,6 +108,7 @@ struct dsp_artin_wmap {
     uint32_t phase = 0;
     unsigned x = 0, y = 0;
     uint32_t x_fraction = 0, y_fraction = 0;
+    dsp_artin_wave_cache cache;
     void process(float* out, size_t count, float increment);
 };
 
@@ -128,6 +142,7 @@ struct dsp_artin_wtx4 {
     int32_t morph = 0;
     unsigned chord = 0;
     uint32_t chord_fraction = 0;
+    dsp_artin_wave_cache cache;
     void process(float* out, size_t count, float note);
 };
 
