@@ -17,7 +17,6 @@ constexpr unsigned BYTE_D = SYNTH_DSP_OSC_BYTE_PARAM + 3;
 constexpr int32_t SQUARE_WIDEST = 32000;
 constexpr int32_t SAW_SHORTEST = 1024;
 constexpr unsigned WAVEFORM_VARIABLE_SAW = 1;
-constexpr float FLOAT_RAMP = 1.0f / float(SYNTH_CHUNK);
 
 inline unsigned ordinal(const synth_dsp_osc_process_param_t& p, unsigned k) {
     return unsigned(synth_dsp_osc_value(p, k));
