@@ -125,6 +125,15 @@ struct dsp_artin_wlin {
     uint32_t phase = 0;
     int32_t smoothed_position = 0, previous_position = 0;
     int32_t quality = 0;
+    // Every read is P(phase) + tau Q(phase), tau the read's time in the
+    // block, with P and Q piecewise linear in the phase: their values and
+    // slopes per wave step, kept while the waves, position and quality hold.
+    uint64_t key = ~uint64_t(0), candidate = ~uint64_t(0);
+    bool moving = false; // Q is not zero
+    float pa[DSP_ARTIN_WAVE_LENGTH], pb[DSP_ARTIN_WAVE_LENGTH];
+    float qa[DSP_ARTIN_WAVE_LENGTH], qb[DSP_ARTIN_WAVE_LENGTH];
+    void prepare(unsigned first, unsigned second, uint32_t u);
+    void render_direct(float* out, size_t count, uint32_t increment, unsigned first, unsigned second, uint32_t u);
     void process(float* out, size_t count, float increment, float position);
 };
 
