@@ -1,6 +1,7 @@
 // Pitch, tuning and cutoff values.
 #include "patch/metapatch_format.h"
 #include "patch/metapatch_format_text.h"
+#include "synth/tables/dsp_param_scales.h"
 #include "synth/tables/dsp_pitch_tables.h"
 
 namespace {
@@ -36,7 +37,7 @@ METAPATCH_FORMATTER(pitch_absolute) { return absolute(buf, size, value); }
 METAPATCH_FORMATTER(pitch_absolute_nomap) { return absolute(buf, size, value); }
 
 METAPATCH_FORMATTER(pitch_octave) {
-    return metapatch_format_print(buf, size, "%.1f st", double(metapatch_format_linear(value, 0.1875f, -12.0f, 12.0f)));
+    return metapatch_format_print(buf, size, "%.1f st", double(dsp_pitch_octave_semitones(metapatch_format_value(value))));
 }
 
 METAPATCH_FORMATTER(artin_x3_detune) {

@@ -30,6 +30,9 @@ inline float dsp_pitch_shifter_time_seconds(float v) {
     return dsp_scale_to_top(v, 0.0077165356f, DSP_PITCH_SHIFTER_SHORTEST_S, DSP_PITCH_SHIFTER_LONGEST_S);
 }
 
+// Transposition of a `pitch_octave` value in semitones: -12 at 0, 0 at 64, 12 at 127.
+inline float dsp_pitch_octave_semitones(float v) { return dsp_scale_to_top(v, 0.1875f, -12.0f, 12.0f); }
+
 // Steps of the euclidean sequencer: 2..64.
 inline int dsp_euclidean_steps(float v) { return static_cast<int>(dsp_scale_to_top(v, 0.484375f, 2.0f, 64.0f)); }
 // Hits (or rotation) of a proportion value over n steps.

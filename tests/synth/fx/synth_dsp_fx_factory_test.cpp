@@ -14,12 +14,6 @@ namespace {
 // must refuse each of them until its model is written, and this list shrinks
 // as they arrive.
 const std::vector<std::string> still_missing = {
-    "modal_resonator", "string_resonator", "snare_drum", "comb_filter",
-    "filter_bank", "filter_svf", "filter_ladder", "simple_eq", "vca",
-    "tremolo", "noise_gate", "compressor", "booster", "crossfader",
-    "rotary_speaker_stereo", "chorus", "phaser", "pitch_shifter", "rotary_speaker",
-    "fm_operator", "delay", "delay_sync", "pingpong_delay", "pingpong_delay_sync",
-    "granular_processor",
 };
 
 const char* const type_keys[SYNTH_DSP_FX_TYPE_LAST + 1] = {
