@@ -49,20 +49,6 @@ const waiting_type_t WAITING_TYPES[] = {
     {METAPATCH_SECTION_OSC, "artin_prtc"}, {METAPATCH_SECTION_OSC, "artin_qpsk"},
     {METAPATCH_SECTION_OSC, "artin_pluk"}, {METAPATCH_SECTION_OSC, "artin_bowd"},
     {METAPATCH_SECTION_OSC, "artin_blow"}, {METAPATCH_SECTION_OSC, "artin_flut"},
-    // Virtual-analog shapes, wavetable, formant and FM macro-oscillator models.
-    {METAPATCH_SECTION_OSC, "artin_sub"},
-    {METAPATCH_SECTION_OSC, "artin_csaw"}, {METAPATCH_SECTION_OSC, "artin_morph"},
-    {METAPATCH_SECTION_OSC, "artin_sawsqr"}, {METAPATCH_SECTION_OSC, "artin_fold"},
-    {METAPATCH_SECTION_OSC, "artin_sync"}, {METAPATCH_SECTION_OSC, "artin_x3"},
-    {METAPATCH_SECTION_OSC, "artin_sawswarm"}, {METAPATCH_SECTION_OSC, "artin_sawcomb"},
-    {METAPATCH_SECTION_OSC, "artin_buzz"}, {METAPATCH_SECTION_OSC, "artin_vosm"},
-    {METAPATCH_SECTION_OSC, "artin_vowl"}, {METAPATCH_SECTION_OSC, "artin_vfof"},
-    {METAPATCH_SECTION_OSC, "artin_harm"}, {METAPATCH_SECTION_OSC, "artin_fm"},
-    {METAPATCH_SECTION_OSC, "artin_zpdf"}, {METAPATCH_SECTION_OSC, "artin_wtbl"},
-    {METAPATCH_SECTION_OSC, "artin_wmap"}, {METAPATCH_SECTION_OSC, "artin_wlin"},
-    {METAPATCH_SECTION_OSC, "artin_wtx4"},
-    // Effects.
-    {METAPATCH_SECTION_FX, "formant_filter"},
 };
 // Every modulator type is built; a modulator missing from the engine fails.
 constexpr bool ALL_MODULATORS_WAIT = false;
