@@ -193,6 +193,7 @@ OrvelProcessorEditor::~OrvelProcessorEditor() {
     menuBar.setModel(nullptr);
     removeKeyListener(commandManager.getKeyMappings());
     setLookAndFeel(nullptr);
+    sharedDefault.release();
 }
 
 //==============================================================================

@@ -332,8 +332,12 @@ ORVSharedDefaultLookAndFeel::ORVSharedDefaultLookAndFeel() {
     }
 }
 
-ORVSharedDefaultLookAndFeel::~ORVSharedDefaultLookAndFeel() {
+ORVSharedDefaultLookAndFeel::~ORVSharedDefaultLookAndFeel() { release(); }
+
+void ORVSharedDefaultLookAndFeel::release() {
     JUCE_ASSERT_MESSAGE_THREAD
+    if (!held) return;
+    held = false;
     if (--sharedHolders == 0) {
         if (&juce::LookAndFeel::getDefaultLookAndFeel() == sharedDefault)
             juce::LookAndFeel::setDefaultLookAndFeel(nullptr);

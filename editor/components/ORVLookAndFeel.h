@@ -87,5 +87,12 @@ public:
     ORVSharedDefaultLookAndFeel(const ORVSharedDefaultLookAndFeel&) = delete;
     ORVSharedDefaultLookAndFeel& operator=(const ORVSharedDefaultLookAndFeel&) = delete;
 
+    // Lets go early (once): a changed default reaches every window on the
+    // desktop, so a holder releases while its window is still whole.
+    void release();
+
     static int holders();
+
+private:
+    bool held = true;
 };
