@@ -40,7 +40,11 @@ void ORVStatusBarComponent::timerCallback() {
 
 void ORVStatusBarComponent::childrenChanged() {
     for (juce::Component* child : getChildren())
-        if (!child->getProperties().contains(preferredWidth)) child->getProperties().set(preferredWidth, child->getWidth());
+        if (!child->getProperties().contains(preferredWidth)) {
+            child->getProperties().set(preferredWidth, child->getWidth());
+            // A child shown or hidden later moves the others.
+            child->addComponentListener(this);
+        }
     resized();
 }
 

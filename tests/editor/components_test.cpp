@@ -70,6 +70,10 @@ TEST(StatusBar, ChildrenKeepTheirWidthsInARowFromEitherEnd) {
     EXPECT_EQ(b.getWidth(), 6);
     bar.setSize(300, 24);
     EXPECT_EQ(b.getWidth(), 22);
+    // Showing a hidden child makes room for it.
+    hidden.setVisible(true);
+    EXPECT_EQ(hidden.getBounds(), juce::Rectangle<int>(64, 2, 30, 20));
+    EXPECT_EQ(bar.widthUsedByChildren(), 96);
 }
 
 struct ButtonCase {

@@ -41,6 +41,27 @@ double differingShare(const juce::Image& a, const juce::Image& b, int tolerance)
     return static_cast<double>(differing) / (static_cast<double>(a.getWidth()) * a.getHeight());
 }
 
+void compareWithGolden(const juce::Image& picture, const juce::String& name) {
+    const juce::File golden = juce::File(ORVEL_EDITOR_GOLDENS).getChildFile(name + ".png");
+    const juce::File seen = juce::File::getCurrentWorkingDirectory().getChildFile("seen_" + name + ".png");
+    juce::PNGImageFormat png;
+    {
+        seen.deleteFile();
+        juce::FileOutputStream out(seen);
+        ASSERT_TRUE(png.writeImageToStream(picture, out));
+    }
+    if (juce::SystemStats::getEnvironmentVariable("ORVEL_UPDATE_GOLDENS", {}) == "1") {
+        golden.deleteFile();
+        juce::FileOutputStream out(golden);
+        ASSERT_TRUE(png.writeImageToStream(picture, out));
+        GTEST_SKIP() << "golden rewritten: " << golden.getFullPathName();
+    }
+    ASSERT_TRUE(golden.existsAsFile()) << golden.getFullPathName();
+    const juce::Image expected = juce::ImageFileFormat::loadFrom(golden);
+    ASSERT_TRUE(expected.isValid());
+    EXPECT_LT(differingShare(picture, expected, 24), 0.002) << "see " << seen.getFullPathName();
+}
+
 class Screenshot : public ::testing::TestWithParam<Shot> {};
 
 TEST_P(Screenshot, MatchesTheGolden) {
@@ -58,25 +79,19 @@ TEST_P(Screenshot, MatchesTheGolden) {
     pump(150); // the status bar's repaint delay
     const juce::Image picture = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
 
-    const juce::File golden = juce::File(ORVEL_EDITOR_GOLDENS).getChildFile(juce::String(shot.name) + ".png");
-    const juce::File seen = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String("seen_") + shot.name +
-                                                                                   ".png");
-    juce::PNGImageFormat png;
-    {
-        seen.deleteFile();
-        juce::FileOutputStream out(seen);
-        ASSERT_TRUE(png.writeImageToStream(picture, out));
-    }
-    if (juce::SystemStats::getEnvironmentVariable("ORVEL_UPDATE_GOLDENS", {}) == "1") {
-        golden.deleteFile();
-        juce::FileOutputStream out(golden);
-        ASSERT_TRUE(png.writeImageToStream(picture, out));
-        GTEST_SKIP() << "golden rewritten: " << golden.getFullPathName();
-    }
-    ASSERT_TRUE(golden.existsAsFile()) << golden.getFullPathName();
-    const juce::Image expected = juce::ImageFileFormat::loadFrom(golden);
-    ASSERT_TRUE(expected.isValid());
-    EXPECT_LT(differingShare(picture, expected, 24), 0.002) << "see " << seen.getFullPathName();
+    compareWithGolden(picture, shot.name);
+}
+
+TEST(ScreenshotOverlay, TitleBoxOverTheBlurredWindow) {
+    juce::StringPairArray settings;
+    settings.set("Appearance", "1");
+    EditorOnDesktop window(true, settings);
+    OrvelProcessorEditor& editor = *window.editor;
+    ASSERT_TRUE(pumpUntil([&] { return !editor.bankRefreshTimerForTests().isTimerRunning(); }, 2000));
+    editor.getOverlay().show("Drop to import", "Bank files replace the whole bank");
+    const juce::Image picture = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
+    editor.getOverlay().hide();
+    compareWithGolden(picture, "overlay_light");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, Screenshot, ::testing::ValuesIn(shots),
