@@ -132,15 +132,19 @@ void ORVScopeComponent::paint(juce::Graphics& g) {
         g.setColour(findColour(ORVColourIdOutline));
         g.drawHorizontalLine(toY(0.0f, h), 0.0f, static_cast<float>(getWidth()));
     }
+    // One column per value, joined to the previous one: far cheaper than
+    // stroking a path at every feedback tick.
     const int n = historySize();
-    if (n > 1) {
-        juce::Path line;
-        const int x0 = getWidth() - n;
-        line.startNewSubPath(static_cast<float>(x0), static_cast<float>(toY(historyValue(0), h)));
-        for (int k = 1; k < n; ++k)
-            line.lineTo(static_cast<float>(x0 + k), static_cast<float>(toY(historyValue(k), h)));
+    if (n > 0) {
         g.setColour(findColour(ORVColourIdControlHover));
-        g.strokePath(line, juce::PathStrokeType(1.5f));
+        const int x0 = getWidth() - n;
+        int previous = std::clamp(toY(historyValue(0), h), 0, std::max(0, h - 1));
+        for (int k = 0; k < n; ++k) {
+            const int y = std::clamp(toY(historyValue(k), h), 0, std::max(0, h - 1));
+            const int top = std::min(y, previous), bottom = std::max(y, previous);
+            g.fillRect(x0 + k, top, 1, bottom - top + 1);
+            previous = y;
+        }
     }
     g.setColour(findColour(ORVColourIdOutline));
     g.drawRect(getLocalBounds(), 1);

@@ -6,6 +6,9 @@
 #include "patch/patch.h"
 #include "plugin/params/ORVAudioParameter.h"
 
+#include <atomic>
+#include <thread>
+
 using namespace orvel_gui;
 
 namespace {
@@ -441,8 +444,12 @@ TEST_F(Window, AClickOutsideADialogCancelsIt) {
     EXPECT_FALSE(editor->isEnabled());
     EXPECT_TRUE(editor->getOverlay().isShown());
     pump(30);
-    Mouse mouse = window->mouse();
-    mouse.click(editor->getSignalView(), {5, 5});
+    ASSERT_EQ(juce::Component::getCurrentlyModalComponent(), dialog);
+    ASSERT_TRUE(editor->getBankList().isCurrentlyBlockedByAnotherModalComponent());
+    // What the framework calls for a click on a window the dialog blocks (the
+    // test display's window manager stretches the dialog over the whole
+    // screen, so no real click can land beside it).
+    dialog->inputAttemptWhenModal();
     ASSERT_TRUE(pumpUntil([&] { return !seen.empty(); }, 1000));
     EXPECT_EQ(seen, (std::vector<std::string>{"result 0", "enabled", "overlay"}));
     EXPECT_FALSE(editor->getOverlay().isShown());
@@ -661,6 +668,89 @@ TEST(Feedback, MetersAndScopesFollowThePlayingEngine) {
     EXPECT_GT(window.editor->getMeter(0).getValue(), 0.5f); // PB
     EXPECT_GT(window.editor->getMeter(2).getValue(), 0.5f); // A, the mod wheel
     EXPECT_GT(window.editor->getScope(1).historySize(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The editor of two instances opened and closed in turn, 50 times, while an
+// audio thread renders both and another thread automates them; resized past
+// both limits as a host resizes it, and scaled by the host.
+TEST(WindowCycles, FiftyOpeningsAcrossTwoPlayingAutomatedInstances) {
+    std::array<std::unique_ptr<OrvelProcessor>, 2> processors;
+    for (auto& p : processors) {
+        p = std::make_unique<OrvelProcessor>();
+        p->setRateAndBufferSizeDetails(48000.0, 480);
+        p->prepareToPlay(48000.0, 480);
+    }
+    juce::StringPairArray settings;
+    settings.set("UseSoftwareRenderer", "1");
+    writeSettings(*processors[0], settings);
+    std::atomic<bool> stop{false}, finite{true};
+    std::atomic<long> blocks{0};
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, 480);
+        for (long b = 0; !stop.load(); ++b) {
+            for (auto& p : processors) {
+                buffer.clear();
+                juce::MidiBuffer midi;
+                if (b % 50 == 0) midi.addEvent(juce::MidiMessage::noteOn(1, 48 + static_cast<int>(b % 24), 0.8f), 0);
+                if (b % 50 == 40) midi.addEvent(juce::MidiMessage::allNotesOff(1), 0);
+                p->processBlock(buffer, midi);
+                for (int i = 0; i < 480; ++i)
+                    if (!std::isfinite(buffer.getSample(0, i))) finite = false;
+            }
+            blocks.fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::thread automation([&] {
+        for (int k = 0; !stop.load(); ++k) {
+            for (auto& p : processors) {
+                auto& parameters = p->getParameters();
+                for (int i = 0; i < 8 && i < parameters.size(); ++i)
+                    parameters[i]->setValueNotifyingHost(static_cast<float>((k + i) % 11) / 10.0f);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    for (int k = 0; k < 50; ++k) {
+        OrvelProcessor& p = *processors[static_cast<size_t>(k % 2)];
+        std::unique_ptr<juce::AudioProcessorEditor> editor(p.createEditorIfNeeded());
+        ASSERT_NE(editor, nullptr);
+        editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible(true);
+        p.handleMessageThreadWork(); // host writes reach the open window
+        pump(k % 10 == 0 ? 120 : 15);
+        if (k % 10 == 3) {
+            editor->setBoundsConstrained({0, 0, 300, 200});
+            EXPECT_EQ(editor->getBounds().getWidth(), 1175);
+            EXPECT_EQ(editor->getBounds().getHeight(), 650);
+            editor->setBoundsConstrained({0, 0, 6000, 5000});
+            EXPECT_EQ(editor->getBounds().getWidth(), 3120);
+            EXPECT_EQ(editor->getBounds().getHeight(), 3120);
+            pump(120); // the delayed layout runs on the new size
+        }
+        if (k % 10 == 5) {
+            editor->setScaleFactor(1.5f);
+            pump(10);
+            editor->setScaleFactor(1.0f);
+        }
+        editor.reset();
+        EXPECT_TRUE(p.hostParameterListener == nullptr);
+    }
+    pump(60);
+    stop = true;
+    audio.join();
+    automation.join();
+    for (auto& p : processors) {
+        p->handleMessageThreadWork();
+        EXPECT_EQ(p->getActiveEditor(), nullptr);
+    }
+    EXPECT_TRUE(finite.load());
+    EXPECT_GT(blocks.load(), 50);
+    EXPECT_EQ(ORVSharedDefaultLookAndFeel::holders(), 0);
 }
 
 } // namespace
