@@ -449,6 +449,12 @@ struct Playing {
     }
 };
 
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 double processCpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -565,29 +571,36 @@ int editorIdle(Host& host, const Options& o) {
     playing.voices = 16;
     playing.start();
     settle(500);
-    auto measure = [&](double& wall) {
-        const double cpu0 = processCpuSeconds();
+    // The editor's timers and repaints run on this, the message thread; the
+    // process figure adds renderer threads (OpenGL) and the audio thread.
+    struct Cost {
+        double thread, process, wall;
+    };
+    auto measure = [&] {
+        const double thread0 = threadCpuSeconds(), process0 = processCpuSeconds();
         const double t0 = juce::Time::getMillisecondCounterHiRes();
         settle(static_cast<int>(seconds * 1000));
-        wall = (juce::Time::getMillisecondCounterHiRes() - t0) / 1000.0;
-        return processCpuSeconds() - cpu0;
+        return Cost{threadCpuSeconds() - thread0, processCpuSeconds() - process0,
+                    (juce::Time::getMillisecondCounterHiRes() - t0) / 1000.0};
     };
-    double wallClosed = 0, wallOpen = 0;
-    const double closed = measure(wallClosed);
-    double open = 0;
+    const Cost closedCost = measure();
+    Cost openCost{};
     {
         EditorWindow window(*instance);
         if (window.editor == nullptr) return EXIT_LOAD;
         settle(1000);
-        open = measure(wallOpen);
+        openCost = measure();
     }
     playing.finish();
     instance->releaseResources();
-    const double closedShare = 100.0 * closed / wallClosed, openShare = 100.0 * open / wallOpen;
+    auto share = [](double cpu, double wall) { return 100.0 * cpu / wall; };
     std::printf("idle-renderer: %s\n", software ? "software" : "opengl");
-    std::printf("idle-cpu-closed-percent: %.2f\n", closedShare);
-    std::printf("idle-cpu-open-percent: %.2f\n", openShare);
-    std::printf("editor-idle-percent: %.2f\n", openShare - closedShare);
+    std::printf("idle-message-thread-closed-percent: %.2f\n", share(closedCost.thread, closedCost.wall));
+    std::printf("idle-message-thread-open-percent: %.2f\n", share(openCost.thread, openCost.wall));
+    std::printf("idle-process-closed-percent: %.2f\n", share(closedCost.process, closedCost.wall));
+    std::printf("idle-process-open-percent: %.2f\n", share(openCost.process, openCost.wall));
+    std::printf("editor-idle-percent: %.2f\n",
+                share(openCost.thread, openCost.wall) - share(closedCost.thread, closedCost.wall));
     std::printf("idle-blocks: %ld\n", playing.blocks.load());
     return 0;
 }
