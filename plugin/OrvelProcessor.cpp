@@ -79,6 +79,8 @@ OrvelProcessor::~OrvelProcessor() { stopTimer(); }
 
 const juce::String OrvelProcessor::getName() const { return "Orvel V"; }
 
+juce::AudioProcessorEditor* OrvelProcessor::createEditor() { return OrvelCreateEditor(this); }
+
 bool OrvelProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const {
     const juce::AudioChannelSet out = layouts.getMainOutputChannelSet();
     return out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo();
@@ -755,11 +757,13 @@ void OrvelProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
     midi.clear();
 
     writeEngineSettings();
+    engine.set_monitor_point(monitorPoint.load(std::memory_order_relaxed));
     adapter.process(engine, *this, timing, inLeft, inRight, outLeft, outRight, static_cast<size_t>(frames));
     // Channels beyond the main output bus carry nothing.
     for (int c = outChannels; c < buffer.getNumChannels(); ++c) buffer.clear(c, 0, frames);
 
     lastTempo = tempo;
+    tempoShared.store(static_cast<int>(tempo), std::memory_order_relaxed);
     if (sampleRate > 0.0f)
         processedSeconds.store(processedSeconds.load(std::memory_order_relaxed) + double(frames) / double(sampleRate),
                                std::memory_order_relaxed);

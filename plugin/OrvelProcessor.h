@@ -34,6 +34,7 @@
 #include "plugin/state/orvel_undo_history.h"
 #include "plugin/tuning/orvel_mts_esp.h"
 #include "synth/patch_snapshot.h"
+#include "synth/synth_dsp_monitor.h"
 #include "synth/synth_poly.h"
 
 constexpr int ORVEL_PROGRAMS = static_cast<int>(PATCH_BANK_SIZE);
@@ -88,8 +89,8 @@ public:
     bool producesMidi() const override { return false; }
     bool supportsMPE() const override { return true; }
     bool isMidiEffect() const override { return false; }
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
     double getTailLengthSeconds() const override { return 0; }
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
     int getNumPrograms() override { return ORVEL_PROGRAMS; }
@@ -142,6 +143,14 @@ public:
     OrvelClockSource clockSource() const { return clockSourceShared.load(); }
     unsigned long activeTuning() const;
     juce::ApplicationProperties& settings() { return settingsFile; }
+
+    // For the editor's toolbar: the engine-side voice-mode overrides, the
+    // tempo of the last block, and the point the engine monitors (taken over
+    // at the next block).
+    unsigned char polyOverrideValue() const { return polyOverride.load(); }
+    unsigned char mpeOverrideValue() const { return mpeOverride.load(); }
+    int currentTempo() const { return tempoShared.load(); }
+    void setMonitorPoint(synth_dsp_monitor_point_t point) { monitorPoint = point; }
 
     // What the message-thread timer does: brings the state up to the program
     // and tuning changes the audio thread made, stores host writes made off
@@ -278,6 +287,8 @@ private:
     std::atomic<OrvelClockSource> clockSourceShared{OrvelClockSource::internal};
     std::atomic<unsigned char> polyOverride{ORVEL_OVERRIDE_NONE};
     std::atomic<unsigned char> mpeOverride{ORVEL_OVERRIDE_NONE};
+    std::atomic<int> tempoShared{ORVEL_TEMPO_DEFAULT};
+    std::atomic<synth_dsp_monitor_point_t> monitorPoint{SYNTH_DSP_MONITOR_NONE};
 
     // Audio thread only.
     float sampleRate = 48000.0f;
@@ -290,3 +301,6 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OrvelProcessor)
 };
+
+// The editor window for a processor; null for none.
+juce::AudioProcessorEditor* OrvelCreateEditor(OrvelProcessor* processor);

@@ -365,4 +365,30 @@ TEST(HostedInstrument, EveryRetuningOfOneBlockIsHeard) {
         const size_t from = at_ms(w, 900), n = at_ms(w, 550);
         EXPECT_NEAR(signal_cents(signal_crossing_frequency(w.samples[0].data() + from, n, w.rate), hz), 0.0, 0.1);
     }
+// The editor as a DAW opens it: 50 times, two instances in turn, while both
+// render and are automated; resized past both limits, scaled by the host.
+TEST(HostedInstrument, EditorOpensAndClosesWhilePlayingAndResizesWithinItsLimits) {
+    const std::string command = std::string(ORVEL_DISPLAY_WRAPPER) + " " + ORVEL_HOST_PATH + " editor " +
+                                quoted(ORVEL_BUNDLE_PATH) + " --cycles 50 2>&1";
+    HostRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::array<char, 4096> chunk;
+    while (size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe)) run.out.append(chunk.data(), n);
+    const int status = pclose(pipe);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream in(run.out);
+    for (std::string line; std::getline(in, line);) {
+        const size_t colon = line.find(": ");
+        if (colon != std::string::npos) run.lines.emplace(line.substr(0, colon), line.substr(colon + 2));
+    }
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(run.value("has-editor"), "yes");
+    EXPECT_EQ(run.value("editor-opened"), "50");
+    EXPECT_EQ(run.value("editor-size"), "1250 x 720");
+    EXPECT_EQ(run.value("resized-min"), "1175 x 650");
+    EXPECT_EQ(run.value("resized-max"), "3120 x 3120");
+    EXPECT_EQ(run.value("scaled-size"), "1875 x 1080");
+    EXPECT_EQ(run.value("editor-finite"), "yes");
+    EXPECT_GT(std::stol(run.value("editor-blocks")), 100);
 }

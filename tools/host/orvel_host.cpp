@@ -8,6 +8,9 @@
 
 #include <pluginterfaces/vst/ivstcomponent.h>
 
+#include <sys/resource.h>
+#include <time.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -16,6 +19,7 @@
 #include <memory>
 #include <random>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -29,6 +33,7 @@ constexpr int PROGRAM_SETTLE_MS = 400;
 // the host replaying its own program.
 constexpr int AFTER_RESTORE_MS = 1100;
 constexpr int PHRASE_NOTE = 69;
+constexpr int CLOSE_SETTLE_MS = 120;
 
 const char* const USAGE =
     "usage: orvel_host info BUNDLE\n"
@@ -40,7 +45,9 @@ const char* const USAGE =
     "                  [--offline] [--pace]\n"
     "       orvel_host state BUNDLE [--program P]\n"
     "       orvel_host restore-check BUNDLE [--seed N] [--blocks]\n"
-    "       orvel_host stress BUNDLE [--seconds S]\n";
+    "       orvel_host stress BUNDLE [--seconds S]\n"
+    "       orvel_host editor BUNDLE [--cycles N]\n"
+    "       orvel_host editor-idle BUNDLE [--seconds S] [--renderer software|opengl]\n";
 
 using Options = std::map<juce::String, juce::String>;
 
@@ -544,6 +551,227 @@ int stress(Host& host, const Options& o) {
     return bad.load() ? EXIT_RENDER : 0;
 }
 
+// Audio and host automation on their own threads while the message thread
+// works with the editors, as in a DAW.
+struct Playing {
+    static constexpr double rate = 48000;
+    static constexpr int block = 256;
+    std::vector<juce::AudioPluginInstance*> instances;
+    std::atomic<bool> stop{false};
+    std::atomic<long> blocks{0};
+    std::atomic<bool> bad{false};
+    std::atomic<double> audioCpuSeconds{0.0};
+    bool realTime = false;
+    bool automate = true;
+    int voices = 4;
+    std::thread audio, automation;
+
+    void start() {
+        audio = std::thread([this] {
+            juce::AudioBuffer<float> buffer(2, block);
+            juce::MidiBuffer midi;
+            const double started = juce::Time::getMillisecondCounterHiRes();
+            for (long b = 0; !stop.load(); ++b) {
+                for (size_t k = 0; k < instances.size(); ++k) {
+                    buffer.clear();
+                    midi.clear();
+                    // Chords of `voices` notes, held for 400 blocks.
+                    if (b % 400 == 0)
+                        for (int v = 0; v < voices; ++v) midi.addEvent(juce::MidiMessage::noteOn(1, 40 + 3 * v, 0.8f), v);
+                    if (b % 400 == 399)
+                        for (int v = 0; v < voices; ++v) midi.addEvent(juce::MidiMessage::noteOff(1, 40 + 3 * v), v);
+                    instances[k]->processBlock(buffer, midi);
+                    for (int c = 0; c < 2; ++c)
+                        for (int i = 0; i < block; ++i)
+                            if (!std::isfinite(buffer.getSample(c, i))) bad = true;
+                }
+                blocks.fetch_add(1);
+                if (realTime) {
+                    const double due = started + 1000.0 * static_cast<double>(b + 1) * block / rate;
+                    const double wait = due - juce::Time::getMillisecondCounterHiRes();
+                    if (wait > 0) std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(wait * 1000)));
+                }
+            }
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            audioCpuSeconds = static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+        });
+        if (!automate) return;
+        automation = std::thread([this] {
+            for (int k = 0; !stop.load(); ++k) {
+                for (auto* instance : instances) {
+                    auto& parameters = instance->getParameters();
+                    // The first parameters only: the voice mode stays as set.
+                    for (int p = 0; p < std::min(8, parameters.size()); ++p)
+                        parameters[p]->setValueNotifyingHost(static_cast<float>((k + p) % 11) / 10.0f);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            }
+        });
+    }
+    void finish() {
+        stop = true;
+        if (audio.joinable()) audio.join();
+        if (automation.joinable()) automation.join();
+    }
+};
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+// The host's window around a plug-in's editor.
+struct EditorWindow {
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    explicit EditorWindow(juce::AudioPluginInstance& instance) {
+        editor.reset(instance.createEditorIfNeeded());
+        if (editor == nullptr) return;
+        editor->setTopLeftPosition(10, 10);
+        editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible(true);
+    }
+    // The plug-in's view goes while the window is still there, as a DAW
+    // closes it (the embedding's key window lives in the window).
+    ~EditorWindow() { editor.reset(); }
+};
+
+// Opens and closes the editor of two instances in turn while both play and
+// are automated; resizes past both size limits and changes the scale.
+int editorCycles(Host& host, const Options& o) {
+    auto a = host.create(Playing::rate, Playing::block);
+    auto b = host.create(Playing::rate, Playing::block);
+    if (a == nullptr || b == nullptr) return EXIT_LOAD;
+    a->prepareToPlay(Playing::rate, Playing::block);
+    b->prepareToPlay(Playing::rate, Playing::block);
+    std::printf("has-editor: %s\n", a->hasEditor() ? "yes" : "no");
+    Playing playing;
+    playing.instances = {a.get(), b.get()};
+    playing.automate = !has(o, "no-automation");
+    playing.start();
+    const int cycles = static_cast<int>(number(o, "cycles", 50));
+    int opened = 0, minW = 1 << 30, minH = 1 << 30, maxW = 0, maxH = 0;
+    for (int k = 0; k < cycles; ++k) {
+        EditorWindow window(k % 2 == 0 ? *a : *b);
+        if (window.editor == nullptr) continue;
+        ++opened;
+        settle(40);
+        if (k % 10 == 3 && !has(o, "no-resize")) {
+            for (const auto size : {juce::Point<int>{300, 200}, juce::Point<int>{6000, 5000}}) {
+                window.editor->setSize(size.x, size.y);
+                settle(60);
+                minW = std::min(minW, window.editor->getWidth());
+                minH = std::min(minH, window.editor->getHeight());
+                maxW = std::max(maxW, window.editor->getWidth());
+                maxH = std::max(maxH, window.editor->getHeight());
+            }
+        }
+        if (k % 10 == 5 && !has(o, "no-resize")) {
+            window.editor->setScaleFactor(1.5f);
+            settle(60);
+            std::printf("scaled-size: %d x %d\n", window.editor->getWidth(), window.editor->getHeight());
+            window.editor->setScaleFactor(1.0f);
+            settle(30);
+        }
+        if (k == 0) std::printf("editor-size: %d x %d\n", window.editor->getWidth(), window.editor->getHeight());
+        // The framework's window embedding answers a resize of the plug-in's
+        // window with an asynchronous call that must run before the window
+        // goes: let the resizes of this opening settle first.
+        settle(CLOSE_SETTLE_MS);
+    }
+    settle(100);
+    playing.finish();
+    a->releaseResources();
+    b->releaseResources();
+    std::printf("editor-opened: %d\n", opened);
+    std::printf("resized-min: %d x %d\n", minW, minH);
+    std::printf("resized-max: %d x %d\n", maxW, maxH);
+    std::printf("editor-blocks: %ld\n", playing.blocks.load());
+    std::printf("editor-finite: %s\n", playing.bad.load() ? "no" : "yes");
+    return playing.bad.load() ? EXIT_RENDER : 0;
+}
+
+// What an open editor costs the process while the default patch plays 16
+// voices in real time: CPU time beside the audio thread's, with the editor
+// closed and then open, over the same wall time.
+int editorIdle(Host& host, const Options& o) {
+    const double seconds = number(o, "seconds", 5);
+    const auto file = juce::File::getSpecialLocation(juce::File::userHomeDirectory)
+                          .getChildFile(".config/orvelv/OrvelV.xml");
+    const bool software = o.count("renderer") != 0 && o.at("renderer") == "software";
+    file.getParentDirectory().createDirectory();
+    juce::PropertiesFile::Options options;
+    options.applicationName = "OrvelV";
+    options.filenameSuffix = ".xml";
+    options.folderName = ".config/orvelv";
+    {
+        juce::PropertiesFile settings(options);
+        settings.setValue("UseSoftwareRenderer", software);
+        settings.saveIfNeeded();
+    }
+    auto instance = host.create(Playing::rate, Playing::block);
+    if (instance == nullptr) return EXIT_LOAD;
+    instance->prepareToPlay(Playing::rate, Playing::block);
+    // Polyphonic and 16 voices: the voice-mode parameter to "poly".
+    bool poly = false;
+    for (auto* parameter : instance->getParameters())
+        for (int step = 0; step <= 20 && !poly; ++step) {
+            const float v = static_cast<float>(step) / 20.0f;
+            if (parameter->getName(64).containsIgnoreCase("poly") && parameter->getText(v, 64).startsWithIgnoreCase("poly")) {
+                parameter->setValueNotifyingHost(v);
+                std::printf("idle-voice-mode: %s = %s\n", parameter->getName(64).toRawUTF8(), parameter->getText(v, 64).toRawUTF8());
+                poly = true;
+            }
+        }
+    Playing playing;
+    playing.instances = {instance.get()};
+    playing.realTime = true;
+    playing.automate = false;
+    playing.voices = 16;
+    playing.start();
+    settle(500);
+    // The editor's timers and repaints run on this, the message thread; the
+    // process figure adds renderer threads (OpenGL) and the audio thread.
+    struct Cost {
+        double thread, process, wall;
+    };
+    auto measure = [&] {
+        const double thread0 = threadCpuSeconds(), process0 = processCpuSeconds();
+        const double t0 = juce::Time::getMillisecondCounterHiRes();
+        settle(static_cast<int>(seconds * 1000));
+        return Cost{threadCpuSeconds() - thread0, processCpuSeconds() - process0,
+                    (juce::Time::getMillisecondCounterHiRes() - t0) / 1000.0};
+    };
+    const Cost closedCost = measure();
+    Cost openCost{};
+    {
+        EditorWindow window(*instance);
+        if (window.editor == nullptr) return EXIT_LOAD;
+        settle(1000);
+        openCost = measure();
+    }
+    playing.finish();
+    instance->releaseResources();
+    auto share = [](double cpu, double wall) { return 100.0 * cpu / wall; };
+    std::printf("idle-renderer: %s\n", software ? "software" : "opengl");
+    std::printf("idle-message-thread-closed-percent: %.2f\n", share(closedCost.thread, closedCost.wall));
+    std::printf("idle-message-thread-open-percent: %.2f\n", share(openCost.thread, openCost.wall));
+    std::printf("idle-process-closed-percent: %.2f\n", share(closedCost.process, closedCost.wall));
+    std::printf("idle-process-open-percent: %.2f\n", share(openCost.process, openCost.wall));
+    std::printf("editor-idle-percent: %.2f\n",
+                share(openCost.thread, openCost.wall) - share(closedCost.thread, closedCost.wall));
+    std::printf("idle-blocks: %ld\n", playing.blocks.load());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -568,6 +796,10 @@ int main(int argc, char* argv[]) {
         result = restoreCheck(host, parseOptions(args, 2));
     else if (command == "stress")
         result = stress(host, parseOptions(args, 2));
+    else if (command == "editor")
+        result = editorCycles(host, parseOptions(args, 2));
+    else if (command == "editor-idle")
+        result = editorIdle(host, parseOptions(args, 2));
     else
         std::fputs(USAGE, stderr);
     std::fflush(stdout);

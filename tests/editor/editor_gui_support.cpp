@@ -1,0 +1,110 @@
+#include "editor_gui_support.h"
+
+namespace juce {
+// The framework's own loop step; it is what the run loop calls.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace orvel_gui {
+
+namespace {
+
+struct GuiEnvironment : ::testing::Environment {
+    void SetUp() override { juce::initialiseJuce_GUI(); }
+    void TearDown() override { juce::shutdownJuce_GUI(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+} // namespace
+
+void pump(int ms) {
+    const double end = juce::Time::getMillisecondCounterHiRes() + ms;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        if (!juce::dispatchNextMessageOnSystemQueue(true)) juce::Thread::sleep(1);
+}
+
+bool pumpUntil(const std::function<bool()>& done, int ms) {
+    const double end = juce::Time::getMillisecondCounterHiRes() + ms;
+    while (!done()) {
+        if (juce::Time::getMillisecondCounterHiRes() >= end) return false;
+        if (!juce::dispatchNextMessageOnSystemQueue(true)) juce::Thread::sleep(1);
+    }
+    return true;
+}
+
+void Mouse::send(juce::Component& target, juce::Point<int> local, juce::ModifierKeys mods) {
+    juce::ComponentPeer* peer = top.getPeer();
+    ASSERT_NE(peer, nullptr);
+    const juce::Point<float> inPeer =
+        peer->getComponent().getLocalPoint(&target, local.toFloat());
+    time += 20;
+    peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, inPeer, mods,
+                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                           juce::Time::currentTimeMillis() + time);
+}
+
+void Mouse::moveTo(juce::Component& target, juce::Point<int> local) { send(target, local, held); }
+
+void Mouse::press(juce::Component& target, juce::Point<int> local, bool right) {
+    moveTo(target, local);
+    held = juce::ModifierKeys(right ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier);
+    juce::ModifierKeys::currentModifiers = held;
+    send(target, local, held);
+}
+
+void Mouse::dragTo(juce::Component& target, juce::Point<int> local) { send(target, local, held); }
+
+void Mouse::release(juce::Component& target, juce::Point<int> local) {
+    held = {};
+    juce::ModifierKeys::currentModifiers = held;
+    send(target, local, held);
+}
+
+void writeSettings(OrvelProcessor& processor, const juce::StringPairArray& values) {
+    juce::PropertiesFile* file = processor.settings().getUserSettings();
+    ASSERT_NE(file, nullptr);
+    file->clear();
+    for (const juce::String& key : values.getAllKeys()) file->setValue(key, values[key]);
+}
+
+EditorOnDesktop::EditorOnDesktop(bool softwareRenderer, const juce::StringPairArray& settings) {
+    processor = std::make_unique<OrvelProcessor>();
+    processor->setRateAndBufferSizeDetails(48000.0, 480);
+    processor->prepareToPlay(48000.0, 480);
+    juce::StringPairArray values = settings;
+    if (softwareRenderer && !values.containsKey("UseSoftwareRenderer")) values.set("UseSoftwareRenderer", "1");
+    writeSettings(*processor, values);
+    editor.reset(static_cast<OrvelProcessorEditor*>(processor->createEditorIfNeeded()));
+    editor->setTopLeftPosition(0, 0);
+    // A temporary window is left alone by the window manager, at its own size.
+    editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible(true);
+    pump(30);
+}
+
+EditorOnDesktop::~EditorOnDesktop() { close(); }
+
+void EditorOnDesktop::close() {
+    if (editor != nullptr) {
+        editor->removeFromDesktop();
+        editor.reset();
+    }
+    if (processor != nullptr) {
+        processor->releaseResources();
+        processor.reset();
+    }
+}
+
+void renderBlocks(OrvelProcessor& processor, int blocks, const juce::MidiBuffer& midi) {
+    juce::AudioBuffer<float> buffer(2, 480);
+    for (int b = 0; b < blocks; ++b) {
+        buffer.clear();
+        juce::MidiBuffer events;
+        if (b == 0) events = midi;
+        processor.processBlock(buffer, events);
+    }
+}
+
+} // namespace orvel_gui

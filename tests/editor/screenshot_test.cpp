@@ -1,0 +1,100 @@
+// The window as a person sees it, in each colour mode and a few accents,
+// against pictures kept in the repository. Drawn by the software renderer
+// with the embedded fonts; ORVEL_UPDATE_GOLDENS=1 rewrites the pictures.
+#include "editor_gui_support.h"
+
+#ifndef ORVEL_EDITOR_GOLDENS
+#error "the folder of the golden pictures is set by the build"
+#endif
+
+using namespace orvel_gui;
+
+namespace {
+
+struct Shot {
+    const char* name;
+    int appearance;
+    ORVColourSchemeColor accent;
+};
+
+const Shot shots[] = {
+    {"light_grey", ORVAppearanceLight, ORVColourSchemeColorGrey},
+    {"dark_grey", ORVAppearanceDark, ORVColourSchemeColorGrey},
+    {"high_contrast_light_grey", ORVAppearanceHighContrastLight, ORVColourSchemeColorGrey},
+    {"high_contrast_dark_grey", ORVAppearanceHighContrastDark, ORVColourSchemeColorGrey},
+    {"light_blue", ORVAppearanceLight, ORVColourSchemeColorBlue},
+    {"dark_orange", ORVAppearanceDark, ORVColourSchemeColorOrange},
+    {"high_contrast_dark_pink", ORVAppearanceHighContrastDark, ORVColourSchemeColorPink},
+};
+
+// Share of pixels whose channels differ by more than `tolerance`.
+double differingShare(const juce::Image& a, const juce::Image& b, int tolerance) {
+    if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight()) return 1.0;
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x) {
+            const juce::Colour p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
+            if (std::abs(p.getRed() - q.getRed()) > tolerance || std::abs(p.getGreen() - q.getGreen()) > tolerance ||
+                std::abs(p.getBlue() - q.getBlue()) > tolerance)
+                ++differing;
+        }
+    return static_cast<double>(differing) / (static_cast<double>(a.getWidth()) * a.getHeight());
+}
+
+void compareWithGolden(const juce::Image& picture, const juce::String& name) {
+    const juce::File golden = juce::File(ORVEL_EDITOR_GOLDENS).getChildFile(name + ".png");
+    const juce::File seen = juce::File::getCurrentWorkingDirectory().getChildFile("seen_" + name + ".png");
+    juce::PNGImageFormat png;
+    {
+        seen.deleteFile();
+        juce::FileOutputStream out(seen);
+        ASSERT_TRUE(png.writeImageToStream(picture, out));
+    }
+    if (juce::SystemStats::getEnvironmentVariable("ORVEL_UPDATE_GOLDENS", {}) == "1") {
+        golden.deleteFile();
+        juce::FileOutputStream out(golden);
+        ASSERT_TRUE(png.writeImageToStream(picture, out));
+        GTEST_SKIP() << "golden rewritten: " << golden.getFullPathName();
+    }
+    ASSERT_TRUE(golden.existsAsFile()) << golden.getFullPathName();
+    const juce::Image expected = juce::ImageFileFormat::loadFrom(golden);
+    ASSERT_TRUE(expected.isValid());
+    EXPECT_LT(differingShare(picture, expected, 24), 0.002) << "see " << seen.getFullPathName();
+}
+
+class Screenshot : public ::testing::TestWithParam<Shot> {};
+
+TEST_P(Screenshot, MatchesTheGolden) {
+    const Shot& shot = GetParam();
+    juce::StringPairArray settings;
+    settings.set("Appearance", juce::String(shot.appearance));
+    EditorOnDesktop window(true, settings);
+    OrvelProcessorEditor& editor = *window.editor;
+    ASSERT_TRUE(pumpUntil([&] { return !editor.bankRefreshTimerForTests().isTimerRunning(); }, 2000));
+    // The accent is the patch's colour, set as a musician sets it.
+    editor.pushTransaction(
+        patch_transaction_t::set({METAPATCH_SECTION_GENERAL, 0}, 1, static_cast<unsigned char>(shot.accent)));
+    ASSERT_TRUE(pumpUntil([&] { return !editor.flushTimerForTests().isTimerRunning(); }, 2000));
+    ASSERT_EQ(editor.accent(), shot.accent);
+    pump(150); // the status bar's repaint delay
+    const juce::Image picture = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
+
+    compareWithGolden(picture, shot.name);
+}
+
+TEST(ScreenshotOverlay, TitleBoxOverTheBlurredWindow) {
+    juce::StringPairArray settings;
+    settings.set("Appearance", "1");
+    EditorOnDesktop window(true, settings);
+    OrvelProcessorEditor& editor = *window.editor;
+    ASSERT_TRUE(pumpUntil([&] { return !editor.bankRefreshTimerForTests().isTimerRunning(); }, 2000));
+    editor.getOverlay().show("Drop to import", "Bank files replace the whole bank");
+    const juce::Image picture = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
+    editor.getOverlay().hide();
+    compareWithGolden(picture, "overlay_light");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, Screenshot, ::testing::ValuesIn(shots),
+                         [](const ::testing::TestParamInfo<Shot>& info) { return std::string(info.param.name); });
+
+} // namespace
