@@ -2,8 +2,10 @@
 #include <new>
 
 #include "synth/osc/synth_dsp_osc.h"
+#include "synth/osc/synth_dsp_osc_artin_clocked.h"
 #include "synth/osc/synth_dsp_osc_artin_fm.h"
 #include "synth/osc/synth_dsp_osc_artin_formant.h"
+#include "synth/osc/synth_dsp_osc_artin_percussion.h"
 #include "synth/osc/synth_dsp_osc_artin_va.h"
 #include "synth/osc/synth_dsp_osc_artin_wavetable.h"
 #include "synth/osc/synth_dsp_osc_basic.h"
@@ -31,11 +33,11 @@ constexpr synth_dsp_osc_build_t synth_dsp_osc_builders[SYNTH_DSP_OSC_TYPE_LAST_M
     synth_dsp_osc_build<synth_dsp_osc_noise>, // 4 noise
     nullptr, // 5 artin_nois
     nullptr, // 6 artin_twnq
-    nullptr, // 7 artin_clkn
+    synth_dsp_osc_build<synth_dsp_osc_artin_clkn>, // 7 artin_clkn
     nullptr, // 8 artin_clou
     nullptr, // 9 artin_prtc
     nullptr, // 10 artin_qpsk
-    nullptr, // 11 artin_toy
+    synth_dsp_osc_build<synth_dsp_osc_artin_toy>, // 11 artin_toy
     nullptr, // 12 corroboree
     nullptr, // 13 modal_resonator
     nullptr, // 14 string_resonator
@@ -53,11 +55,11 @@ constexpr synth_dsp_osc_build_t synth_dsp_osc_builders[SYNTH_DSP_OSC_TYPE_LAST_M
     nullptr, // 26 melodica
     nullptr, // 27 bagpipe
     nullptr, // 28 electrofuse
-    nullptr, // 29 artin_bell
-    nullptr, // 30 artin_drum
-    nullptr, // 31 artin_kick
-    nullptr, // 32 artin_cymb
-    nullptr, // 33 artin_snar
+    synth_dsp_osc_build<synth_dsp_osc_artin_bell>, // 29 artin_bell
+    synth_dsp_osc_build<synth_dsp_osc_artin_drum>, // 30 artin_drum
+    synth_dsp_osc_build<synth_dsp_osc_artin_kick>, // 31 artin_kick
+    synth_dsp_osc_build<synth_dsp_osc_artin_cymb>, // 32 artin_cymb
+    synth_dsp_osc_build<synth_dsp_osc_artin_snar>, // 33 artin_snar
     synth_dsp_osc_build<synth_dsp_osc_sine>, // 34 sine
     synth_dsp_osc_build<synth_dsp_osc_triangle>, // 35 triangle
     synth_dsp_osc_build<synth_dsp_osc_square>, // 36 square
