@@ -5,10 +5,12 @@
 #include "synth/osc/synth_dsp_osc_artin_clocked.h"
 #include "synth/osc/synth_dsp_osc_artin_fm.h"
 #include "synth/osc/synth_dsp_osc_artin_formant.h"
+#include "synth/osc/synth_dsp_osc_artin_noise.h"
 #include "synth/osc/synth_dsp_osc_artin_percussion.h"
 #include "synth/osc/synth_dsp_osc_artin_va.h"
 #include "synth/osc/synth_dsp_osc_artin_wavetable.h"
 #include "synth/osc/synth_dsp_osc_basic.h"
+#include "synth/osc/synth_dsp_osc_tonewheel_organ.h"
 
 namespace {
 
@@ -31,8 +33,8 @@ constexpr synth_dsp_osc_build_t synth_dsp_osc_builders[SYNTH_DSP_OSC_TYPE_LAST_M
     nullptr, // 2 wind
     nullptr, // 3 strike
     synth_dsp_osc_build<synth_dsp_osc_noise>, // 4 noise
-    nullptr, // 5 artin_nois
-    nullptr, // 6 artin_twnq
+    synth_dsp_osc_build<synth_dsp_osc_artin_nois>, // 5 artin_nois
+    synth_dsp_osc_build<synth_dsp_osc_artin_twnq>, // 6 artin_twnq
     synth_dsp_osc_build<synth_dsp_osc_artin_clkn>, // 7 artin_clkn
     nullptr, // 8 artin_clou
     nullptr, // 9 artin_prtc
@@ -51,7 +53,7 @@ constexpr synth_dsp_osc_build_t synth_dsp_osc_builders[SYNTH_DSP_OSC_TYPE_LAST_M
     nullptr, // 22 artin_bowd
     nullptr, // 23 artin_blow
     nullptr, // 24 artin_flut
-    nullptr, // 25 tonewheel_organ
+    synth_dsp_osc_build<synth_dsp_osc_tonewheel_organ>, // 25 tonewheel_organ
     nullptr, // 26 melodica
     nullptr, // 27 bagpipe
     nullptr, // 28 electrofuse
