@@ -7,8 +7,10 @@
 #include "synth/osc/synth_dsp_osc_artin_formant.h"
 #include "synth/osc/synth_dsp_osc_artin_noise.h"
 #include "synth/osc/synth_dsp_osc_artin_percussion.h"
+#include "synth/osc/synth_dsp_osc_artin_qpsk.h"
 #include "synth/osc/synth_dsp_osc_artin_va.h"
 #include "synth/osc/synth_dsp_osc_artin_wavetable.h"
+#include "synth/osc/synth_dsp_osc_bagpipe.h"
 #include "synth/osc/synth_dsp_osc_basic.h"
 #include "synth/osc/synth_dsp_osc_tonewheel_organ.h"
 
@@ -38,7 +40,7 @@ constexpr synth_dsp_osc_build_t synth_dsp_osc_builders[SYNTH_DSP_OSC_TYPE_LAST_M
     synth_dsp_osc_build<synth_dsp_osc_artin_clkn>, // 7 artin_clkn
     nullptr, // 8 artin_clou
     nullptr, // 9 artin_prtc
-    nullptr, // 10 artin_qpsk
+    synth_dsp_osc_build<synth_dsp_osc_artin_qpsk>, // 10 artin_qpsk
     synth_dsp_osc_build<synth_dsp_osc_artin_toy>, // 11 artin_toy
     nullptr, // 12 corroboree
     nullptr, // 13 modal_resonator
@@ -55,7 +57,7 @@ constexpr synth_dsp_osc_build_t synth_dsp_osc_builders[SYNTH_DSP_OSC_TYPE_LAST_M
     nullptr, // 24 artin_flut
     synth_dsp_osc_build<synth_dsp_osc_tonewheel_organ>, // 25 tonewheel_organ
     nullptr, // 26 melodica
-    nullptr, // 27 bagpipe
+    synth_dsp_osc_build<synth_dsp_osc_bagpipe>, // 27 bagpipe
     nullptr, // 28 electrofuse
     synth_dsp_osc_build<synth_dsp_osc_artin_bell>, // 29 artin_bell
     synth_dsp_osc_build<synth_dsp_osc_artin_drum>, // 30 artin_drum

@@ -39,7 +39,9 @@ TEST(TonewheelOrgan, OneDrawbarPlaysItsFootage) {
             EXPECT_NEAR(signal_cents(osc_harmonic_pitch(x, wheel, RATE, 1), wheel), 0.0, 1.0)
                 << "drawbar " << k << " note " << int(note);
             for (double other : FOOTAGE) {
-                if (other != FOOTAGE[k]) EXPECT_LT(level_db(x, f * other), level_db(x, wheel) - 30.0) << k << " " << other;
+                if (other != FOOTAGE[k]) {
+                    EXPECT_LT(level_db(x, f * other), level_db(x, wheel) - 30.0) << k << " " << other;
+                }
             }
         }
     }
