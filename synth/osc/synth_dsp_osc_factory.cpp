@@ -5,6 +5,7 @@
 #include "synth/osc/synth_dsp_osc_artin_clocked.h"
 #include "synth/osc/synth_dsp_osc_artin_fm.h"
 #include "synth/osc/synth_dsp_osc_artin_formant.h"
+#include "synth/osc/synth_dsp_osc_artin_grains.h"
 #include "synth/osc/synth_dsp_osc_artin_noise.h"
 #include "synth/osc/synth_dsp_osc_artin_percussion.h"
 #include "synth/osc/synth_dsp_osc_artin_qpsk.h"
@@ -38,8 +39,8 @@ constexpr synth_dsp_osc_build_t synth_dsp_osc_builders[SYNTH_DSP_OSC_TYPE_LAST_M
     synth_dsp_osc_build<synth_dsp_osc_artin_nois>, // 5 artin_nois
     synth_dsp_osc_build<synth_dsp_osc_artin_twnq>, // 6 artin_twnq
     synth_dsp_osc_build<synth_dsp_osc_artin_clkn>, // 7 artin_clkn
-    nullptr, // 8 artin_clou
-    nullptr, // 9 artin_prtc
+    synth_dsp_osc_build<synth_dsp_osc_artin_clou>, // 8 artin_clou
+    synth_dsp_osc_build<synth_dsp_osc_artin_prtc>, // 9 artin_prtc
     synth_dsp_osc_build<synth_dsp_osc_artin_qpsk>, // 10 artin_qpsk
     synth_dsp_osc_build<synth_dsp_osc_artin_toy>, // 11 artin_toy
     nullptr, // 12 corroboree

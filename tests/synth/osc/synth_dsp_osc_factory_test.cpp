@@ -22,8 +22,6 @@ const missing_type_t MISSING_TYPES[] = {
     {1, "synth_dsp_osc_bow"},
     {2, "synth_dsp_osc_wind"},
     {3, "synth_dsp_osc_strike"},
-    {8, "synth_dsp_osc_artin_clou"},
-    {9, "synth_dsp_osc_artin_prtc"},
     {12, "synth_dsp_osc_corroboree"},
     {13, "synth_dsp_osc_modal_resonator"},
     {14, "synth_dsp_osc_string_resonator"},
