@@ -79,14 +79,16 @@ float synth_dsp_smoother_ramp(synth_dsp_mapping_smoother_t& s, float target, flo
         s.target = target;
         const float position = unit * DSP_SMOOTHER_POSITION_MAX;
         const uint64_t n = dsp_smoother_steps_at(position);
-        s.step = n > 0 ? dsp_table_read(dsp_smoother_table_linear_inv_step_count, position) * (target - s.current)
-                       : 0.0f;
+        // Whole steps of equal size, so that the last one lands on the target
+        // instead of leaving a jump for the chunk after the ramp.
+        s.step = n > 0 ? (target - s.current) / float(n) : 0.0f;
         s.remaining = n;
     }
-    if (s.remaining > 0) {
+    if (s.remaining > 1) {
         s.current += s.step;
         --s.remaining;
     } else {
+        s.remaining = 0;
         s.current = s.target;
     }
     return s.current;

@@ -18,6 +18,8 @@ float dsp_envelope_table_read(const float* table, float x) {
 // The curve between the slow start (shape 0), the line (0.5) and the fast
 // start (1).
 float dsp_envelope_curve(float shape, float phase) {
+    // The middle shape is the straight line the first curve tabulates.
+    if (shape == 0.5f) return phase < 1.0f ? phase : 1.0f;
     const float line = dsp_envelope_table_read(dsp_envelope_shapes[0], phase);
     if (!(shape > 0.0f)) shape = 0.0f;
     if (shape > 1.0f) shape = 1.0f;
@@ -31,23 +33,23 @@ float dsp_envelope_curve(float shape, float phase) {
 
 } // namespace
 
-uint64_t dsp_envelope::point_count() const {
+inline uint64_t dsp_envelope::point_count() const {
     return definition->count < DSP_ENVELOPE_MAX_POINTS ? definition->count : DSP_ENVELOPE_MAX_POINTS;
 }
 
 // A sustain point outside the points in use is no sustain point.
-uint64_t dsp_envelope::sustain_point() const {
+inline uint64_t dsp_envelope::sustain_point() const {
     const uint64_t s = definition->sustain_point;
     return s < point_count() ? s : 0;
 }
 
-const float* dsp_envelope::level_of(uint64_t point) const {
+inline const float* dsp_envelope::level_of(uint64_t point) const {
     return point < point_count() ? &definition->points[point].level : &definition->end_level;
 }
 
 // Zero-time points are skipped unless they are the sustain point; the loop
 // end sends the search back to the loop start once.
-uint64_t dsp_envelope::next_point(uint64_t c) const {
+inline uint64_t dsp_envelope::next_point(uint64_t c) const {
     const dsp_envelope_definition_t& d = *definition;
     const uint64_t count = point_count();
     const uint64_t sustain = sustain_point();
@@ -62,7 +64,7 @@ uint64_t dsp_envelope::next_point(uint64_t c) const {
     }
 }
 
-uint64_t dsp_envelope::first_point() const {
+inline uint64_t dsp_envelope::first_point() const {
     const dsp_envelope_definition_t& d = *definition;
     const uint64_t count = point_count();
     if (count <= 1 || d.points[0].time > 0.0f) return 0;
@@ -72,7 +74,7 @@ uint64_t dsp_envelope::first_point() const {
     return 0;
 }
 
-void dsp_envelope::begin_segment(uint64_t point, bool jump) {
+inline void dsp_envelope::begin_segment(uint64_t point, bool jump) {
     current = point;
     if (jump) {
         from = level_of(point);
@@ -85,7 +87,7 @@ void dsp_envelope::begin_segment(uint64_t point, bool jump) {
     phase = 0.0f;
 }
 
-float dsp_envelope::compute(bool gate, const float* time_scales) {
+inline float dsp_envelope::compute(bool gate, const float* time_scales) {
     const dsp_envelope_definition_t& d = *definition;
     if (to == nullptr) {
         done = 1;

@@ -49,3 +49,10 @@ private:
     void begin_segment(uint64_t point, bool jump);
     float compute(bool gate, const float* time_scales);
 };
+
+// An idle envelope that plays `definition`.
+inline dsp_envelope dsp_envelope_for(const dsp_envelope_definition_t* definition) {
+    dsp_envelope e{};
+    e.definition = definition;
+    return e;
+}

@@ -3,6 +3,8 @@
 // sample per call, with every classic response mixed from the stage outputs.
 #pragma once
 
+#include <cstddef>
+
 struct dsp_filter_ladder_stage_t {
     float s; // state
     float y; // output
@@ -19,9 +21,23 @@ struct dsp_filter_ladder_multimode {
 
     void process(float in, bool saturate);
 
+    // A block of process(in, true), each output mixed from the loop input u
+    // and the four stage outputs by `mix` (u, lp1, lp2, lp3, lp4). The
+    // same filter up to rounding, rearranged so that a sample waits only on
+    // the soft clip and one multiply-add of the one before: every stage
+    // output is G^(k+1) u plus a sum of the old states, and so is the loop
+    // sum of the next sample. `out` may be `in`.
+    void process_block_saturated(const float* in, float* out, size_t n, const float (&mix)[5]);
+
     // The coefficients for a cutoff given as a MIDI note (fractions allowed),
     // with no resonance.
     void set_cutoff_note(float note);
+
+    // A block through the ladder without resonance (k = 0) and with the input
+    // saturated, writing the four-pole high-pass `process` gives for k = 0.
+    // It runs the stages as a cascade of high-passes whose states are its
+    // own: a filter runs either this or `process`, not both.
+    void process_open_highpass4(const float* in, float* hp4_out, size_t n);
 
     float lp1() const { return stage[0].y; }
     float lp2() const { return stage[1].y; }

@@ -25,13 +25,8 @@ float dsp_lfo_clamp(float x, float lo, float hi) {
     return x > hi ? hi : x;
 }
 
-} // namespace
-
-float dsp_lfo::noise_value() {
-    return static_cast<float>(static_cast<double>(dsp_random()) * (1.0 / 2147483648.0) - 1.0);
-}
-
-short dsp_lfo::sine(short variation) const {
+// The morphing sine, inline where the LFO reads it every chunk.
+short dsp_lfo_sine_at(uint32_t phase, short variation) {
     const int s = dsp_lfo_table_read(dsp_lfo_sine_wave, phase);
     const int a = variation;
     if (a <= 0) {
@@ -46,6 +41,14 @@ short dsp_lfo::sine(short variation) const {
     const uint32_t y = static_cast<uint32_t>(g * s);
     const int f = dsp_lfo_table_read(dsp_lfo_sine_fold_sine, y ^ DSP_LFO_TOP_BIT);
     return static_cast<short>(s + (((f - s) * a) >> 15));
+}
+
+} // namespace
+
+short dsp_lfo::sine(short variation) const { return dsp_lfo_sine_at(phase, variation); }
+
+float dsp_lfo::noise_value() {
+    return static_cast<float>(static_cast<double>(dsp_random()) * (1.0 / 2147483648.0) - 1.0);
 }
 
 short dsp_lfo::triangle(int v, short key) {
@@ -106,7 +109,15 @@ float dsp_lfo::process(bool reset, bool* wrapped, const unsigned* given_incremen
         phase = static_cast<uint32_t>(static_cast<uint64_t>(start));
         if (wrapped != nullptr) *wrapped = true;
     }
-    increment = given_increment != nullptr ? *given_increment : dsp_lfo_increment_at(dsp_lfo_increments, dsp_lfo_position(rate));
+    if (given_increment != nullptr) {
+        increment = *given_increment;
+    } else {
+        if (rate != table_rate) {
+            table_rate = rate;
+            table_increment = dsp_lfo_increment_at(dsp_lfo_increments, dsp_lfo_position(rate));
+        }
+        increment = table_increment;
+    }
     phase += increment;
     if (phase < increment && wrapped != nullptr) *wrapped = true;
 
@@ -114,12 +125,13 @@ float dsp_lfo::process(bool reset, bool* wrapped, const unsigned* given_incremen
     const short key = static_cast<short>(static_cast<uint16_t>(v ^ 0x8000));
     short e;
     switch (shape) {
-    case dsp_lfo_shape_sine: e = sine(key); break;
+    case dsp_lfo_shape_sine: e = dsp_lfo_sine_at(phase, key); break;
     case dsp_lfo_shape_triangle: e = triangle(v, key); break;
     case dsp_lfo_shape_square: e = square(v); break;
     case dsp_lfo_shape_stepped_triangle: e = stepped_triangle(v); break;
     case dsp_lfo_shape_noise: return noise(key);
     default: return 0.0f;
     }
-    return static_cast<float>(e) * DSP_LFO_SAMPLE_SCALE;
+    // -32768 would read as a hair below -1.
+    return static_cast<float>(e > -32767 ? e : -32767) * DSP_LFO_SAMPLE_SCALE;
 }

@@ -30,6 +30,9 @@ struct dsp_lfo {
     float noise_previous = 0.0f;
     float noise_next = noise_value();
     uint32_t noise_previous_doubled_phase = 0xFFFFFFFFu;
+    // The increment of the rate last read from the table.
+    float table_rate = -1.0f;
+    uint32_t table_increment = 0;
 
     // Advances one chunk and returns the value, about -1..1. `wrapped`, when
     // given, is set (never cleared) on a wrap or a reset; a null `increment`

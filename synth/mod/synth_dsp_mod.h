@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "patch/metapatch_types.h"
 #include "synth/dsp_param.h"
@@ -120,3 +121,30 @@ inline void synth_dsp_mod_set_gate(unsigned char value, unsigned char* gate_flag
 inline float synth_dsp_mod_pulse(float out, bool fire) {
     return fire ? 1.0f : dsp_smooth_step(out, 0.0f, DSP_SMOOTH_CHUNK_SLOWER);
 }
+
+// Watches slot bytes [First, First + N) so that a class re-derives what it
+// reads from its parameters only when needed: `changed` is true when a byte
+// differs from the last call or is mapped (its value can change without its
+// byte). Starts as all 0xFF, so the first call always reports a change.
+template <unsigned First, unsigned N>
+struct synth_dsp_mod_watch {
+    static_assert(N >= 1 && N <= 16 && First + (N > 8 ? N : 8) <= SYNTH_DSP_MOD_SLOT_BYTES,
+                  "the watched bytes are read as whole words inside the slot");
+    uint64_t low = ~uint64_t(0);
+    uint64_t high = ~uint64_t(0);
+
+    bool changed(const unsigned char* slot) {
+        constexpr uint64_t TOP_BITS = 0x8080808080808080ull;
+        constexpr uint64_t LOW_MASK = N >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * N)) - 1;
+        uint64_t a;
+        std::memcpy(&a, slot + First, 8);
+        a &= LOW_MASK;
+        uint64_t b = 0;
+        if constexpr (N > 8) std::memcpy(&b, slot + First + N - 8, 8);
+        const bool differ = ((a ^ low) | (b ^ high)) != 0;
+        const bool mapped = ((a | b) & TOP_BITS) != 0;
+        low = a;
+        high = b;
+        return differ || mapped;
+    }
+};

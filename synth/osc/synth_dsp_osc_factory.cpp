@@ -13,7 +13,12 @@
 #include "synth/osc/synth_dsp_osc_artin_wavetable.h"
 #include "synth/osc/synth_dsp_osc_bagpipe.h"
 #include "synth/osc/synth_dsp_osc_basic.h"
+#include "synth/osc/synth_dsp_osc_builder.h"
+#include "synth/osc/synth_dsp_osc_corroboree.h"
+#include "synth/osc/synth_dsp_osc_exciters.h"
 #include "synth/osc/synth_dsp_osc_tonewheel_organ.h"
+#include "synth/osc/synth_dsp_osc_va.h"
+#include "synth/osc/synth_dsp_osc_windlark.h"
 
 namespace {
 
@@ -32,9 +37,9 @@ synth_dsp_osc* synth_dsp_osc_build(unsigned char* block) {
 // yet. A new model takes its row: `synth_dsp_osc_build<synth_dsp_osc_KEY>,`.
 constexpr synth_dsp_osc_build_t synth_dsp_osc_builders[SYNTH_DSP_OSC_TYPE_LAST_MODEL + 1] = {
     nullptr, // 0 none
-    nullptr, // 1 bow
-    nullptr, // 2 wind
-    nullptr, // 3 strike
+    synth_dsp_osc_build<synth_dsp_osc_bow>, // 1 bow
+    synth_dsp_osc_build<synth_dsp_osc_wind>, // 2 wind
+    synth_dsp_osc_build<synth_dsp_osc_strike>, // 3 strike
     synth_dsp_osc_build<synth_dsp_osc_noise>, // 4 noise
     synth_dsp_osc_build<synth_dsp_osc_artin_nois>, // 5 artin_nois
     synth_dsp_osc_build<synth_dsp_osc_artin_twnq>, // 6 artin_twnq
@@ -43,15 +48,15 @@ constexpr synth_dsp_osc_build_t synth_dsp_osc_builders[SYNTH_DSP_OSC_TYPE_LAST_M
     synth_dsp_osc_build<synth_dsp_osc_artin_prtc>, // 9 artin_prtc
     synth_dsp_osc_build<synth_dsp_osc_artin_qpsk>, // 10 artin_qpsk
     synth_dsp_osc_build<synth_dsp_osc_artin_toy>, // 11 artin_toy
-    nullptr, // 12 corroboree
+    synth_dsp_osc_build<synth_dsp_osc_corroboree>, // 12 corroboree
     nullptr, // 13 modal_resonator
     nullptr, // 14 string_resonator
-    nullptr, // 15 windlark
-    nullptr, // 16 brass
-    nullptr, // 17 bass_brass
-    nullptr, // 18 flute
-    nullptr, // 19 pocketsax
-    nullptr, // 20 cylysax
+    synth_dsp_osc_build<synth_dsp_osc_windlark>, // 15 windlark
+    synth_dsp_osc_build<synth_dsp_osc_brass>, // 16 brass
+    synth_dsp_osc_build<synth_dsp_osc_bass_brass>, // 17 bass_brass
+    synth_dsp_osc_build<synth_dsp_osc_flute>, // 18 flute
+    synth_dsp_osc_build<synth_dsp_osc_pocketsax>, // 19 pocketsax
+    synth_dsp_osc_build<synth_dsp_osc_cylysax>, // 20 cylysax
     nullptr, // 21 artin_pluk
     nullptr, // 22 artin_bowd
     nullptr, // 23 artin_blow
@@ -69,7 +74,7 @@ constexpr synth_dsp_osc_build_t synth_dsp_osc_builders[SYNTH_DSP_OSC_TYPE_LAST_M
     synth_dsp_osc_build<synth_dsp_osc_triangle>, // 35 triangle
     synth_dsp_osc_build<synth_dsp_osc_square>, // 36 square
     synth_dsp_osc_build<synth_dsp_osc_sawtooth>, // 37 sawtooth
-    nullptr, // 38 va
+    synth_dsp_osc_build<synth_dsp_osc_va>, // 38 va
     synth_dsp_osc_build<synth_dsp_osc_artin_sub>, // 39 artin_sub
     synth_dsp_osc_build<synth_dsp_osc_artin_csaw>, // 40 artin_csaw
     synth_dsp_osc_build<synth_dsp_osc_artin_morph>, // 41 artin_morph
@@ -85,7 +90,7 @@ constexpr synth_dsp_osc_build_t synth_dsp_osc_builders[SYNTH_DSP_OSC_TYPE_LAST_M
     synth_dsp_osc_build<synth_dsp_osc_artin_vfof>, // 51 artin_vfof
     synth_dsp_osc_build<synth_dsp_osc_artin_harm>, // 52 artin_harm
     synth_dsp_osc_build<synth_dsp_osc_artin_fm>, // 53 artin_fm
-    nullptr, // 54 meow
+    synth_dsp_osc_build<synth_dsp_osc_meow>, // 54 meow
     synth_dsp_osc_build<synth_dsp_osc_artin_zpdf>, // 55 artin_zpdf
     synth_dsp_osc_build<synth_dsp_osc_artin_wtbl>, // 56 artin_wtbl
     synth_dsp_osc_build<synth_dsp_osc_artin_wmap>, // 57 artin_wmap

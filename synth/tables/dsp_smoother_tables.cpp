@@ -53,6 +53,11 @@ extern constexpr std::array<float, DSP_SMOOTHER_TABLE_SIZE> dsp_smoother_table_l
 extern constexpr std::array<float, DSP_SMOOTHER_TABLE_SIZE> dsp_smoother_table_exponential_time_constant =
     make_table([](double ms) { return ms > 0.0 ? dsp_cx::exp(-SETTLE_EXPONENT / ms) : 0.0; });
 
+extern constexpr std::array<float, DSP_SMOOTHER_TABLE_SIZE> dsp_smoother_sample_table_exponential_time_constant =
+    make_table([](double ms) {
+        return ms > 0.0 ? dsp_cx::exp(-SETTLE_EXPONENT / (ms * DSP_ENGINE_RATE / DSP_CHUNKS_PER_SECOND)) : 0.0;
+    });
+
 extern constexpr std::array<float, DSP_SLEW_LIMITER_TABLE_SIZE> dsp_slew_limiter_table_seconds =
     make_slew_limiter_seconds();
 

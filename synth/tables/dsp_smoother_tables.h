@@ -20,6 +20,10 @@ extern const std::array<float, DSP_SMOOTHER_TABLE_SIZE> dsp_smoother_table_linea
 // of the distance after the ramp length; 0 (a jump) at position 0.
 extern const std::array<float, DSP_SMOOTHER_TABLE_SIZE> dsp_smoother_table_exponential_time_constant;
 
+// The same factors per sample (the per-chunk factor to the power 1/48), for
+// smoothers that run at the audio rate over the same times.
+extern const std::array<float, DSP_SMOOTHER_TABLE_SIZE> dsp_smoother_sample_table_exponential_time_constant;
+
 // Seconds a smoother takes for a time parameter byte 0..127: the truncated
 // step count at the byte's position, as the linear ramp runs it. Filled during
 // static initialisation from the step counts.

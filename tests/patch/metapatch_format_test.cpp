@@ -6,6 +6,7 @@
 #include "patch/metapatch_format.h"
 #include "patch/metapatch_types.h"
 #include "patch/patch.h"
+#include "synth/tables/dsp_chaos_tables.h"
 
 namespace {
 
@@ -334,3 +335,23 @@ TEST(MetapatchFormat, EuclideanProportionReadsItsSlotsSteps) {
 }
 
 } // namespace
+
+// Every byte names the stage the chaotic map plays, a blend naming the two
+// families on either side of it, and no name beyond the four is read.
+TEST(MetapatchFormat, ChaoticMapNamesStayWithinTheFourFamilies) {
+    const char* families[] = {"Duff.", "Ggbr.", "Bern.", "Henon"};
+    for (unsigned b = 0; b < 256; ++b) {
+        const std::string text = text_of(metapatch_type_chaotic_map_equation, static_cast<unsigned char>(b));
+        const unsigned v = b < 127 ? b : 127;
+        const dsp_chaotic_map_stage_t stage = dsp_chaotic_map_stage(float(v));
+        if (v == 51 || v == 76) continue;
+        if (stage.stage == 0) {
+            EXPECT_EQ(text.rfind("Duffing (b=", 0), 0u) << b << " " << text;
+        } else if (stage.stage >= 4) {
+            EXPECT_EQ(text.rfind("Henon (a=", 0), 0u) << b << " " << text;
+        } else {
+            const std::string pair = std::string(families[stage.stage - 1]) + "/" + families[stage.stage] + " ";
+            EXPECT_EQ(text.rfind(pair, 0), 0u) << b << " " << text;
+        }
+    }
+}

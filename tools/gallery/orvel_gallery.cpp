@@ -33,6 +33,14 @@ unsigned char sweep_byte(const metapatch_param_t& param, unsigned c, unsigned n)
     return static_cast<unsigned char>(lo + (hi - lo) * c / (n - 1));
 }
 
+// Trigger 1 fires twice a second; every other trigger source at its own
+// steady rate, from eight times a second down, so that classes listening to
+// clock divisions or module triggers move too.
+void fire_triggers(unsigned char* triggers, unsigned chunk) {
+    triggers[1] = chunk % RETRIGGER_CHUNKS == 0;
+    for (unsigned k = 2; k < SYNTH_TRIGGER_SOURCES; ++k) triggers[k] = chunk % (125 + 25 * (k - 2)) == 0;
+}
+
 bool save(const std::string& folder, const std::string& name, const std::vector<float>& audio) {
     return gallery_write_wav(folder + "/" + name + ".wav", audio) &&
            gallery_write_png(folder + "/" + name + ".png", gallery_spectrogram(audio));
@@ -97,7 +105,7 @@ void render_mod(unsigned type, std::vector<float>& values, std::vector<float>& a
         for (float& v : rig->value_sources) v = slow;
         for (unsigned b = 1; b < SYNTH_DSP_MOD_AUDIO_BLOCKS; ++b)
             for (float& x : rig->audio[b]) x = 0.5f * slow + 0.1f * noise(rng);
-        rig->triggers[1] = c % RETRIGGER_CHUNKS == 0;
+        fire_triggers(rig->triggers, c);
         rig->gates[1] = c % RETRIGGER_CHUNKS < RETRIGGER_CHUNKS / 2;
         const float v = rig->step();
         values.push_back(v);

@@ -14,30 +14,6 @@ namespace {
 // Modulator types whose class is not built yet. Each family's work removes
 // its rows, so no type silently stays without an object.
 const std::vector<std::pair<unsigned, const char*>> kMissingTypes = {
-    {1, "lfo_simple"},          {2, "lfo"},
-    {3, "slow_lfo"},            {4, "lfo_sync"},
-    {5, "env_simple"},          {6, "env"},
-    {7, "slow_env"},            {8, "stepsequencer"},
-    {9, "euclidean_sequencer"}, {10, "hexadecimal_sequencer"},
-    {11, "envelope_follower"},  {12, "timbre_follower"},
-    {13, "drum_trigger"},       {14, "xform"},
-    {15, "curve"},              {16, "quantize"},
-    {17, "polarize"},           {18, "smooth"},
-    {19, "accumulate"},         {20, "lut16"},
-    {21, "bouncing_ball"},      {22, "bouncing_balls"},
-    {23, "spring_damper"},      {24, "logistic_map"},
-    {25, "tent_map"},           {26, "circle_map"},
-    {27, "chaotic_map"},        {28, "cellular_automaton"},
-    {29, "gate_combinator"},    {30, "trigger_combinator"},
-    {31, "gate2trig"},          {32, "gate_delay"},
-    {33, "trigger_delay"},      {34, "impulse"},
-    {35, "count"},              {36, "time"},
-    {37, "delay"},              {38, "latch"},
-    {39, "min"},                {40, "max"},
-    {41, "compare"},            {42, "clamp"},
-    {43, "wrap"},               {44, "fold"},
-    {45, "lerp"},               {46, "morph"},
-    {47, "calculate"},
 };
 
 // One slot's worth of voice state, zeroed, for driving a modulator.
@@ -108,6 +84,33 @@ TEST(SynthDspModFactory, RefusesBlocksThatCannotHoldAnObject) {
         EXPECT_EQ(synth_dsp_make_mod(t, nullptr, arena.bytes), nullptr);
         EXPECT_EQ(synth_dsp_make_mod(t, blocks[0].bytes + 4, arena.bytes), nullptr);
         EXPECT_EQ(synth_dsp_make_mod(t, blocks[1].bytes, arena.bytes + 2), nullptr);
+    }
+}
+
+// The three classes with a history need the arena; the others build without.
+TEST(SynthDspModFactory, OnlyTheDelaysNeedAnArena) {
+    const std::set<unsigned> with_history = {32, 33, 37}; // gate_delay, trigger_delay, delay
+    for (unsigned type = 1; type <= SYNTH_DSP_MOD_TYPE_COUNT; ++type) {
+        synth_dsp_mod_block_t block;
+        unsigned char* obj = synth_dsp_make_mod(static_cast<metapatch_type_mod_type_t>(type), block.bytes, nullptr);
+        EXPECT_EQ(obj == nullptr, with_history.count(type) == 1) << "type " << type;
+        if (obj != nullptr) synth_dsp_mod_object(obj)->~synth_dsp_mod();
+    }
+    // A history starts cleared, whatever the arena held before.
+    synth_dsp_mod_block_t block;
+    synth_dsp_mod_arena_t arena;
+    std::memset(arena.bytes, 0x7F, sizeof arena.bytes);
+    for (unsigned type : with_history) {
+        unsigned char* obj = synth_dsp_make_mod(static_cast<metapatch_type_mod_type_t>(type), block.bytes, arena.bytes);
+        ASSERT_NE(obj, nullptr);
+        ModRig rig;
+        rig.bytes[0] = static_cast<unsigned char>(type);
+        rig.bytes[1] = 1;
+        rig.bytes[2] = 127;
+        synth_dsp_mod_process_param_t p = rig.record();
+        synth_dsp_mod_object(obj)->process(p);
+        EXPECT_EQ(p.output, 0.0f) << "type " << type;
+        synth_dsp_mod_object(obj)->~synth_dsp_mod();
     }
 }
 

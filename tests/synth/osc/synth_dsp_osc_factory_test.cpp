@@ -19,26 +19,14 @@ struct missing_type_t {
     const char* model;
 };
 const missing_type_t MISSING_TYPES[] = {
-    {1, "synth_dsp_osc_bow"},
-    {2, "synth_dsp_osc_wind"},
-    {3, "synth_dsp_osc_strike"},
-    {12, "synth_dsp_osc_corroboree"},
     {13, "synth_dsp_osc_modal_resonator"},
     {14, "synth_dsp_osc_string_resonator"},
-    {15, "synth_dsp_osc_windlark"},
-    {16, "synth_dsp_osc_brass"},
-    {17, "synth_dsp_osc_bass_brass"},
-    {18, "synth_dsp_osc_flute"},
-    {19, "synth_dsp_osc_pocketsax"},
-    {20, "synth_dsp_osc_cylysax"},
     {21, "synth_dsp_osc_artin_pluk"},
     {22, "synth_dsp_osc_artin_bowd"},
     {23, "synth_dsp_osc_artin_blow"},
     {24, "synth_dsp_osc_artin_flut"},
     {26, "synth_dsp_osc_melodica"},
     {28, "synth_dsp_osc_electrofuse"},
-    {38, "synth_dsp_osc_va"},
-    {54, "synth_dsp_osc_meow"},
 };
 
 bool is_missing(unsigned type) {
