@@ -82,7 +82,7 @@ void synth_dsp_osc_artin_prtc::process(synth_dsp_osc_process_param_t& p) {
     const uint32_t threshold = dsp_artin_fix(rate / 48000.0f);
     const float scatter = scatter_.unit(p, BYTE_B) * PARTICLE_SCATTER_OCTAVES;
     noise_.state ^= dsp_random();
-    dsp_noise_source n = noise_;
+    dsp_artin_noise_source n = noise_;
     // The resonator whose turn it is takes this chunk's particles at a new
     // pitch; the other rings on undisturbed.
     turn_ ^= 1u;
@@ -92,7 +92,7 @@ void synth_dsp_osc_artin_prtc::process(synth_dsp_osc_process_param_t& p) {
     const float spread = float(M_PI) * PARTICLE_DAMPING * (pitch < HIGHEST ? pitch : HIGHEST);
     const float level = PARTICLE_LEVEL / std::sqrt(spread * (rate / 48000.0f + spread));
     resonator_[turn_].set(pitch, PARTICLE_DAMPING, 0.0f, level, 0.0f);
-    dsp_noise_biquad a = resonator_[turn_], b = resonator_[turn_ ^ 1u];
+    dsp_artin_resonant_filter a = resonator_[turn_], b = resonator_[turn_ ^ 1u];
     for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
         n.state = n.state * 1664525u + 1013904223u;
         const uint32_t u = n.state;

@@ -39,8 +39,8 @@ public:
     void process(synth_dsp_osc_process_param_t& p) override;
 
 private:
-    dsp_noise_biquad resonator_[2];
+    dsp_artin_resonant_filter resonator_[2];
     unsigned turn_ = 0;
-    dsp_noise_source noise_;
+    dsp_artin_noise_source noise_;
     dsp_artin_control density_, scatter_;
 };

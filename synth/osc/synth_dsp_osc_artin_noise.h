@@ -15,7 +15,7 @@
 // last two at unit gain at the resonance) are mixed by weights. Direct form
 // in doubles: one short feedback chain per sample, exact enough for the
 // lowest notes at the sharpest resonance.
-struct dsp_noise_biquad {
+struct dsp_artin_resonant_filter {
     double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
     double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
 
@@ -31,7 +31,7 @@ struct dsp_noise_biquad {
 
 // White noise from a local generator that the engine's random source
 // reseeds every chunk.
-struct dsp_noise_source {
+struct dsp_artin_noise_source {
     uint32_t state = 0;
     float next() {
         state = state * 1664525u + 1013904223u;
@@ -44,8 +44,8 @@ public:
     void process(synth_dsp_osc_process_param_t& p) override;
 
 private:
-    dsp_noise_biquad filter_;
-    dsp_noise_source noise_;
+    dsp_artin_resonant_filter filter_;
+    dsp_artin_noise_source noise_;
     dsp_artin_control resonance_, mode_;
 };
 
@@ -54,14 +54,14 @@ public:
     void process(synth_dsp_osc_process_param_t& p) override;
 
 private:
-    dsp_noise_biquad low_, high_;
-    dsp_noise_source noise_;
+    dsp_artin_resonant_filter low_, high_;
+    dsp_artin_noise_source noise_;
     dsp_artin_control resonance_, distance_;
 };
 
 // Damping of the filters at a resonance 0..1: from a gentle Q of 0.5 to a
 // ring of Q 100.
-float dsp_noise_damping(float resonance);
+float dsp_artin_noise_damping(float resonance);
 // The gain that brings band-limited noise around `cutoff` (cycles per
 // sample) of damping k back to a steady level, whatever the note and width.
-float dsp_noise_gain(float cutoff, float damping);
+float dsp_artin_noise_gain(float cutoff, float damping);

@@ -16,6 +16,7 @@
 #include "synth/osc/synth_dsp_osc_builder.h"
 #include "synth/osc/synth_dsp_osc_corroboree.h"
 #include "synth/osc/synth_dsp_osc_exciters.h"
+#include "synth/osc/synth_dsp_osc_melodica.h"
 #include "synth/osc/synth_dsp_osc_tonewheel_organ.h"
 #include "synth/osc/synth_dsp_osc_va.h"
 #include "synth/osc/synth_dsp_osc_windlark.h"
@@ -62,7 +63,7 @@ constexpr synth_dsp_osc_build_t synth_dsp_osc_builders[SYNTH_DSP_OSC_TYPE_LAST_M
     nullptr, // 23 artin_blow
     nullptr, // 24 artin_flut
     synth_dsp_osc_build<synth_dsp_osc_tonewheel_organ>, // 25 tonewheel_organ
-    nullptr, // 26 melodica
+    synth_dsp_osc_build<synth_dsp_osc_melodica>, // 26 melodica
     synth_dsp_osc_build<synth_dsp_osc_bagpipe>, // 27 bagpipe
     nullptr, // 28 electrofuse
     synth_dsp_osc_build<synth_dsp_osc_artin_bell>, // 29 artin_bell
