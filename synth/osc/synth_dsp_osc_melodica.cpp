@@ -1,6 +1,10 @@
 #include "synth/osc/synth_dsp_osc_melodica.h"
 
+#include <xmmintrin.h>
+
 #include <cmath>
+
+#include "synth/osc/synth_dsp_osc_artin_percussion.h"
 
 namespace {
 
@@ -21,17 +25,31 @@ constexpr float FLOOR = 1e-6f;
 
 // Soft saturation, flat beyond +-3.
 inline float saturate(float x) {
-    x = x < -3.0f ? -3.0f : (x > 3.0f ? 3.0f : x);
+    x = x > 3.0f ? 3.0f : x;
+    x = x < -3.0f ? -3.0f : x;
     return x * (x * x + 27.0f) / (9.0f * x * x + 27.0f);
 }
 
-// The flow through the slot at `count` samples of the reed's swing.
-void reed(float* out, size_t count, uint32_t& phase, uint32_t increment, float swing, float swing_step, float drive) {
-    const float offset = saturate(drive * SLOT_BIAS);
-    for (size_t i = 0; i < count; ++i) {
-        phase += increment;
-        const float x = (swing + swing_step * float(i + 1)) * dsp_artin_sine_turns(dsp_artin_turns(phase));
-        out[i] = saturate(drive * (x + SLOT_BIAS)) - offset;
+// The flow through the slot at `count` samples (a multiple of 48) of the
+// reed's swing: the swing from the partial rotation, four samples at a time
+// through the saturation.
+void reed(float* __restrict out, size_t count, uint32_t& phase, uint32_t increment, float swing, float swing_step,
+          float drive) {
+    for (size_t b = 0; b < count; b += SYNTH_CHUNK) {
+        for (size_t i = 0; i < SYNTH_CHUNK; ++i) out[b + i] = 0.0f;
+        const float from = swing + swing_step * float(b);
+        const dsp_artin_partial_t tongue{out + b, &phase, increment, from / 32639.0f, swing_step / 32639.0f};
+        dsp_artin_partials_add(&tongue, 1, SYNTH_CHUNK);
+    }
+    const __m128 d = _mm_set1_ps(drive), bias = _mm_set1_ps(SLOT_BIAS), hi = _mm_set1_ps(3.0f),
+                 lo = _mm_set1_ps(-3.0f), k27 = _mm_set1_ps(27.0f), k9 = _mm_set1_ps(9.0f),
+                 offset = _mm_set1_ps(saturate(drive * SLOT_BIAS));
+    for (size_t i = 0; i + 4 <= count; i += 4) {
+        __m128 x = _mm_mul_ps(d, _mm_add_ps(_mm_loadu_ps(out + i), bias));
+        x = _mm_max_ps(lo, _mm_min_ps(hi, x));
+        const __m128 x2 = _mm_mul_ps(x, x);
+        const __m128 y = _mm_div_ps(_mm_mul_ps(x, _mm_add_ps(x2, k27)), _mm_add_ps(_mm_mul_ps(k9, x2), k27));
+        _mm_storeu_ps(out + i, _mm_sub_ps(y, offset));
     }
 }
 
