@@ -15,6 +15,7 @@
 #include "synth/osc/synth_dsp_osc_basic.h"
 #include "synth/osc/synth_dsp_osc_builder.h"
 #include "synth/osc/synth_dsp_osc_corroboree.h"
+#include "synth/osc/synth_dsp_osc_electrofuse.h"
 #include "synth/osc/synth_dsp_osc_exciters.h"
 #include "synth/osc/synth_dsp_osc_melodica.h"
 #include "synth/osc/synth_dsp_osc_tonewheel_organ.h"
@@ -65,7 +66,7 @@ constexpr synth_dsp_osc_build_t synth_dsp_osc_builders[SYNTH_DSP_OSC_TYPE_LAST_M
     synth_dsp_osc_build<synth_dsp_osc_tonewheel_organ>, // 25 tonewheel_organ
     synth_dsp_osc_build<synth_dsp_osc_melodica>, // 26 melodica
     synth_dsp_osc_build<synth_dsp_osc_bagpipe>, // 27 bagpipe
-    nullptr, // 28 electrofuse
+    synth_dsp_osc_build<synth_dsp_osc_electrofuse>, // 28 electrofuse
     synth_dsp_osc_build<synth_dsp_osc_artin_bell>, // 29 artin_bell
     synth_dsp_osc_build<synth_dsp_osc_artin_drum>, // 30 artin_drum
     synth_dsp_osc_build<synth_dsp_osc_artin_kick>, // 31 artin_kick

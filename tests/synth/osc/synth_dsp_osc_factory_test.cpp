@@ -25,7 +25,6 @@ const missing_type_t MISSING_TYPES[] = {
     {22, "synth_dsp_osc_artin_bowd"},
     {23, "synth_dsp_osc_artin_blow"},
     {24, "synth_dsp_osc_artin_flut"},
-    {28, "synth_dsp_osc_electrofuse"},
 };
 
 bool is_missing(unsigned type) {
