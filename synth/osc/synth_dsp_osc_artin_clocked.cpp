@@ -34,6 +34,20 @@ void dsp_artin_toy::process(float* __restrict out, size_t count, float frequency
     const uint32_t xor_bits = 2u * mask, keep = ~mask & 255u, bias = mask >> 1;
     const uint32_t period = hold_period;
     uint32_t ph = phase, counter = hold_counter, w = held;
+    if (period <= 1 && counter >= 1) {
+        // Every sub-step refreshes: no counting, the samples side by side.
+        for (size_t n = 0; n < count; ++n) {
+            const uint32_t at = ph + uint32_t(n) * TOY_SUBSTEPS * i;
+            int32_t sum = 0;
+            for (unsigned k = 0; k < TOY_SUBSTEPS; ++k)
+                sum += int32_t((((((at + (k + 1) * i) >> 24) ^ xor_bits) & keep) + bias) & 255u) * TOY_TAPS[k];
+            out[n] = float(dsp_artin_wrap16((sum >> 8) - TOY_CENTRE)) * DSP_ARTIN_OUTPUT_SCALE;
+        }
+        const uint32_t last = ph + uint32_t(count - 1) * TOY_SUBSTEPS * i + TOY_SUBSTEPS * i;
+        held = ((((last >> 24) ^ xor_bits) & keep) + bias) & 255u;
+        phase = ph + uint32_t(count) * TOY_SUBSTEPS * i;
+        return;
+    }
     for (size_t n = 0; n < count; ++n) {
         int32_t sum = 0;
         for (unsigned k = 0; k < TOY_SUBSTEPS; ++k) {
