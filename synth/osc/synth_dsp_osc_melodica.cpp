@@ -57,9 +57,13 @@ void reed(float* __restrict out, size_t count, uint32_t& phase, uint32_t increme
 
 void synth_dsp_osc_melodica::process(synth_dsp_osc_process_param_t& p) {
     const float f = synth_dsp_osc_increment(p);
-    if (synth_dsp_osc_triggered(p, p.bytes[BYTE_TRIGGER])) swell_ = 0.0f;
+    // A trigger stops the reed within the chunk (a fade, not a step) and it
+    // swells up again from rest after it.
     const float from = swell_;
-    swell_ = swell_ + SWELL_PER_CHUNK > 1.0f ? 1.0f : swell_ + SWELL_PER_CHUNK;
+    if (synth_dsp_osc_triggered(p, p.bytes[BYTE_TRIGGER]))
+        swell_ = 0.0f;
+    else
+        swell_ = swell_ + SWELL_PER_CHUNK > 1.0f ? 1.0f : swell_ + SWELL_PER_CHUNK;
     const float pressure_from = pressure_;
     pressure_ = dsp_smooth_step(pressure_, p.level, DSP_SMOOTH_CHUNK);
     if (pressure_ < FLOOR) pressure_ = 0.0f;
