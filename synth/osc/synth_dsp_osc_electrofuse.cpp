@@ -48,6 +48,9 @@ void synth_dsp_osc_electrofuse::process(synth_dsp_osc_process_param_t& p) {
     if (p.start) {
         pluck_ = 1.0f;
         swell_ = 0.0f;
+        // The string is at the note from the pick on; its comb does not
+        // glide there from wherever it last was.
+        string_.delay_pitch = dsp_artin_wrap16(int32_t((string_.tuning + note) * 128.0f));
     }
     string_.set_feedback(COMB_NONE + int32_t(float(COMB_RING) * (1.0f - dampen)));
     float* strum = p.scratch[0];
