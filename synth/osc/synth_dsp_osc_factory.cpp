@@ -2,14 +2,23 @@
 #include <new>
 
 #include "synth/osc/synth_dsp_osc.h"
+#include "synth/osc/synth_dsp_osc_artin_clocked.h"
 #include "synth/osc/synth_dsp_osc_artin_fm.h"
 #include "synth/osc/synth_dsp_osc_artin_formant.h"
+#include "synth/osc/synth_dsp_osc_artin_grains.h"
+#include "synth/osc/synth_dsp_osc_artin_noise.h"
+#include "synth/osc/synth_dsp_osc_artin_percussion.h"
+#include "synth/osc/synth_dsp_osc_artin_qpsk.h"
 #include "synth/osc/synth_dsp_osc_artin_va.h"
 #include "synth/osc/synth_dsp_osc_artin_wavetable.h"
+#include "synth/osc/synth_dsp_osc_bagpipe.h"
 #include "synth/osc/synth_dsp_osc_basic.h"
 #include "synth/osc/synth_dsp_osc_builder.h"
 #include "synth/osc/synth_dsp_osc_corroboree.h"
+#include "synth/osc/synth_dsp_osc_electrofuse.h"
 #include "synth/osc/synth_dsp_osc_exciters.h"
+#include "synth/osc/synth_dsp_osc_melodica.h"
+#include "synth/osc/synth_dsp_osc_tonewheel_organ.h"
 #include "synth/osc/synth_dsp_osc_va.h"
 #include "synth/osc/synth_dsp_osc_windlark.h"
 
@@ -34,13 +43,13 @@ constexpr synth_dsp_osc_build_t synth_dsp_osc_builders[SYNTH_DSP_OSC_TYPE_LAST_M
     synth_dsp_osc_build<synth_dsp_osc_wind>, // 2 wind
     synth_dsp_osc_build<synth_dsp_osc_strike>, // 3 strike
     synth_dsp_osc_build<synth_dsp_osc_noise>, // 4 noise
-    nullptr, // 5 artin_nois
-    nullptr, // 6 artin_twnq
-    nullptr, // 7 artin_clkn
-    nullptr, // 8 artin_clou
-    nullptr, // 9 artin_prtc
-    nullptr, // 10 artin_qpsk
-    nullptr, // 11 artin_toy
+    synth_dsp_osc_build<synth_dsp_osc_artin_nois>, // 5 artin_nois
+    synth_dsp_osc_build<synth_dsp_osc_artin_twnq>, // 6 artin_twnq
+    synth_dsp_osc_build<synth_dsp_osc_artin_clkn>, // 7 artin_clkn
+    synth_dsp_osc_build<synth_dsp_osc_artin_clou>, // 8 artin_clou
+    synth_dsp_osc_build<synth_dsp_osc_artin_prtc>, // 9 artin_prtc
+    synth_dsp_osc_build<synth_dsp_osc_artin_qpsk>, // 10 artin_qpsk
+    synth_dsp_osc_build<synth_dsp_osc_artin_toy>, // 11 artin_toy
     synth_dsp_osc_build<synth_dsp_osc_corroboree>, // 12 corroboree
     nullptr, // 13 modal_resonator
     nullptr, // 14 string_resonator
@@ -54,15 +63,15 @@ constexpr synth_dsp_osc_build_t synth_dsp_osc_builders[SYNTH_DSP_OSC_TYPE_LAST_M
     nullptr, // 22 artin_bowd
     nullptr, // 23 artin_blow
     nullptr, // 24 artin_flut
-    nullptr, // 25 tonewheel_organ
-    nullptr, // 26 melodica
-    nullptr, // 27 bagpipe
-    nullptr, // 28 electrofuse
-    nullptr, // 29 artin_bell
-    nullptr, // 30 artin_drum
-    nullptr, // 31 artin_kick
-    nullptr, // 32 artin_cymb
-    nullptr, // 33 artin_snar
+    synth_dsp_osc_build<synth_dsp_osc_tonewheel_organ>, // 25 tonewheel_organ
+    synth_dsp_osc_build<synth_dsp_osc_melodica>, // 26 melodica
+    synth_dsp_osc_build<synth_dsp_osc_bagpipe>, // 27 bagpipe
+    synth_dsp_osc_build<synth_dsp_osc_electrofuse>, // 28 electrofuse
+    synth_dsp_osc_build<synth_dsp_osc_artin_bell>, // 29 artin_bell
+    synth_dsp_osc_build<synth_dsp_osc_artin_drum>, // 30 artin_drum
+    synth_dsp_osc_build<synth_dsp_osc_artin_kick>, // 31 artin_kick
+    synth_dsp_osc_build<synth_dsp_osc_artin_cymb>, // 32 artin_cymb
+    synth_dsp_osc_build<synth_dsp_osc_artin_snar>, // 33 artin_snar
     synth_dsp_osc_build<synth_dsp_osc_sine>, // 34 sine
     synth_dsp_osc_build<synth_dsp_osc_triangle>, // 35 triangle
     synth_dsp_osc_build<synth_dsp_osc_square>, // 36 square

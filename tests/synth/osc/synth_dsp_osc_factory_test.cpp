@@ -19,28 +19,12 @@ struct missing_type_t {
     const char* model;
 };
 const missing_type_t MISSING_TYPES[] = {
-    {5, "synth_dsp_osc_artin_nois"},
-    {6, "synth_dsp_osc_artin_twnq"},
-    {7, "synth_dsp_osc_artin_clkn"},
-    {8, "synth_dsp_osc_artin_clou"},
-    {9, "synth_dsp_osc_artin_prtc"},
-    {10, "synth_dsp_osc_artin_qpsk"},
-    {11, "synth_dsp_osc_artin_toy"},
     {13, "synth_dsp_osc_modal_resonator"},
     {14, "synth_dsp_osc_string_resonator"},
     {21, "synth_dsp_osc_artin_pluk"},
     {22, "synth_dsp_osc_artin_bowd"},
     {23, "synth_dsp_osc_artin_blow"},
     {24, "synth_dsp_osc_artin_flut"},
-    {25, "synth_dsp_osc_tonewheel_organ"},
-    {26, "synth_dsp_osc_melodica"},
-    {27, "synth_dsp_osc_bagpipe"},
-    {28, "synth_dsp_osc_electrofuse"},
-    {29, "synth_dsp_osc_artin_bell"},
-    {30, "synth_dsp_osc_artin_drum"},
-    {31, "synth_dsp_osc_artin_kick"},
-    {32, "synth_dsp_osc_artin_cymb"},
-    {33, "synth_dsp_osc_artin_snar"},
 };
 
 bool is_missing(unsigned type) {
