@@ -36,17 +36,8 @@ struct waiting_type_t {
     const char* id;
 };
 const waiting_type_t WAITING_TYPES[] = {
-    // Resonator oscillators, free reed, bagpipe, overdrive guitar, organ.
+    // Resonator oscillators and the physical macro-oscillator models.
     {METAPATCH_SECTION_OSC, "modal_resonator"}, {METAPATCH_SECTION_OSC, "string_resonator"},
-    {METAPATCH_SECTION_OSC, "melodica"}, {METAPATCH_SECTION_OSC, "bagpipe"},
-    {METAPATCH_SECTION_OSC, "electrofuse"}, {METAPATCH_SECTION_OSC, "tonewheel_organ"},
-    // Clocked digital, percussion and physical macro-oscillator models.
-    {METAPATCH_SECTION_OSC, "artin_toy"}, {METAPATCH_SECTION_OSC, "artin_clkn"},
-    {METAPATCH_SECTION_OSC, "artin_bell"}, {METAPATCH_SECTION_OSC, "artin_drum"},
-    {METAPATCH_SECTION_OSC, "artin_kick"}, {METAPATCH_SECTION_OSC, "artin_cymb"},
-    {METAPATCH_SECTION_OSC, "artin_snar"}, {METAPATCH_SECTION_OSC, "artin_nois"},
-    {METAPATCH_SECTION_OSC, "artin_twnq"}, {METAPATCH_SECTION_OSC, "artin_clou"},
-    {METAPATCH_SECTION_OSC, "artin_prtc"}, {METAPATCH_SECTION_OSC, "artin_qpsk"},
     {METAPATCH_SECTION_OSC, "artin_pluk"}, {METAPATCH_SECTION_OSC, "artin_bowd"},
     {METAPATCH_SECTION_OSC, "artin_blow"}, {METAPATCH_SECTION_OSC, "artin_flut"},
 };
