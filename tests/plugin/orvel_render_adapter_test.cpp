@@ -307,3 +307,29 @@ TEST(RenderingAdapter, ProcessingAllocatesNothing) {
         EXPECT_EQ(alloc_counter_stop(), 0u) << rate;
     }
 }
+
+TEST(RenderingAdapter, NoteOnsetComesNoLaterThanBefore) {
+    // Host samples from a note-on to the first output above the threshold,
+    // the latest over note-ons at several places against the engine's
+    // chunks. The limits are what the earlier medium sinc converter gave, so a
+    // cheaper converter never makes the instrument play late.
+    struct Case {
+        double rate;
+        size_t latest;
+    };
+    constexpr float THRESHOLD = 1e-3f;
+    for (const Case c : {Case{44100.0, 136}, Case{48000.0, 89}, Case{88200.0, 255}, Case{96000.0, 279}}) {
+        size_t latest = 0;
+        for (size_t shift : {size_t{0}, size_t{7}, size_t{19}, size_t{31}, size_t{47}}) {
+            Rig rig(c.rate, 256);
+            const size_t at = ms(c.rate, 600) + shift;
+            std::vector<float> l, r;
+            rig.render(at + ms(c.rate, 100), 256, {{at, {0x90, 69, 100}}}, l, r);
+            const auto first = std::find_if(l.begin() + static_cast<long>(at), l.end(),
+                                            [&](float v) { return std::fabs(v) > THRESHOLD; });
+            ASSERT_NE(first, l.end()) << c.rate;
+            latest = std::max(latest, static_cast<size_t>(first - l.begin()) - at);
+        }
+        EXPECT_LE(latest, c.latest) << c.rate;
+    }
+}
