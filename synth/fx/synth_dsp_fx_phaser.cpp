@@ -51,20 +51,32 @@ void synth_dsp_fx_phaser::process(synth_dsp_fx_process_param_t& p) {
     for (unsigned k = 0; k < SYNTH_DSP_FX_PHASER_STAGES; ++k) s[k] = state[k];
     float y = last;
     float G = from;
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-        G += step;
-        // A stage's v = (x - s) G, lp = v + s, s' = lp + v and y = 2 lp - x,
-        // rearranged so that its output waits on one multiply and one add:
-        // y = (2G - 1) x + 2 (1 - G) s, s' = 2G x + (1 - 2G) s.
+    // A stage's v = (x - s) G, lp = v + s, s' = lp + v and y = 2 lp - x,
+    // rearranged so that its output waits on one multiply and one add:
+    // y = (2G - 1) x + 2 (1 - G) s, s' = 2G x + (1 - 2G) s.
+    const auto chain = [&s](float G, float x) {
         const float a = 2.0f * G - 1.0f, b = 2.0f - 2.0f * G, c = 2.0f * G, d = 1.0f - 2.0f * G;
-        float x = work[i] + fb * y;
         for (unsigned k = 0; k < SYNTH_DSP_FX_PHASER_STAGES; ++k) {
             const float in = x;
             x = a * in + b * s[k];
             s[k] = dsp_fx_flush(c * in + d * s[k]);
         }
-        y = x;
-        work[i] = y;
+        return x;
+    };
+    if (fb == 0.0f) {
+        // Without feedback no sample waits on the chain's last output, so
+        // consecutive samples overlap in the stages; the same sums.
+        for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+            G += step;
+            work[i] = chain(G, work[i]);
+        }
+        y = work[SYNTH_CHUNK - 1];
+    } else {
+        for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+            G += step;
+            y = chain(G, work[i] + fb * y);
+            work[i] = y;
+        }
     }
     for (unsigned k = 0; k < SYNTH_DSP_FX_PHASER_STAGES; ++k) state[k] = s[k];
     last = y;
