@@ -39,6 +39,10 @@ float loop_gain(float feedback) {
     return g < DSP_DELAY_LOOP_GAIN_MAX ? g : DSP_DELAY_LOOP_GAIN_MAX;
 }
 
+// A smoother whose step leaves it where it is stays there: the same step from
+// the same value. Such a chunk runs with the value held, with the same output.
+bool settled(float y, float target, float c) { return dsp_smooth_step(y, target, c) == y; }
+
 float damping_coefficient(float damping) { return damping < DSP_DELAY_DAMPING_MAX ? damping : DSP_DELAY_DAMPING_MAX; }
 
 } // namespace
@@ -79,8 +83,9 @@ void dsp_delay::process(const float* in, float* out, size_t n, float time, float
         if (++w == DSP_DELAY_LINE_SAMPLES) w = 0;
     }
     w = write;
+    const bool steady = settled(g, gain, DSP_SMOOTH_SAMPLE);
     for (size_t i = 0; i < m; ++i) {
-        g = dsp_smooth_step(g, gain, DSP_SMOOTH_SAMPLE);
+        if (!steady) g = dsp_smooth_step(g, gain, DSP_SMOOTH_SAMPLE);
         y = y * c + read[i] * pass;
         const float input = in[i];
         line[w] = dsp_fx_flush(g * y + input);
@@ -131,8 +136,9 @@ void dsp_delay_pingpong::process(const float* in_left, const float* in_right, fl
         if (++w == DSP_DELAY_LINE_SAMPLES) w = 0;
     }
     w = write;
+    const bool steady = settled(g, gain, DSP_SMOOTH_SAMPLE);
     for (size_t i = 0; i < m; ++i) {
-        g = dsp_smooth_step(g, gain, DSP_SMOOTH_SAMPLE);
+        if (!steady) g = dsp_smooth_step(g, gain, DSP_SMOOTH_SAMPLE);
         yl = yl * c + read_left[i] * pass;
         yr = yr * c + read_right[i] * pass;
         const float il = in_left[i], ir = in_right[i];
@@ -219,29 +225,39 @@ void synth_dsp_fx_pingpong_delay::render(synth_dsp_fx_process_param_t& p, float 
     const float aux_target = send * (m + 1.0f < 1.0f ? m + 1.0f : 1.0f);
     float* const work_main = p.scratch[2];
     float* const work_aux = p.scratch[3];
-    float sm = send_main, sa = send_aux;
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-        sm = dsp_smooth_step(sm, main_target, DSP_PINGPONG_SEND_SMOOTH);
-        sa = dsp_smooth_step(sa, aux_target, DSP_PINGPONG_SEND_SMOOTH);
-        work_main[i] = p.main[i] * sm;
-        work_aux[i] = p.aux[i] * sa;
-    }
-    send_main = sm;
-    send_aux = sa;
+    const auto send_stage = [](const float* in, float* work, float& y, float target) {
+        if (settled(y, target, DSP_PINGPONG_SEND_SMOOTH)) {
+            const float g = y;
+            for (size_t i = 0; i < SYNTH_CHUNK; ++i) work[i] = in[i] * g;
+            return;
+        }
+        float v = y;
+        for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+            v = dsp_smooth_step(v, target, DSP_PINGPONG_SEND_SMOOTH);
+            work[i] = in[i] * v;
+        }
+        y = v;
+    };
+    send_stage(p.main, work_main, send_main, main_target);
+    send_stage(p.aux, work_aux, send_aux, aux_target);
     delay.process(work_main, work_aux, work_main, work_aux, SYNTH_CHUNK, seconds,
                   synth_dsp_fx_unit(p, SYNTH_DSP_FX_DELAY_BYTE_FEEDBACK),
                   synth_dsp_fx_unit(p, SYNTH_DSP_FX_DELAY_BYTE_DAMPING));
-    float wm = wet_main, wa = wet_aux;
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-        wm = dsp_smooth_step(wm, wet, DSP_SMOOTH_SAMPLE);
-        wa = dsp_smooth_step(wa, wet, DSP_SMOOTH_SAMPLE);
-        p.main[i] += (work_main[i] - p.main[i]) * wm;
-        p.aux[i] += (work_aux[i] - p.aux[i]) * wa;
-    }
-    wet_main = wm;
-    wet_aux = wa;
-    dsp_fx_flush_block(p.main, SYNTH_CHUNK);
-    dsp_fx_flush_block(p.aux, SYNTH_CHUNK);
+    const auto wet_stage = [wet](float* bus, const float* work, float& y) {
+        if (settled(y, wet, DSP_SMOOTH_SAMPLE)) {
+            const float w = y;
+            for (size_t i = 0; i < SYNTH_CHUNK; ++i) bus[i] = dsp_fx_flush(bus[i] + (work[i] - bus[i]) * w);
+            return;
+        }
+        float v = y;
+        for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+            v = dsp_smooth_step(v, wet, DSP_SMOOTH_SAMPLE);
+            bus[i] = dsp_fx_flush(bus[i] + (work[i] - bus[i]) * v);
+        }
+        y = v;
+    };
+    wet_stage(p.main, work_main, wet_main);
+    wet_stage(p.aux, work_aux, wet_aux);
 }
 
 void synth_dsp_fx_pingpong_delay::process(synth_dsp_fx_process_param_t& p) {
