@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "synth/dsp_smooth.h"
 #include "synth/fx/dsp_fx_flush.h"
@@ -14,6 +15,27 @@ namespace {
 constexpr uint32_t fx_clock_division_ticks[dsp_fx_clock_measure::DIVISIONS] = {384, 288, 192, 96, 48, 32, 24,
                                                                                16,  12,  8,   6,  4,  3,  2};
 constexpr float LINE = float(DSP_DELAY_LINE_SAMPLES);
+
+// read_line() for four consecutive write positions w .. w + 3 (each below the
+// line's length) and one delay, the same sums four at a time.
+inline __m128 read_line4(const float* line, uint32_t w, float delay) {
+    const __m128 length = _mm_set1_ps(LINE);
+    const __m128i top = _mm_set1_epi32(int(DSP_DELAY_LINE_SAMPLES));
+    __m128 v = _mm_sub_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(int(w)), _mm_setr_epi32(0, 1, 2, 3))),
+                          _mm_set1_ps(delay));
+    v = _mm_add_ps(v, _mm_and_ps(_mm_cmplt_ps(v, _mm_setzero_ps()), length));
+    __m128i i = _mm_cvttps_epi32(v);
+    const __m128 f = _mm_sub_ps(v, _mm_cvtepi32_ps(i));
+    i = _mm_sub_epi32(i, _mm_andnot_si128(_mm_cmplt_epi32(i, top), top));
+    __m128i j = _mm_add_epi32(i, _mm_set1_epi32(1));
+    j = _mm_and_si128(j, _mm_cmplt_epi32(j, top));
+    alignas(16) int32_t ia[4], ja[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(ia), i);
+    _mm_store_si128(reinterpret_cast<__m128i*>(ja), j);
+    const __m128 a = _mm_setr_ps(line[ia[0]], line[ia[1]], line[ia[2]], line[ia[3]]);
+    const __m128 b = _mm_setr_ps(line[ja[0]], line[ja[1]], line[ja[2]], line[ja[3]]);
+    return _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), f));
+}
 
 float delay_samples(float seconds) {
     const float d = seconds * float(DSP_ENGINE_RATE);
@@ -77,7 +99,14 @@ void dsp_delay::process(const float* in, float* out, size_t n, float time, float
     float read[SYNTH_CHUNK];
     const size_t m = n < SYNTH_CHUNK ? n : SYNTH_CHUNK;
     uint32_t w = write;
-    for (size_t i = 0; i < m; ++i) {
+    size_t i0 = 0;
+    if (e == 0.0f) {
+        // The time has settled: every read is d behind its write position.
+        for (; i0 + 4 <= m && w + 4 <= DSP_DELAY_LINE_SAMPLES; i0 += 4, w += 4)
+            _mm_storeu_ps(read + i0, read_line4(line, w, d));
+        if (w == DSP_DELAY_LINE_SAMPLES) w = 0;
+    }
+    for (size_t i = i0; i < m; ++i) {
         e *= DSP_DELAY_TIME_SMOOTH;
         read[i] = read_line(line, w, d + e);
         if (++w == DSP_DELAY_LINE_SAMPLES) w = 0;
@@ -128,7 +157,15 @@ void dsp_delay_pingpong::process(const float* in_left, const float* in_right, fl
     float read_left[SYNTH_CHUNK], read_right[SYNTH_CHUNK];
     const size_t m = n < SYNTH_CHUNK ? n : SYNTH_CHUNK;
     uint32_t w = write;
-    for (size_t i = 0; i < m; ++i) {
+    size_t i0 = 0;
+    if (e == 0.0f) {
+        for (; i0 + 4 <= m && w + 4 <= DSP_DELAY_LINE_SAMPLES; i0 += 4, w += 4) {
+            _mm_storeu_ps(read_left + i0, read_line4(left, w, d));
+            _mm_storeu_ps(read_right + i0, read_line4(right, w, d));
+        }
+        if (w == DSP_DELAY_LINE_SAMPLES) w = 0;
+    }
+    for (size_t i = i0; i < m; ++i) {
         e *= DSP_DELAY_TIME_SMOOTH;
         const float t = d + e;
         read_left[i] = read_line(left, w, t);
