@@ -96,9 +96,19 @@ void dsp_lookahead::bind(float* buf) {
 }
 
 void dsp_lookahead::process(const float* in, float* out, size_t n, uint32_t samples) {
-    for (size_t i = 0; i < n; ++i) line[(write + i) & DSP_LOOKAHEAD_MASK] = in[i];
+    // Copies in at most two runs each: up to the line's end, then from its start.
+    const auto runs = [](size_t at, size_t count, auto&& copy) {
+        const size_t first = DSP_LOOKAHEAD_LINE - at < count ? DSP_LOOKAHEAD_LINE - at : count;
+        copy(at, 0, first);
+        if (first < count) copy(0, first, count - first);
+    };
+    runs(write & DSP_LOOKAHEAD_MASK, n, [&](size_t at, size_t i, size_t count) {
+        std::memcpy(line + at, in + i, count * sizeof(float));
+    });
     const uint32_t from = write + DSP_LOOKAHEAD_LINE - samples;
-    for (size_t i = 0; i < n; ++i) out[i] = line[(from + i) & DSP_LOOKAHEAD_MASK];
+    runs(from & DSP_LOOKAHEAD_MASK, n, [&](size_t at, size_t i, size_t count) {
+        std::memcpy(out + i, line + at, count * sizeof(float));
+    });
     write = (write + uint32_t(n)) & DSP_LOOKAHEAD_MASK;
 }
 
