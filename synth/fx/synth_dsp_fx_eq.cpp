@@ -41,16 +41,27 @@ void synth_dsp_fx_simple_eq::process(synth_dsp_fx_process_param_t& p) {
         high_c = dsp_svf_coefficients::make(synth_dsp_fx_eq_high_pass(high_v), BUTTERWORTH_DAMPING);
     }
     // A band out of the path forgets its state, so it comes back from rest.
-    if (low_v < OPEN) {
-        dsp_svf_block(low, low_c, 0.0f, 0.0f, 1.0f, work, SYNTH_CHUNK);
-    } else {
+    // The bands in the path run in series, side by side when there are more.
+    dsp_svf* states[3];
+    dsp_svf_coefficients coefficients[3];
+    float mix[3][3];
+    unsigned bands = 0;
+    const auto add = [&](dsp_svf& s, const dsp_svf_coefficients& c, float m0, float m1, float m2) {
+        states[bands] = &s;
+        coefficients[bands] = c;
+        mix[bands][0] = m0;
+        mix[bands][1] = m1;
+        mix[bands][2] = m2;
+        ++bands;
+    };
+    if (low_v < OPEN)
+        add(low, low_c, 0.0f, 0.0f, 1.0f);
+    else
         low = dsp_svf{};
-    }
-    if (high_v < OPEN) {
-        dsp_svf_block(high, high_c, 1.0f, -high_c.k, -1.0f, work, SYNTH_CHUNK);
-    } else {
+    if (high_v < OPEN)
+        add(high, high_c, 1.0f, -high_c.k, -1.0f);
+    else
         high = dsp_svf{};
-    }
     if (db != 0.0f) {
         const float q_v = synth_dsp_fx_value(p, SYNTH_DSP_FX_EQ_BYTE_PEAK_Q);
         const float peak_v = synth_dsp_fx_value(p, SYNTH_DSP_FX_EQ_BYTE_PEAK);
@@ -67,9 +78,13 @@ void synth_dsp_fx_simple_eq::process(synth_dsp_fx_process_param_t& p) {
         // origin and a state can pass through subnormal values within a
         // chunk before the block's flush: harmless with the engine's
         // flush-to-zero; the same filter up to rounding.
-        dsp_svf_block(peak, peak_c, 1.0f, peak_m1, 0.0f, work, SYNTH_CHUNK);
+        add(peak, peak_c, 1.0f, peak_m1, 0.0f);
     } else {
         peak = dsp_svf{};
     }
+    if (bands == 1)
+        dsp_svf_block(*states[0], coefficients[0], mix[0][0], mix[0][1], mix[0][2], work, SYNTH_CHUNK);
+    else if (bands > 1)
+        dsp_svf_cascade(states, coefficients, mix, bands, work, SYNTH_CHUNK);
     slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, SYNTH_DSP_FX_EQ_BYTE_DRY_WET));
 }
