@@ -192,6 +192,9 @@ constexpr unsigned GATE_DRY_WET = 2, GATE_SIDECHAIN = 3, GATE_THRESHOLD = 4, GAT
                    GATE_RELEASE = 7, GATE_HYSTERESIS = 8, GATE_ATTENUATION = 9, GATE_INVERTED = 10,
                    GATE_LOOKAHEAD = 11;
 
+// Computed once when the program loads, not on the audio thread.
+const float GATE_DETECTOR_FACTOR = step_factor(GATE_DETECTOR_SECONDS);
+
 float gate_time(const std::array<float, DSP_DYNAMICS_TIME_TABLE_SIZE>& table, float value) {
     return dsp_table_read(table, dsp_dynamics_time_position(value));
 }
@@ -215,8 +218,7 @@ void synth_dsp_fx_noise_gate::process(synth_dsp_fx_process_param_t& p) {
     const bool inverted = synth_dsp_fx_value(p, GATE_INVERTED) != 0.0f;
 
     float levels[DSP_DYNAMICS_STEPS], gains[DSP_DYNAMICS_STEPS];
-    static const float detector = step_factor(GATE_DETECTOR_SECONDS);
-    follower.process(detect, levels, detector);
+    follower.process(detect, levels, GATE_DETECTOR_FACTOR);
     float g = gain;
     for (unsigned s = 0; s < DSP_DYNAMICS_STEPS; ++s) {
         if (levels[s] >= threshold) {
