@@ -157,3 +157,72 @@ inline void dsp_svf_block4(dsp_svf (&state)[4], const dsp_svf_coefficients (&c)[
         state[b].ic2 = std::fabs(s2[b]) < DSP_SVF_BLOCK_FLUSH ? 0.0f : s2[b];
     }
 }
+
+// Two to four filters in series, each as dsp_svf_block with its own read-out,
+// one filter per lane of a vector along a wavefront: at step t, filter b
+// works on the pair of samples t - b, taking the pair filter b - 1 gave at
+// step t - 1. Every lane does the sums dsp_svf_block does, so the output is
+// the same, and the chains of the filters overlap instead of adding up.
+// `n` is even.
+typedef int dsp_svf_i4 __attribute__((vector_size(16)));
+
+inline void dsp_svf_cascade(dsp_svf* const* state, const dsp_svf_coefficients* c, const float (*m)[3], unsigned count,
+                            float* x, size_t n) {
+    dsp_svf_v4 f11{}, f12{}, g1{}, f21{}, f22{}, g2{}, c1{}, c2{}, d{}, q11{}, q12{}, q21{}, q22{}, h1{}, h2{}, s1{},
+        s2{};
+    for (unsigned b = 0; b < count; ++b) {
+        const float m0 = m[b][0], m1 = m[b][1], m2 = m[b][2];
+        const float F11 = 2.0f * c[b].a1 - 1.0f, F12 = -2.0f * c[b].a2, G1 = 2.0f * c[b].a2;
+        const float F21 = 2.0f * c[b].a2, F22 = 1.0f - 2.0f * c[b].a3, G2 = 2.0f * c[b].a3;
+        f11[b] = F11;
+        f12[b] = F12;
+        g1[b] = G1;
+        f21[b] = F21;
+        f22[b] = F22;
+        g2[b] = G2;
+        c1[b] = m1 * c[b].a1 + m2 * c[b].a2;
+        c2[b] = -m1 * c[b].a2 + m2 * (1.0f - c[b].a3);
+        d[b] = m0 + m1 * c[b].a2 + m2 * c[b].a3;
+        q11[b] = F11 * F11 + F12 * F21;
+        q12[b] = F11 * F12 + F12 * F22;
+        q21[b] = F21 * F11 + F22 * F21;
+        q22[b] = F21 * F12 + F22 * F22;
+        h1[b] = F11 * G1 + F12 * G2;
+        h2[b] = F21 * G1 + F22 * G2;
+        s1[b] = state[b]->ic1;
+        s2[b] = state[b]->ic2;
+    }
+    const int steps = int(n / 2), last = int(count) - 1;
+    const dsp_svf_i4 lane = {0, 1, 2, 3};
+    dsp_svf_v4 y0{}, y1{};
+    for (int t = 0; t < steps + last; ++t) {
+        const float in0 = t < steps ? x[2 * t] : 0.0f, in1 = t < steps ? x[2 * t + 1] : 0.0f;
+        const dsp_svf_v4 w0 = {in0, in0, in0, in0}, w1 = {in1, in1, in1, in1};
+        const dsp_svf_v4 x0 = __builtin_shufflevector(y0, w0, 4, 0, 1, 2);
+        const dsp_svf_v4 x1 = __builtin_shufflevector(y1, w1, 4, 0, 1, 2);
+        const dsp_svf_v4 mid1 = f11 * s1 + f12 * s2 + g1 * x0;
+        const dsp_svf_v4 mid2 = f21 * s1 + f22 * s2 + g2 * x0;
+        y0 = c1 * s1 + c2 * s2 + d * x0;
+        y1 = c1 * mid1 + c2 * mid2 + d * x1;
+        const dsp_svf_v4 in1v = h1 * x0 + g1 * x1, in2v = h2 * x0 + g2 * x1;
+        const dsp_svf_v4 n1 = (q11 * s1 + q12 * s2) + in1v;
+        const dsp_svf_v4 n2 = (q21 * s1 + q22 * s2) + in2v;
+        if (t < last || t >= steps) {
+            // Filling or draining: lanes off the block keep their states.
+            const dsp_svf_i4 on = (lane <= t) & (lane > t - steps);
+            s1 = on ? n1 : s1;
+            s2 = on ? n2 : s2;
+        } else {
+            s1 = n1;
+            s2 = n2;
+        }
+        if (t >= last) {
+            x[2 * (t - last)] = y0[last];
+            x[2 * (t - last) + 1] = y1[last];
+        }
+    }
+    for (unsigned b = 0; b < count; ++b) {
+        state[b]->ic1 = std::fabs(s1[b]) < DSP_SVF_BLOCK_FLUSH ? 0.0f : s1[b];
+        state[b]->ic2 = std::fabs(s2[b]) < DSP_SVF_BLOCK_FLUSH ? 0.0f : s2[b];
+    }
+}

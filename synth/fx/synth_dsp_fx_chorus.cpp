@@ -1,6 +1,7 @@
 #include "synth/fx/synth_dsp_fx_chorus.h"
 
 #include <cstring>
+#include <emmintrin.h>
 
 #include "synth/dsp_smooth.h"
 #include "synth/fx/dsp_fx_flush.h"
@@ -15,6 +16,39 @@ constexpr unsigned BYTE_SEND = 2, BYTE_DRY_WET = 3, BYTE_TIME = 4, BYTE_FEEDBACK
 // line, so interpolation never reads a sample not yet written.
 constexpr float SHORTEST = 1.0f;
 constexpr float LONGEST = float(DSP_CHORUS_LINE); // read before the write overwrites it
+// One flushed read `d` samples behind `w`, interpolated.
+inline float read1(const float* line, uint32_t w, float d) {
+    float v = float(w) - d;
+    if (v < 0.0f) v += float(DSP_CHORUS_LINE);
+    uint32_t a = static_cast<uint32_t>(v);
+    const float f = v - float(a);
+    if (a >= DSP_CHORUS_LINE) a -= DSP_CHORUS_LINE; // v rounded up to the line's length
+    const uint32_t b = a + 1 < DSP_CHORUS_LINE ? a + 1 : 0;
+    return dsp_fx_flush(line[a] + (line[b] - line[a]) * f);
+}
+
+// read1() at four consecutive positions w .. w + 3 (below the line's length),
+// each with its own delay: the same sums four at a time.
+inline __m128 read4(const float* line, uint32_t w, __m128 d) {
+    const __m128 length = _mm_set1_ps(float(DSP_CHORUS_LINE));
+    const __m128i top = _mm_set1_epi32(int(DSP_CHORUS_LINE));
+    __m128 v = _mm_sub_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(int(w)), _mm_setr_epi32(0, 1, 2, 3))), d);
+    v = _mm_add_ps(v, _mm_and_ps(_mm_cmplt_ps(v, _mm_setzero_ps()), length));
+    __m128i a = _mm_cvttps_epi32(v);
+    const __m128 f = _mm_sub_ps(v, _mm_cvtepi32_ps(a));
+    a = _mm_sub_epi32(a, _mm_andnot_si128(_mm_cmplt_epi32(a, top), top));
+    __m128i b = _mm_add_epi32(a, _mm_set1_epi32(1));
+    b = _mm_and_si128(b, _mm_cmplt_epi32(b, top));
+    alignas(16) int32_t ia[4], ib[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(ia), a);
+    _mm_store_si128(reinterpret_cast<__m128i*>(ib), b);
+    const __m128 x = _mm_setr_ps(line[ia[0]], line[ia[1]], line[ia[2]], line[ia[3]]);
+    const __m128 y = _mm_setr_ps(line[ib[0]], line[ib[1]], line[ib[2]], line[ib[3]]);
+    const __m128 r = _mm_add_ps(x, _mm_mul_ps(_mm_sub_ps(y, x), f));
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    return _mm_andnot_ps(_mm_cmplt_ps(_mm_and_ps(r, magnitude), _mm_set1_ps(DSP_FX_FLUSH_THRESHOLD)), r);
+}
+
 } // namespace
 
 void synth_dsp_fx_chorus::setup(unsigned char* buf) {
@@ -43,6 +77,50 @@ void synth_dsp_fx_chorus::process(synth_dsp_fx_process_param_t& p) {
     float d = delay, y = 0.0f;
     const float g = feedback;
     uint32_t w = write;
+    // Without feedback nothing read is written back, so the chunk goes into
+    // the line first (the reads are never ahead of the sample just written,
+    // and weight it by 0 when exactly on it); with a delay longer than the
+    // chunk the reads never reach this chunk's writes, so they come first.
+    // Either way the reads then run four at a time, with the same values.
+    const bool reads_first = delay > float(SYNTH_CHUNK + 1) && target > float(SYNTH_CHUNK + 1);
+    if (g == 0.0f || reads_first) {
+        alignas(16) float ds[SYNTH_CHUNK];
+        if (step == 0.0f) {
+            for (float& v : ds) v = d; // d + 0 is d
+        } else {
+            for (size_t i = 0; i < SYNTH_CHUNK; ++i) ds[i] = d += step;
+        }
+        alignas(16) float in[SYNTH_CHUNK];
+        std::memcpy(in, work, sizeof in);
+        if (!reads_first) {
+            for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+                line[w] = in[i];
+                if (++w == DSP_CHORUS_LINE) w = 0;
+            }
+        }
+        uint32_t r = write;
+        size_t i = 0;
+        while (i < SYNTH_CHUNK) {
+            for (; i + 4 <= SYNTH_CHUNK && r + 4 <= DSP_CHORUS_LINE; i += 4, r += 4)
+                _mm_store_ps(work + i, read4(line, r, _mm_load_ps(ds + i)));
+            if (r == DSP_CHORUS_LINE) r = 0;
+            for (; i < SYNTH_CHUNK && (i % 4 != 0 || r + 4 > DSP_CHORUS_LINE); ++i) {
+                work[i] = read1(line, r, ds[i]);
+                if (++r == DSP_CHORUS_LINE) r = 0;
+            }
+        }
+        if (reads_first) {
+            for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+                line[w] = in[i] + g * work[i];
+                if (++w == DSP_CHORUS_LINE) w = 0;
+            }
+        }
+        delay = target;
+        write = w;
+        slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, BYTE_DRY_WET));
+        dsp_fx_flush_block(bus, SYNTH_CHUNK);
+        return;
+    }
     for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
         d += step;
         float v = float(w) - d;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "synth/dsp_smooth.h"
 #include "synth/fx/dsp_fx_flush.h"
@@ -14,6 +15,27 @@ namespace {
 constexpr uint32_t fx_clock_division_ticks[dsp_fx_clock_measure::DIVISIONS] = {384, 288, 192, 96, 48, 32, 24,
                                                                                16,  12,  8,   6,  4,  3,  2};
 constexpr float LINE = float(DSP_DELAY_LINE_SAMPLES);
+
+// read_line() for four consecutive write positions w .. w + 3 (each below the
+// line's length) and one delay, the same sums four at a time.
+inline __m128 read_line4(const float* line, uint32_t w, float delay) {
+    const __m128 length = _mm_set1_ps(LINE);
+    const __m128i top = _mm_set1_epi32(int(DSP_DELAY_LINE_SAMPLES));
+    __m128 v = _mm_sub_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(int(w)), _mm_setr_epi32(0, 1, 2, 3))),
+                          _mm_set1_ps(delay));
+    v = _mm_add_ps(v, _mm_and_ps(_mm_cmplt_ps(v, _mm_setzero_ps()), length));
+    __m128i i = _mm_cvttps_epi32(v);
+    const __m128 f = _mm_sub_ps(v, _mm_cvtepi32_ps(i));
+    i = _mm_sub_epi32(i, _mm_andnot_si128(_mm_cmplt_epi32(i, top), top));
+    __m128i j = _mm_add_epi32(i, _mm_set1_epi32(1));
+    j = _mm_and_si128(j, _mm_cmplt_epi32(j, top));
+    alignas(16) int32_t ia[4], ja[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(ia), i);
+    _mm_store_si128(reinterpret_cast<__m128i*>(ja), j);
+    const __m128 a = _mm_setr_ps(line[ia[0]], line[ia[1]], line[ia[2]], line[ia[3]]);
+    const __m128 b = _mm_setr_ps(line[ja[0]], line[ja[1]], line[ja[2]], line[ja[3]]);
+    return _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), f));
+}
 
 float delay_samples(float seconds) {
     const float d = seconds * float(DSP_ENGINE_RATE);
@@ -38,6 +60,10 @@ float loop_gain(float feedback) {
     const float g = feedback * feedback;
     return g < DSP_DELAY_LOOP_GAIN_MAX ? g : DSP_DELAY_LOOP_GAIN_MAX;
 }
+
+// A smoother whose step leaves it where it is stays there: the same step from
+// the same value. Such a chunk runs with the value held, with the same output.
+bool settled(float y, float target, float c) { return dsp_smooth_step(y, target, c) == y; }
 
 float damping_coefficient(float damping) { return damping < DSP_DELAY_DAMPING_MAX ? damping : DSP_DELAY_DAMPING_MAX; }
 
@@ -73,14 +99,22 @@ void dsp_delay::process(const float* in, float* out, size_t n, float time, float
     float read[SYNTH_CHUNK];
     const size_t m = n < SYNTH_CHUNK ? n : SYNTH_CHUNK;
     uint32_t w = write;
-    for (size_t i = 0; i < m; ++i) {
+    size_t i0 = 0;
+    if (e == 0.0f) {
+        // The time has settled: every read is d behind its write position.
+        for (; i0 + 4 <= m && w + 4 <= DSP_DELAY_LINE_SAMPLES; i0 += 4, w += 4)
+            _mm_storeu_ps(read + i0, read_line4(line, w, d));
+        if (w == DSP_DELAY_LINE_SAMPLES) w = 0;
+    }
+    for (size_t i = i0; i < m; ++i) {
         e *= DSP_DELAY_TIME_SMOOTH;
         read[i] = read_line(line, w, d + e);
         if (++w == DSP_DELAY_LINE_SAMPLES) w = 0;
     }
     w = write;
+    const bool steady = settled(g, gain, DSP_SMOOTH_SAMPLE);
     for (size_t i = 0; i < m; ++i) {
-        g = dsp_smooth_step(g, gain, DSP_SMOOTH_SAMPLE);
+        if (!steady) g = dsp_smooth_step(g, gain, DSP_SMOOTH_SAMPLE);
         y = y * c + read[i] * pass;
         const float input = in[i];
         line[w] = dsp_fx_flush(g * y + input);
@@ -123,7 +157,15 @@ void dsp_delay_pingpong::process(const float* in_left, const float* in_right, fl
     float read_left[SYNTH_CHUNK], read_right[SYNTH_CHUNK];
     const size_t m = n < SYNTH_CHUNK ? n : SYNTH_CHUNK;
     uint32_t w = write;
-    for (size_t i = 0; i < m; ++i) {
+    size_t i0 = 0;
+    if (e == 0.0f) {
+        for (; i0 + 4 <= m && w + 4 <= DSP_DELAY_LINE_SAMPLES; i0 += 4, w += 4) {
+            _mm_storeu_ps(read_left + i0, read_line4(left, w, d));
+            _mm_storeu_ps(read_right + i0, read_line4(right, w, d));
+        }
+        if (w == DSP_DELAY_LINE_SAMPLES) w = 0;
+    }
+    for (size_t i = i0; i < m; ++i) {
         e *= DSP_DELAY_TIME_SMOOTH;
         const float t = d + e;
         read_left[i] = read_line(left, w, t);
@@ -131,8 +173,9 @@ void dsp_delay_pingpong::process(const float* in_left, const float* in_right, fl
         if (++w == DSP_DELAY_LINE_SAMPLES) w = 0;
     }
     w = write;
+    const bool steady = settled(g, gain, DSP_SMOOTH_SAMPLE);
     for (size_t i = 0; i < m; ++i) {
-        g = dsp_smooth_step(g, gain, DSP_SMOOTH_SAMPLE);
+        if (!steady) g = dsp_smooth_step(g, gain, DSP_SMOOTH_SAMPLE);
         yl = yl * c + read_left[i] * pass;
         yr = yr * c + read_right[i] * pass;
         const float il = in_left[i], ir = in_right[i];
@@ -219,29 +262,39 @@ void synth_dsp_fx_pingpong_delay::render(synth_dsp_fx_process_param_t& p, float 
     const float aux_target = send * (m + 1.0f < 1.0f ? m + 1.0f : 1.0f);
     float* const work_main = p.scratch[2];
     float* const work_aux = p.scratch[3];
-    float sm = send_main, sa = send_aux;
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-        sm = dsp_smooth_step(sm, main_target, DSP_PINGPONG_SEND_SMOOTH);
-        sa = dsp_smooth_step(sa, aux_target, DSP_PINGPONG_SEND_SMOOTH);
-        work_main[i] = p.main[i] * sm;
-        work_aux[i] = p.aux[i] * sa;
-    }
-    send_main = sm;
-    send_aux = sa;
+    const auto send_stage = [](const float* in, float* work, float& y, float target) {
+        if (settled(y, target, DSP_PINGPONG_SEND_SMOOTH)) {
+            const float g = y;
+            for (size_t i = 0; i < SYNTH_CHUNK; ++i) work[i] = in[i] * g;
+            return;
+        }
+        float v = y;
+        for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+            v = dsp_smooth_step(v, target, DSP_PINGPONG_SEND_SMOOTH);
+            work[i] = in[i] * v;
+        }
+        y = v;
+    };
+    send_stage(p.main, work_main, send_main, main_target);
+    send_stage(p.aux, work_aux, send_aux, aux_target);
     delay.process(work_main, work_aux, work_main, work_aux, SYNTH_CHUNK, seconds,
                   synth_dsp_fx_unit(p, SYNTH_DSP_FX_DELAY_BYTE_FEEDBACK),
                   synth_dsp_fx_unit(p, SYNTH_DSP_FX_DELAY_BYTE_DAMPING));
-    float wm = wet_main, wa = wet_aux;
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-        wm = dsp_smooth_step(wm, wet, DSP_SMOOTH_SAMPLE);
-        wa = dsp_smooth_step(wa, wet, DSP_SMOOTH_SAMPLE);
-        p.main[i] += (work_main[i] - p.main[i]) * wm;
-        p.aux[i] += (work_aux[i] - p.aux[i]) * wa;
-    }
-    wet_main = wm;
-    wet_aux = wa;
-    dsp_fx_flush_block(p.main, SYNTH_CHUNK);
-    dsp_fx_flush_block(p.aux, SYNTH_CHUNK);
+    const auto wet_stage = [wet](float* bus, const float* work, float& y) {
+        if (settled(y, wet, DSP_SMOOTH_SAMPLE)) {
+            const float w = y;
+            for (size_t i = 0; i < SYNTH_CHUNK; ++i) bus[i] = dsp_fx_flush(bus[i] + (work[i] - bus[i]) * w);
+            return;
+        }
+        float v = y;
+        for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+            v = dsp_smooth_step(v, wet, DSP_SMOOTH_SAMPLE);
+            bus[i] = dsp_fx_flush(bus[i] + (work[i] - bus[i]) * v);
+        }
+        y = v;
+    };
+    wet_stage(p.main, work_main, wet_main);
+    wet_stage(p.aux, work_aux, wet_aux);
 }
 
 void synth_dsp_fx_pingpong_delay::process(synth_dsp_fx_process_param_t& p) {

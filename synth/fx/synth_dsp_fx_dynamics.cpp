@@ -44,6 +44,18 @@ void apply_gains(const float* in, float* out, const float* gains, float from) {
     }
 }
 
+} // namespace
+
+float dsp_step_factor_cache::of(float s) {
+    if (s != seconds) {
+        seconds = s;
+        factor = step_factor(s);
+    }
+    return factor;
+}
+
+namespace {
+
 const float* sidechain_or_bus(const synth_dsp_fx_process_param_t& p, unsigned byte, const float* bus) {
     return synth_dsp_fx_value(p, byte) != 0.0f ? synth_dsp_fx_other_bus(p, SYNTH_DSP_FX_BYTE_BUS) : bus;
 }
@@ -84,9 +96,19 @@ void dsp_lookahead::bind(float* buf) {
 }
 
 void dsp_lookahead::process(const float* in, float* out, size_t n, uint32_t samples) {
-    for (size_t i = 0; i < n; ++i) line[(write + i) & DSP_LOOKAHEAD_MASK] = in[i];
+    // Copies in at most two runs each: up to the line's end, then from its start.
+    const auto runs = [](size_t at, size_t count, auto&& copy) {
+        const size_t first = DSP_LOOKAHEAD_LINE - at < count ? DSP_LOOKAHEAD_LINE - at : count;
+        copy(at, 0, first);
+        if (first < count) copy(0, first, count - first);
+    };
+    runs(write & DSP_LOOKAHEAD_MASK, n, [&](size_t at, size_t i, size_t count) {
+        std::memcpy(line + at, in + i, count * sizeof(float));
+    });
     const uint32_t from = write + DSP_LOOKAHEAD_LINE - samples;
-    for (size_t i = 0; i < n; ++i) out[i] = line[(from + i) & DSP_LOOKAHEAD_MASK];
+    runs(from & DSP_LOOKAHEAD_MASK, n, [&](size_t at, size_t i, size_t count) {
+        std::memcpy(out + i, line + at, count * sizeof(float));
+    });
     write = (write + uint32_t(n)) & DSP_LOOKAHEAD_MASK;
 }
 
@@ -137,8 +159,8 @@ void synth_dsp_fx_compressor::process(synth_dsp_fx_process_param_t& p) {
     const float ratio = dsp_compressor_ratio(synth_dsp_fx_value(p, COMPRESSOR_RATIO));
     const float slope = ratio >= DSP_COMPRESSOR_RATIO_LIMIT ? 1.0f : 1.0f - 1.0f / ratio;
     const float knee = dsp_compressor_knee_db(synth_dsp_fx_value(p, COMPRESSOR_KNEE));
-    const float attack = step_factor(dsp_compressor_attack_seconds(synth_dsp_fx_value(p, COMPRESSOR_ATTACK)));
-    const float release = step_factor(dsp_table_read(
+    const float attack = this->attack.of(dsp_compressor_attack_seconds(synth_dsp_fx_value(p, COMPRESSOR_ATTACK)));
+    const float release = this->release.of(dsp_table_read(
         dsp_compressor_table_release_seconds, dsp_dynamics_time_position(synth_dsp_fx_value(p, COMPRESSOR_RELEASE))));
     // Makeup as a share of the reduction a full-scale peak gets.
     const float makeup = synth_dsp_fx_unit(p, COMPRESSOR_MAKEUP) * dsp_compressor_reduction_db(0.0f, threshold, knee, slope);
@@ -170,6 +192,9 @@ constexpr unsigned GATE_DRY_WET = 2, GATE_SIDECHAIN = 3, GATE_THRESHOLD = 4, GAT
                    GATE_RELEASE = 7, GATE_HYSTERESIS = 8, GATE_ATTENUATION = 9, GATE_INVERTED = 10,
                    GATE_LOOKAHEAD = 11;
 
+// Computed once when the program loads, not on the audio thread.
+const float GATE_DETECTOR_FACTOR = step_factor(GATE_DETECTOR_SECONDS);
+
 float gate_time(const std::array<float, DSP_DYNAMICS_TIME_TABLE_SIZE>& table, float value) {
     return dsp_table_read(table, dsp_dynamics_time_position(value));
 }
@@ -182,9 +207,10 @@ void synth_dsp_fx_noise_gate::process(synth_dsp_fx_process_param_t& p) {
     const float* const detect = sidechain_or_bus(p, GATE_SIDECHAIN, bus);
     const float threshold = -dsp_compressor_threshold_db(synth_dsp_fx_value(p, GATE_THRESHOLD));
     const float closing = threshold - dsp_noise_gate_hysteresis_db(synth_dsp_fx_value(p, GATE_HYSTERESIS));
-    const float attack = step_factor(gate_time(dsp_noise_gate_table_attack_seconds, synth_dsp_fx_value(p, GATE_ATTACK)));
+    const float attack =
+        this->attack.of(gate_time(dsp_noise_gate_table_attack_seconds, synth_dsp_fx_value(p, GATE_ATTACK)));
     const float release =
-        step_factor(gate_time(dsp_noise_gate_table_release_seconds, synth_dsp_fx_value(p, GATE_RELEASE)));
+        this->release.of(gate_time(dsp_noise_gate_table_release_seconds, synth_dsp_fx_value(p, GATE_RELEASE)));
     const uint32_t hold = uint32_t(gate_time(dsp_noise_gate_table_hold_seconds, synth_dsp_fx_value(p, GATE_HOLD)) *
                                    float(DSP_ENGINE_RATE));
     const float attenuation_db = dsp_compressor_threshold_db(synth_dsp_fx_value(p, GATE_ATTENUATION));
@@ -192,7 +218,7 @@ void synth_dsp_fx_noise_gate::process(synth_dsp_fx_process_param_t& p) {
     const bool inverted = synth_dsp_fx_value(p, GATE_INVERTED) != 0.0f;
 
     float levels[DSP_DYNAMICS_STEPS], gains[DSP_DYNAMICS_STEPS];
-    follower.process(detect, levels, step_factor(GATE_DETECTOR_SECONDS));
+    follower.process(detect, levels, GATE_DETECTOR_FACTOR);
     float g = gain;
     for (unsigned s = 0; s < DSP_DYNAMICS_STEPS; ++s) {
         if (levels[s] >= threshold) {

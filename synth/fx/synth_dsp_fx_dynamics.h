@@ -5,6 +5,8 @@
 // logarithms off the per-sample path.
 #pragma once
 
+#include <cmath>
+
 #include <cstdint>
 
 #include "synth/fx/dsp_fx_slot.h"
@@ -37,6 +39,14 @@ struct dsp_peak_follower {
     void process(const float* x, float* step_db, float release_per_step);
 };
 
+// The per-step factor of a one-pole for a time in seconds, kept while the
+// time holds: it costs an exponential.
+struct dsp_step_factor_cache {
+    float seconds = NAN; // NaN differs from every time, so the first call computes
+    float factor = 0.0f;
+    float of(float s);
+};
+
 // A feed-forward compressor in the log domain: the peak level enters a static
 // curve with a soft knee, and the gain reduction rises with the attack time
 // and falls as the peak level releases.
@@ -53,6 +63,7 @@ private:
     dsp_peak_follower follower{};
     float reduction_db{}; // smoothed
     float gain{};         // linear, at the end of the last step
+    dsp_step_factor_cache attack{}, release{};
 };
 
 // Gain reduction in dB of the static curve for a level in dB: threshold and
@@ -78,6 +89,7 @@ private:
     float gain{};        // linear, smoothed
     uint32_t held{};     // samples below the closing level while open
     bool open{};
+    dsp_step_factor_cache attack{}, release{};
 };
 
 // An upward compressor: the quieter the bus is below the sensitivity level,

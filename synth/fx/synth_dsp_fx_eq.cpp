@@ -31,40 +31,60 @@ void synth_dsp_fx_simple_eq::process(synth_dsp_fx_process_param_t& p) {
     const float db = synth_dsp_fx_eq_peak_db(synth_dsp_fx_value(p, SYNTH_DSP_FX_EQ_BYTE_PEAK_GAIN));
 
     slot.send_stage(bus, work, SYNTH_CHUNK, synth_dsp_fx_unit(p, SYNTH_DSP_FX_EQ_BYTE_SEND));
+    // The coefficients cost tangents and powers; most chunks reuse them.
+    if (low_v != tuned_low) {
+        tuned_low = low_v;
+        low_c = dsp_svf_coefficients::make(synth_dsp_fx_eq_low_pass(low_v), BUTTERWORTH_DAMPING);
+    }
+    if (high_v != tuned_high) {
+        tuned_high = high_v;
+        high_c = dsp_svf_coefficients::make(synth_dsp_fx_eq_high_pass(high_v), BUTTERWORTH_DAMPING);
+    }
     // A band out of the path forgets its state, so it comes back from rest.
-    if (low_v < OPEN) {
-        const dsp_svf_coefficients c = dsp_svf_coefficients::make(synth_dsp_fx_eq_low_pass(low_v), BUTTERWORTH_DAMPING);
-        dsp_svf_block(low, c, 0.0f, 0.0f, 1.0f, work, SYNTH_CHUNK);
-    } else {
+    // The bands in the path run in series, side by side when there are more.
+    dsp_svf* states[3];
+    dsp_svf_coefficients coefficients[3];
+    float mix[3][3];
+    unsigned bands = 0;
+    const auto add = [&](dsp_svf& s, const dsp_svf_coefficients& c, float m0, float m1, float m2) {
+        states[bands] = &s;
+        coefficients[bands] = c;
+        mix[bands][0] = m0;
+        mix[bands][1] = m1;
+        mix[bands][2] = m2;
+        ++bands;
+    };
+    if (low_v < OPEN)
+        add(low, low_c, 0.0f, 0.0f, 1.0f);
+    else
         low = dsp_svf{};
-    }
-    if (high_v < OPEN) {
-        const dsp_svf_coefficients c = dsp_svf_coefficients::make(synth_dsp_fx_eq_high_pass(high_v), BUTTERWORTH_DAMPING);
-        dsp_svf_block(high, c, 1.0f, -c.k, -1.0f, work, SYNTH_CHUNK);
-    } else {
+    if (high_v < OPEN)
+        add(high, high_c, 1.0f, -high_c.k, -1.0f);
+    else
         high = dsp_svf{};
-    }
     if (db != 0.0f) {
-        const float a = std::pow(10.0f, db / DB_PER_AMPLITUDE_POWER);
-        const float q = synth_dsp_fx_eq_peak_q(synth_dsp_fx_value(p, SYNTH_DSP_FX_EQ_BYTE_PEAK_Q));
-        const dsp_svf_coefficients c =
-            dsp_svf_coefficients::make(synth_dsp_fx_eq_peak(synth_dsp_fx_value(p, SYNTH_DSP_FX_EQ_BYTE_PEAK)), 1.0f / (q * a));
-        const float m1 = c.k * (a * a - 1.0f);
-        if (c.k <= BUTTERWORTH_DAMPING) {
-            dsp_svf_block(peak, c, 1.0f, m1, 0.0f, work, SYNTH_CHUNK);
-        } else {
-            // Sample by sample with its flush: a wide cut damps beyond
-            // sqrt 2, where a pole can sit near the origin.
-            dsp_svf s = peak;
-            for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-                float v1, v2;
-                s.tick(c, work[i], v1, v2);
-                work[i] += m1 * v1;
-            }
-            peak = s;
+        const float q_v = synth_dsp_fx_value(p, SYNTH_DSP_FX_EQ_BYTE_PEAK_Q);
+        const float peak_v = synth_dsp_fx_value(p, SYNTH_DSP_FX_EQ_BYTE_PEAK);
+        if (db != tuned_db || q_v != tuned_q || peak_v != tuned_peak) {
+            tuned_db = db;
+            tuned_q = q_v;
+            tuned_peak = peak_v;
+            const float a = std::pow(10.0f, db / DB_PER_AMPLITUDE_POWER);
+            const float q = synth_dsp_fx_eq_peak_q(q_v);
+            peak_c = dsp_svf_coefficients::make(synth_dsp_fx_eq_peak(peak_v), 1.0f / (q * a));
+            peak_m1 = peak_c.k * (a * a - 1.0f);
         }
+        // A wide cut damps beyond sqrt 2, where a pole can sit near the
+        // origin and a state can pass through subnormal values within a
+        // chunk before the block's flush: harmless with the engine's
+        // flush-to-zero; the same filter up to rounding.
+        add(peak, peak_c, 1.0f, peak_m1, 0.0f);
     } else {
         peak = dsp_svf{};
     }
+    if (bands == 1)
+        dsp_svf_block(*states[0], coefficients[0], mix[0][0], mix[0][1], mix[0][2], work, SYNTH_CHUNK);
+    else if (bands > 1)
+        dsp_svf_cascade(states, coefficients, mix, bands, work, SYNTH_CHUNK);
     slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, SYNTH_DSP_FX_EQ_BYTE_DRY_WET));
 }

@@ -2,6 +2,8 @@
 // series, through the send and dry/wet stage.
 #pragma once
 
+#include <cmath>
+
 #include "synth/fx/dsp_fx_slot.h"
 #include "synth/fx/dsp_svf.h"
 #include "synth/fx/synth_dsp_fx.h"
@@ -44,4 +46,9 @@ private:
     dsp_svf low{};
     dsp_svf high{};
     dsp_svf peak{};
+    // The coefficients and the values they were made for; NaN until the
+    // first chunk, so that the first chunk makes them.
+    dsp_svf_coefficients low_c{}, high_c{}, peak_c{};
+    float peak_m1{};
+    float tuned_low = NAN, tuned_high = NAN, tuned_db = NAN, tuned_q = NAN, tuned_peak = NAN;
 };

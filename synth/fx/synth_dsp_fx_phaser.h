@@ -40,4 +40,6 @@ private:
     float last{};     // the chain's last output
     float feedback{}; // smoothed per chunk
     uint32_t phase{}; // of the sweep, a cycle is 2^32
+    float gain{};     // the stage gain at `phase`
+    bool gain_known{};
 };

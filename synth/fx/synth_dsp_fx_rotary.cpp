@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "synth/dsp_smooth.h"
 #include "synth/fx/dsp_fx_flush.h"
@@ -28,6 +29,26 @@ inline float read(const float* line, uint32_t write, float delay) {
     const uint32_t b = a + 1 < DSP_ROTARY_LINE ? a + 1 : 0;
     return line[a] + (line[b] - line[a]) * f;
 }
+// read() at four consecutive positions r .. r + 3 (below the line's length),
+// each with its own delay: the same sums four at a time.
+inline __m128 read4(const float* line, uint32_t r, __m128 delay) {
+    const __m128 length = _mm_set1_ps(float(DSP_ROTARY_LINE));
+    const __m128i top = _mm_set1_epi32(int(DSP_ROTARY_LINE));
+    __m128 v = _mm_sub_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(int(r)), _mm_setr_epi32(0, 1, 2, 3))), delay);
+    v = _mm_add_ps(v, _mm_and_ps(_mm_cmplt_ps(v, _mm_setzero_ps()), length));
+    __m128i a = _mm_cvttps_epi32(v);
+    const __m128 f = _mm_sub_ps(v, _mm_cvtepi32_ps(a));
+    a = _mm_sub_epi32(a, _mm_andnot_si128(_mm_cmplt_epi32(a, top), top));
+    __m128i b = _mm_add_epi32(a, _mm_set1_epi32(1));
+    b = _mm_and_si128(b, _mm_cmplt_epi32(b, top));
+    alignas(16) int32_t ia[4], ib[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(ia), a);
+    _mm_store_si128(reinterpret_cast<__m128i*>(ib), b);
+    const __m128 x = _mm_setr_ps(line[ia[0]], line[ia[1]], line[ia[2]], line[ia[3]]);
+    const __m128 y = _mm_setr_ps(line[ib[0]], line[ib[1]], line[ib[2]], line[ib[3]]);
+    return _mm_add_ps(x, _mm_mul_ps(_mm_sub_ps(y, x), f));
+}
+
 } // namespace
 
 void dsp_rotor::turn(float target_hz, float inertia) {
@@ -59,17 +80,35 @@ void dsp_rotary::process(const float* in, float* const* out, unsigned points, fl
     // Crossover into the two lines.
     // Two stages keep a treble tone out of the drum (and a bass tone out of the
     // horn), so the two rotors' copies of one tone hardly beat against each other.
+    // The flush is kept out of the filters' chains: a chunk in which it would
+    // have acted (only in the faint tail of a sound) runs again with it.
     float lp1 = low[0], lp2 = low[1];
-    uint32_t w = write;
+    alignas(16) float lows[SYNTH_CHUNK];
+    bool faint = false;
     for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-        lp1 = dsp_fx_flush(lp1 + (in[i] - lp1) * crossover);
-        lp2 = dsp_fx_flush(lp2 + (lp1 - lp2) * crossover);
-        drum_line[w] = lp2;
-        horn_line[w] = in[i] - lp2;
-        if (++w == DSP_ROTARY_LINE) w = 0;
+        lp1 = lp1 + (in[i] - lp1) * crossover;
+        lp2 = lp2 + (lp1 - lp2) * crossover;
+        faint |= (std::fabs(lp1) < DSP_FX_FLUSH_THRESHOLD && lp1 != 0.0f) |
+                 (std::fabs(lp2) < DSP_FX_FLUSH_THRESHOLD && lp2 != 0.0f);
+        lows[i] = lp2;
+    }
+    if (faint) {
+        lp1 = low[0];
+        lp2 = low[1];
+        for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+            lp1 = dsp_fx_flush(lp1 + (in[i] - lp1) * crossover);
+            lp2 = dsp_fx_flush(lp2 + (lp1 - lp2) * crossover);
+            lows[i] = lp2;
+        }
     }
     low[0] = lp1;
     low[1] = lp2;
+    uint32_t w = write;
+    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+        drum_line[w] = lows[i];
+        horn_line[w] = in[i] - lows[i];
+        if (++w == DSP_ROTARY_LINE) w = 0;
+    }
 
     // Each listening point sees the rotor a quarter turn later than the last;
     // delay and level move linearly across the chunk.
@@ -82,16 +121,30 @@ void dsp_rotary::process(const float* in, float* const* out, unsigned points, fl
         const float dg = 1.0f + depth * DRUM_LEVEL_DEPTH * dsp_fx_cosine(da);
         const float hds = (hd - horn_delay[k]) * inv, hgs = (hg - horn_gain[k]) * inv;
         const float dds = (dd - drum_delay[k]) * inv, dgs = (dg - drum_gain[k]) * inv;
+        // The ramps first, as the running sums they are; then the reads four
+        // samples at a time.
+        alignas(16) float hdr[SYNTH_CHUNK], hgr[SYNTH_CHUNK], ddr[SYNTH_CHUNK], dgr[SYNTH_CHUNK];
         float hdv = horn_delay[k], hgv = horn_gain[k], ddv = drum_delay[k], dgv = drum_gain[k];
+        for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+            hdr[i] = hdv += hds;
+            hgr[i] = hgv += hgs;
+            ddr[i] = ddv += dds;
+            dgr[i] = dgv += dgs;
+        }
         uint32_t r = write;
         float* const o = out[k];
-        for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-            hdv += hds;
-            hgv += hgs;
-            ddv += dds;
-            dgv += dgs;
-            o[i] = read(horn_line, r, hdv) * hgv + read(drum_line, r, ddv) * dgv;
-            if (++r == DSP_ROTARY_LINE) r = 0;
+        size_t i = 0;
+        while (i < SYNTH_CHUNK) {
+            for (; i + 4 <= SYNTH_CHUNK && r + 4 <= DSP_ROTARY_LINE; i += 4, r += 4) {
+                const __m128 horn4 = _mm_mul_ps(read4(horn_line, r, _mm_load_ps(hdr + i)), _mm_load_ps(hgr + i));
+                const __m128 drum4 = _mm_mul_ps(read4(drum_line, r, _mm_load_ps(ddr + i)), _mm_load_ps(dgr + i));
+                _mm_storeu_ps(o + i, _mm_add_ps(horn4, drum4));
+            }
+            if (r == DSP_ROTARY_LINE) r = 0;
+            for (; i < SYNTH_CHUNK && (i % 4 != 0 || r + 4 > DSP_ROTARY_LINE); ++i) {
+                o[i] = read(horn_line, r, hdr[i]) * hgr[i] + read(drum_line, r, ddr[i]) * dgr[i];
+                if (++r == DSP_ROTARY_LINE) r = 0;
+            }
         }
         horn_delay[k] = hd;
         horn_gain[k] = hg;

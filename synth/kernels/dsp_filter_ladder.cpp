@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "synth/tables/dsp_pitch_tables.h"
 
@@ -133,6 +134,56 @@ void dsp_filter_ladder_multimode::set_cutoff_note(float note) {
     k = 0.0f;
 }
 
+bool dsp_filter_ladder_multimode::open_block(const float* in, float* out, size_t n, float p, float U,
+                                             const float (&o)[4], const float (&r)[4][4], const float (&gp)[5]) {
+    // Without resonance no sample waits on the loop: the soft clip runs as
+    // vectors up front and only the states' own sums are a chain. Their flush
+    // is left out of the chain; a block in which a state would have been
+    // flushed is left to the long way, which only happens in the faint tail
+    // of a sound. Every sum is the one the long way does.
+    constexpr size_t BLOCK = 64;
+    if (n == 0 || n > BLOCK) return false;
+    float x[BLOCK];
+    dsp_ladder_saturate_block(in, p, x, n);
+    const float last = x[n - 1];
+    // The states as one vector: each new state sums its column products in
+    // the pairs the long way adds (a product with a zero weight adds zero).
+    __m128 col[4];
+    for (unsigned j = 0; j < 4; ++j) col[j] = _mm_setr_ps(r[0][j], r[1][j], r[2][j], r[3][j]);
+    const __m128 c = _mm_setr_ps(2.0f * gp[1], 2.0f * gp[2], 2.0f * gp[3], 2.0f * gp[4]);
+    const __m128 ov = _mm_setr_ps(o[0], o[1], o[2], o[3]);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 threshold = _mm_set1_ps(DSP_LADDER_FLUSH);
+    const __m128 zero = _mm_setzero_ps();
+    __m128 sv = _mm_setr_ps(stage[0].s, stage[1].s, stage[2].s, stage[3].s);
+    __m128 prev = sv;
+    __m128 faint = zero;
+    for (size_t i = 0; i < n; ++i) {
+        const __m128 uu = _mm_set1_ps(x[i]);
+        // The output from the old states: U u + ((o0 s0 + o1 s1) + (o2 s2 + o3 s3)).
+        const __m128 os = _mm_mul_ps(ov, sv);
+        const __m128 pairs = _mm_add_ps(os, _mm_shuffle_ps(os, os, _MM_SHUFFLE(2, 3, 0, 1)));
+        const __m128 sum = _mm_add_ss(pairs, _mm_movehl_ps(pairs, pairs));
+        x[i] = U * x[i] + _mm_cvtss_f32(sum);
+        const __m128 low = _mm_add_ps(_mm_mul_ps(col[0], _mm_shuffle_ps(sv, sv, _MM_SHUFFLE(0, 0, 0, 0))),
+                                      _mm_mul_ps(col[1], _mm_shuffle_ps(sv, sv, _MM_SHUFFLE(1, 1, 1, 1))));
+        const __m128 high = _mm_add_ps(_mm_mul_ps(col[2], _mm_shuffle_ps(sv, sv, _MM_SHUFFLE(2, 2, 2, 2))),
+                                       _mm_mul_ps(col[3], _mm_shuffle_ps(sv, sv, _MM_SHUFFLE(3, 3, 3, 3))));
+        prev = sv;
+        sv = _mm_add_ps(_mm_mul_ps(c, uu), _mm_add_ps(low, high));
+        const __m128 m = _mm_and_ps(sv, magnitude);
+        faint = _mm_or_ps(faint, _mm_and_ps(_mm_cmplt_ps(m, threshold), _mm_cmpneq_ps(sv, zero)));
+    }
+    if (_mm_movemask_ps(faint) != 0) return false;
+    std::memcpy(out, x, n * sizeof(float));
+    u = last;
+    alignas(16) float nv[4], pv[4];
+    _mm_store_ps(nv, sv);
+    _mm_store_ps(pv, prev);
+    for (unsigned k = 0; k < 4; ++k) stage[k] = {nv[k], 0.5f * (nv[k] + pv[k])};
+    return true;
+}
+
 void dsp_filter_ladder_multimode::process_block_saturated(const float* in, float* out, size_t n, const float (&mix)[5]) {
     const float g = G, h = 1.0f - G;
     const float gp[5] = {1.0f, g, g * g, g * g * g, g * g * g * g}; // powers of G
@@ -155,6 +206,8 @@ void dsp_filter_ladder_multimode::process_block_saturated(const float* in, float
         for (unsigned j = 0; j <= k; ++j) o[j] += mix[k + 1] * t[k][j];
     }
     const float p = (1.0f + 0.5f * k) * alpha0, q = k * beta * alpha0;
+
+    if (q == 0.0f && open_block(in, out, n, p, U, o, r, gp)) return;
 
     float s0 = stage[0].s, s1 = stage[1].s, s2 = stage[2].s, s3 = stage[3].s;
     float S = s3 + G * (s2 + G * (s1 + G * s0));

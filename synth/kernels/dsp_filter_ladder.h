@@ -39,6 +39,11 @@ struct dsp_filter_ladder_multimode {
     // own: a filter runs either this or `process`, not both.
     void process_open_highpass4(const float* in, float* hp4_out, size_t n);
 
+    // process_block_saturated without resonance; false, with nothing
+    // changed, when the long way must run instead.
+    bool open_block(const float* in, float* out, size_t n, float p, float U, const float (&o)[4],
+                    const float (&r)[4][4], const float (&gp)[5]);
+
     float lp1() const { return stage[0].y; }
     float lp2() const { return stage[1].y; }
     float lp3() const { return stage[2].y; }
