@@ -7,6 +7,7 @@
 #include "synth/fx/synth_dsp_fx_dynamics.h"
 #include "synth/fx/synth_dsp_fx_granular.h"
 #include "synth/fx/synth_dsp_fx_drive.h"
+#include "synth/fx/synth_dsp_fx_formant_filter.h"
 #include "synth/fx/synth_dsp_fx_pitch_shifter.h"
 #include "synth/fx/synth_dsp_fx_resonator.h"
 #include "synth/fx/synth_dsp_fx_reverb.h"
@@ -67,6 +68,8 @@ synth_dsp_fx* synth_dsp_fx_build(unsigned char* obj) {
 // The builder of each type; null for a type whose effect is not built yet.
 synth_dsp_fx* (*synth_dsp_fx_builder(metapatch_type_fx_type_t type))(unsigned char*) {
     switch (type) {
+    case metapatch_type_fx_type_formant_filter:
+        return synth_dsp_fx_build<synth_dsp_fx_formant_filter>;
     case metapatch_type_fx_type_crossfader_drive:
         return synth_dsp_fx_build<synth_dsp_fx_crossfader_drive>;
     case metapatch_type_fx_type_saturating_amplifier:

@@ -2,6 +2,10 @@
 #include <new>
 
 #include "synth/osc/synth_dsp_osc.h"
+#include "synth/osc/synth_dsp_osc_artin_fm.h"
+#include "synth/osc/synth_dsp_osc_artin_formant.h"
+#include "synth/osc/synth_dsp_osc_artin_va.h"
+#include "synth/osc/synth_dsp_osc_artin_wavetable.h"
 #include "synth/osc/synth_dsp_osc_basic.h"
 
 namespace {
@@ -59,27 +63,27 @@ constexpr synth_dsp_osc_build_t synth_dsp_osc_builders[SYNTH_DSP_OSC_TYPE_LAST_M
     synth_dsp_osc_build<synth_dsp_osc_square>, // 36 square
     synth_dsp_osc_build<synth_dsp_osc_sawtooth>, // 37 sawtooth
     nullptr, // 38 va
-    nullptr, // 39 artin_sub
-    nullptr, // 40 artin_csaw
-    nullptr, // 41 artin_morph
-    nullptr, // 42 artin_sawsqr
-    nullptr, // 43 artin_fold
-    nullptr, // 44 artin_sync
-    nullptr, // 45 artin_x3
-    nullptr, // 46 artin_sawswarm
-    nullptr, // 47 artin_sawcomb
-    nullptr, // 48 artin_buzz
-    nullptr, // 49 artin_vosm
-    nullptr, // 50 artin_vowl
-    nullptr, // 51 artin_vfof
-    nullptr, // 52 artin_harm
-    nullptr, // 53 artin_fm
+    synth_dsp_osc_build<synth_dsp_osc_artin_sub>, // 39 artin_sub
+    synth_dsp_osc_build<synth_dsp_osc_artin_csaw>, // 40 artin_csaw
+    synth_dsp_osc_build<synth_dsp_osc_artin_morph>, // 41 artin_morph
+    synth_dsp_osc_build<synth_dsp_osc_artin_sawsqr>, // 42 artin_sawsqr
+    synth_dsp_osc_build<synth_dsp_osc_artin_fold>, // 43 artin_fold
+    synth_dsp_osc_build<synth_dsp_osc_artin_sync>, // 44 artin_sync
+    synth_dsp_osc_build<synth_dsp_osc_artin_x3>, // 45 artin_x3
+    synth_dsp_osc_build<synth_dsp_osc_artin_sawswarm>, // 46 artin_sawswarm
+    synth_dsp_osc_build<synth_dsp_osc_artin_sawcomb>, // 47 artin_sawcomb
+    synth_dsp_osc_build<synth_dsp_osc_artin_buzz>, // 48 artin_buzz
+    synth_dsp_osc_build<synth_dsp_osc_artin_vosm>, // 49 artin_vosm
+    synth_dsp_osc_build<synth_dsp_osc_artin_vowl>, // 50 artin_vowl
+    synth_dsp_osc_build<synth_dsp_osc_artin_vfof>, // 51 artin_vfof
+    synth_dsp_osc_build<synth_dsp_osc_artin_harm>, // 52 artin_harm
+    synth_dsp_osc_build<synth_dsp_osc_artin_fm>, // 53 artin_fm
     nullptr, // 54 meow
-    nullptr, // 55 artin_zpdf
-    nullptr, // 56 artin_wtbl
-    nullptr, // 57 artin_wmap
-    nullptr, // 58 artin_wlin
-    nullptr, // 59 artin_wtx4
+    synth_dsp_osc_build<synth_dsp_osc_artin_zpdf>, // 55 artin_zpdf
+    synth_dsp_osc_build<synth_dsp_osc_artin_wtbl>, // 56 artin_wtbl
+    synth_dsp_osc_build<synth_dsp_osc_artin_wmap>, // 57 artin_wmap
+    synth_dsp_osc_build<synth_dsp_osc_artin_wlin>, // 58 artin_wlin
+    synth_dsp_osc_build<synth_dsp_osc_artin_wtx4>, // 59 artin_wtx4
 };
 
 } // namespace

@@ -14,7 +14,7 @@ namespace {
 // must refuse each of them until its model is written, and this list shrinks
 // as they arrive.
 const std::vector<std::string> still_missing = {
-    "formant_filter", "comb_filter",
+    "comb_filter",
     "filter_bank", "filter_svf", "filter_ladder", "simple_eq", "vca",
     "tremolo", "crossfader",
     "phaser",
