@@ -4,9 +4,11 @@
 #include "synth/osc/synth_dsp_osc.h"
 #include "synth/osc/synth_dsp_osc_artin_fm.h"
 #include "synth/osc/synth_dsp_osc_artin_formant.h"
+#include "synth/osc/synth_dsp_osc_artin_physical.h"
 #include "synth/osc/synth_dsp_osc_artin_va.h"
 #include "synth/osc/synth_dsp_osc_artin_wavetable.h"
 #include "synth/osc/synth_dsp_osc_basic.h"
+#include "synth/osc/synth_dsp_osc_resonator.h"
 
 namespace {
 
@@ -37,18 +39,18 @@ constexpr synth_dsp_osc_build_t synth_dsp_osc_builders[SYNTH_DSP_OSC_TYPE_LAST_M
     nullptr, // 10 artin_qpsk
     nullptr, // 11 artin_toy
     nullptr, // 12 corroboree
-    nullptr, // 13 modal_resonator
-    nullptr, // 14 string_resonator
+    synth_dsp_osc_build<synth_dsp_osc_modal_resonator>, // 13 modal_resonator
+    synth_dsp_osc_build<synth_dsp_osc_string_resonator>, // 14 string_resonator
     nullptr, // 15 windlark
     nullptr, // 16 brass
     nullptr, // 17 bass_brass
     nullptr, // 18 flute
     nullptr, // 19 pocketsax
     nullptr, // 20 cylysax
-    nullptr, // 21 artin_pluk
-    nullptr, // 22 artin_bowd
-    nullptr, // 23 artin_blow
-    nullptr, // 24 artin_flut
+    synth_dsp_osc_build<synth_dsp_osc_artin_pluk>, // 21 artin_pluk
+    synth_dsp_osc_build<synth_dsp_osc_artin_bowd>, // 22 artin_bowd
+    synth_dsp_osc_build<synth_dsp_osc_artin_blow>, // 23 artin_blow
+    synth_dsp_osc_build<synth_dsp_osc_artin_flut>, // 24 artin_flut
     nullptr, // 25 tonewheel_organ
     nullptr, // 26 melodica
     nullptr, // 27 bagpipe
