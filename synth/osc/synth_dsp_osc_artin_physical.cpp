@@ -15,7 +15,20 @@ constexpr unsigned BYTE_A = SYNTH_DSP_OSC_BYTE_PARAM, BYTE_B = SYNTH_DSP_OSC_BYT
                    BYTE_TRIGGER = SYNTH_DSP_OSC_BYTE_PARAM + 2;
 constexpr uint32_t SAMPLE = 0x10000; // one sample in 16.16
 
-inline int32_t signed_random() { return int32_t(dsp_random()); }
+// The fresh random words of a chunk: one draw from the shared pool seeds a
+// xorshift stream, so a sample costs no atomic ticket and a fixed seed of the
+// pool still fixes every word.
+struct noise_stream {
+    uint32_t state;
+    noise_stream() : state(dsp_random() | 1u) {}
+    uint32_t next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+    int32_t next_signed() { return int32_t(next()); }
+};
 // An 8-bit line entry; a wave too strong for it saturates rather than wraps.
 inline int8_t store8(int32_t v) { return int8_t(dsp_artin_clamp(v, -127, 127)); }
 // Two 16.16 fractions of a read between two line entries, in 64 bits.
@@ -74,6 +87,7 @@ void dsp_artin_pluk::process(float* __restrict out, size_t count, float note, fl
         step[k] = uint32_t(uint64_t(voices[k].increment) * span / (span + smoothed));
     }
 
+    noise_stream stream;
     for (size_t i = 0; i < count; ++i) {
         int32_t sum = 0;
         for (unsigned k = 0; k < DSP_ARTIN_PLUK_VOICES; ++k) {
@@ -82,7 +96,7 @@ void dsp_artin_pluk::process(float* __restrict out, size_t count, float note, fl
             if (v.countdown > 0) {
                 --v.countdown;
                 const int32_t x = line[v.countdown];
-                const int32_t s = int32_t(float((((signed_random() >> 16) * 3) + x) >> 2) * pluck_gain);
+                const int32_t s = int32_t(float((((stream.next_signed() >> 16) * 3) + x) >> 2) * pluck_gain);
                 line[v.countdown] = int16_t(s);
                 if (v.countdown == 0) line[v.size] = line[0];
                 sum += s;
@@ -91,7 +105,7 @@ void dsp_artin_pluk::process(float* __restrict out, size_t count, float note, fl
             v.phase += step[k];
             const uint32_t target = ((v.phase >> (v.shift + 22)) + PLUK_READ_AHEAD) & v.mask;
             for (uint32_t j = v.cursor; j != target; j = (j + 1) & v.mask) {
-                if (!always && (dsp_random() & 0xFFFFu) > chance) continue;
+                if (!always && (stream.next() >> 16) > chance) continue;
                 int32_t s = (line[j] + line[(j + 1) & v.mask]) / 2;
                 // The loss scales the sample; it never rounds it to zero.
                 if (loss != 0) s = s * (32768 - loss) / 32768;
@@ -230,8 +244,9 @@ void dsp_artin_blow::process(float* __restrict out, size_t count, bool reset, fl
     uint32_t h = write;
     int32_t before = previous_bore;
     int64_t y = body;
+    noise_stream stream;
     for (size_t i = 0; i < count; ++i) {
-        const int64_t r = signed_random() >> 16;
+        const int64_t r = stream.next_signed() >> 16;
         const uint32_t at = (h - di) & (DSP_ARTIN_BLOW_BORE - 1);
         const int32_t reflected = int32_t((int64_t(65535u - df) * bore[at] +
                                            int64_t(df) * bore[(at - 1) & (DSP_ARTIN_BLOW_BORE - 1)]) >> 17);
@@ -295,6 +310,7 @@ void dsp_artin_flut::process(float* __restrict out, size_t count, float note, bo
     int64_t s = filter, s_prev = previous_filter, d = dc;
     int64_t o_in = output_in, o = output_dc;
     const uint32_t w = write;
+    noise_stream stream;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t t = w + i;
         const int64_t q = (int64_t(bore[(t - ni - 1) & (DSP_ARTIN_FLUT_BORE - 1)]) * nf +
@@ -302,7 +318,7 @@ void dsp_artin_flut::process(float* __restrict out, size_t count, float note, bo
         int64_t j = ((int64_t(jet[(t - ji - 1) & (DSP_ARTIN_FLUT_JET - 1)]) * jf +
                       int64_t(jet[(t - ji + 2048) & (DSP_ARTIN_FLUT_JET - 1)]) * (jf ^ 0xFFFFu)) >> 7) & ~int64_t(511);
         j = j < 0 ? 0 : (j > 65535 ? 65535 : j);
-        const int64_t r = signed_random() >> 16;
+        const int64_t r = stream.next_signed() >> 16;
         s_prev = s;
         s = (s * (4096 - k) - 512 * k * q) >> 12;
         d = (s - s_prev) + ((d * 4055) >> 12);
