@@ -308,7 +308,9 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
         osc_audible[k] = audible;
         osc[k]->process(p);
 
-        const float f = osc[k]->uses_level_internally() ? 1.0f : level;
+        // A model may hand back a level of its own (the two-formant oscillator
+        // slews it), so the record's level is the one applied.
+        const float f = osc[k]->uses_level_internally() ? 1.0f : p.level;
         const float main_target = clamp01((f * mix_main[k]) * (f * mix_main[k]));
         const float aux_target = clamp01((f * mix_aux[k]) * (f * mix_aux[k]));
         mix_into(main, block, osc_main_gain[k], main_target, nullptr);

@@ -104,12 +104,21 @@ struct vfof_lanes {
         const __m128 damping = _mm_set1_ps(1.0f / 64.0f);
         const __m128 w0 = _mm_loadu_ps(weight), w1 = _mm_loadu_ps(weight + 4);
         const auto clip = [&](__m128 v) { return _mm_min_ps(_mm_max_ps(v, bottom), top); };
+        // b + c (x - (l + c b) - b / 64) = k b + c (x - l) with k = 1 - c / 64 - c^2:
+        // the new band-pass from the old states, so that the two updates run
+        // side by side instead of one after the other (the low-pass limit
+        // then acts on the next sample).
+        const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 k0 = _mm_sub_ps(_mm_sub_ps(one, _mm_mul_ps(c0, damping)), _mm_mul_ps(c0, c0));
+        const __m128 k1 = _mm_sub_ps(_mm_sub_ps(one, _mm_mul_ps(c1, damping)), _mm_mul_ps(c1, c1));
         for (size_t i = 0; i < n; ++i) {
             const __m128 in = _mm_set1_ps(x[i]);
+            const __m128 m0 = clip(_mm_add_ps(_mm_mul_ps(k0, b0), _mm_mul_ps(c0, _mm_sub_ps(in, l0))));
+            const __m128 m1 = clip(_mm_add_ps(_mm_mul_ps(k1, b1), _mm_mul_ps(c1, _mm_sub_ps(in, l1))));
             l0 = clip(_mm_add_ps(l0, _mm_mul_ps(c0, b0)));
             l1 = clip(_mm_add_ps(l1, _mm_mul_ps(c1, b1)));
-            b0 = clip(_mm_add_ps(b0, _mm_mul_ps(c0, _mm_sub_ps(_mm_sub_ps(in, l0), _mm_mul_ps(b0, damping)))));
-            b1 = clip(_mm_add_ps(b1, _mm_mul_ps(c1, _mm_sub_ps(_mm_sub_ps(in, l1), _mm_mul_ps(b1, damping)))));
+            b0 = m0;
+            b1 = m1;
             __m128 s = _mm_add_ps(_mm_mul_ps(b0, w0), _mm_mul_ps(b1, w1));
             s = _mm_add_ps(s, _mm_movehl_ps(s, s));
             s = _mm_add_ss(s, _mm_shuffle_ps(s, s, 1));

@@ -146,19 +146,17 @@ constexpr unsigned buzz_harmonics(unsigned zone) {
 
 using buzz_tables = std::array<table16, DSP_ARTIN_BUZZ_ZONES>;
 
-// Each zone is a sum of equal cosines, a pulse whose spectrum is a flat comb,
-// scaled so that no step between neighbours reaches 2^15.
+// Each zone is a sum of equal cosines, a pulse whose spectrum is a flat comb
+// (summed in closed form), scaled so that no step between neighbours
+// reaches 2^15.
 constexpr buzz_tables make_buzz() {
-    std::array<double, 256> cosine{};
-    for (unsigned j = 0; j < 256; ++j) cosine[j] = cos(2.0 * PI * j / 256.0);
     buzz_tables zones{};
     for (unsigned z = 0; z < DSP_ARTIN_BUZZ_ZONES; ++z) {
-        const unsigned n = buzz_harmonics(z);
+        const double n = double(buzz_harmonics(z));
         std::array<double, 257> v{};
         for (unsigned k = 0; k < 256; ++k) {
-            double s = 0.0;
-            for (unsigned h = 1; h <= n; ++h) s += cosine[(h * k) & 255u];
-            v[k] = s;
+            const double theta = 2.0 * PI * k / 256.0;
+            v[k] = k == 0 ? n : sin((n + 0.5) * theta) / (2.0 * sin(0.5 * theta)) - 0.5;
         }
         v[256] = v[0];
         double peak = 0.0, step = 0.0;

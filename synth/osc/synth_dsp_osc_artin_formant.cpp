@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <type_traits>
 
 #include "synth/dsp_random.h"
 #include "synth/tables/dsp_pitch_tables.h"
@@ -368,18 +369,28 @@ void dsp_artin_harmonics::process(float* __restrict out, size_t count, float inc
         phase += i;
         angle[k] = float(int32_t(phase >> 1)) * (1.0f / 2147483648.0f);
     }
-    for (size_t k = 0; k < m; ++k) {
-        const float c1 = sine_of_turns(angle[k] + 0.25f);
-        float previous = 1.0f, current = c1, sum = level[0][k] * c1;
-        for (unsigned n = 1; n < HARMONICS; ++n) {
-            const float next = 2.0f * c1 * current - previous;
-            previous = current;
-            current = next;
-            sum += level[n][k] * current;
+    // Only as many harmonics as sound (high notes silence the upper ones).
+    unsigned top = 0;
+    for (unsigned n = 0; n < HARMONICS; ++n)
+        if (goal[n] != 0 || amplitude[n] != 0 || level[n][0] != 0.0f) top = n + 1;
+    const auto render = [&](auto harmonics) {
+        constexpr unsigned H = decltype(harmonics)::value;
+        for (size_t k = 0; k < m; ++k) {
+            const float c1 = sine_of_turns(angle[k] + 0.25f);
+            float previous = 1.0f, current = c1, sum = level[0][k] * c1;
+            for (unsigned n = 1; n < H; ++n) {
+                const float next = 2.0f * c1 * current - previous;
+                previous = current;
+                current = next;
+                sum += level[n][k] * current;
+            }
+            const float v = centre_level[k] - sum;
+            out[k] = v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v);
         }
-        const float v = centre_level[k] - sum;
-        out[k] = v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v);
-    }
+    };
+    if (top <= 4) render(std::integral_constant<unsigned, 4>());
+    else if (top <= 8) render(std::integral_constant<unsigned, 8>());
+    else render(std::integral_constant<unsigned, HARMONICS>());
 }
 
 void synth_dsp_osc_artin_harm::process(synth_dsp_osc_process_param_t& p) {

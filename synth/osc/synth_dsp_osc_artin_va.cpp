@@ -17,7 +17,6 @@ constexpr unsigned BYTE_D = SYNTH_DSP_OSC_BYTE_PARAM + 3;
 constexpr int32_t SQUARE_WIDEST = 32000;
 constexpr int32_t SAW_SHORTEST = 1024;
 constexpr unsigned WAVEFORM_VARIABLE_SAW = 1;
-constexpr float FLOAT_RAMP = 1.0f / float(SYNTH_CHUNK);
 
 inline unsigned ordinal(const synth_dsp_osc_process_param_t& p, unsigned k) {
     return unsigned(synth_dsp_osc_value(p, k));
@@ -432,55 +431,58 @@ void dsp_artin_saw_swarm::process(float* __restrict out, size_t count, float not
     const int32_t base = t[unsigned(c >> 7)];
     const int64_t g = base + ((int64_t(c & 127) * 512 * (int32_t(t[unsigned(c >> 7) + 1]) - base)) >> 16);
     // The seven saws side by side in two vectors of four (the eighth lane
-    // stands still and adds nothing). A sample in which no saw wraps needs no
-    // correction: each saw's output is the level it reached a sample ago.
+    // stands still and adds nothing). Each saw's output is the level it
+    // reached a sample ago, corrected where it wrapped in between.
     alignas(16) uint32_t ph[8], step[8];
     alignas(16) int32_t nx[8];
+    alignas(16) float per_time[8]; // 1 / (increment >> 16): event time per phase unit
+    bool moving = true;
     for (unsigned k = 0; k < 8; ++k) {
         ph[k] = k < SAWS ? phase[k] : 0;
         step[k] = k < SAWS ? inc[k] : 0;
         nx[k] = k < SAWS ? next[k] : 16384;
+        per_time[k] = k < SAWS && (inc[k] >> 16) > 0 ? 1.0f / float(inc[k] >> 16) : 0.0f;
+        if (k < SAWS && inc[k] < DSP_ARTIN_SLOWEST_INCREMENT) moving = false;
     }
-    const bool moving = inc[SAWS - 1] >= DSP_ARTIN_SLOWEST_INCREMENT && inc[0] >= DSP_ARTIN_SLOWEST_INCREMENT;
     const __m128i flip = _mm_set1_epi32(int32_t(0x80000000u));
     const __m128i centre = _mm_set1_epi32(16384);
+    const __m128 latest = _mm_set1_ps(65535.0f), corner = _mm_set1_ps(1.0f / 262144.0f);
     __m128i p0 = _mm_load_si128(reinterpret_cast<const __m128i*>(ph));
     __m128i p1 = _mm_load_si128(reinterpret_cast<const __m128i*>(ph + 4));
     const __m128i s0 = _mm_load_si128(reinterpret_cast<const __m128i*>(step));
     const __m128i s1 = _mm_load_si128(reinterpret_cast<const __m128i*>(step + 4));
+    const __m128 r0 = _mm_load_ps(per_time), r1 = _mm_load_ps(per_time + 4);
     __m128i n0 = _mm_load_si128(reinterpret_cast<const __m128i*>(nx));
     __m128i n1 = _mm_load_si128(reinterpret_cast<const __m128i*>(nx + 4));
+    // One step of four saws: the new phase in p, the new level in n, and the
+    // corrected output level returned.
+    const auto saws = [&](__m128i& p, __m128i& n, __m128i s, __m128 per) {
+        const __m128i q = _mm_add_epi32(p, s);
+        const __m128i wrapped = _mm_cmplt_epi32(_mm_xor_si128(q, flip), _mm_xor_si128(p, flip));
+        // Time since the wrap in 1/65536 sample (the phase past it is below
+        // 2^31, so a signed conversion holds it), and the corrections.
+        const __m128 t = _mm_min_ps(_mm_mul_ps(_mm_cvtepi32_ps(q), per), latest);
+        const __m128 early = _mm_sub_ps(latest, t);
+        const __m128i a = _mm_and_si128(_mm_cvttps_epi32(_mm_mul_ps(_mm_mul_ps(t, t), corner)), wrapped);
+        const __m128i b = _mm_and_si128(_mm_cvttps_epi32(_mm_mul_ps(_mm_mul_ps(early, early), corner)), wrapped);
+        const __m128i current = _mm_sub_epi32(n, a);
+        p = q;
+        n = _mm_add_epi32(_mm_srli_epi32(q, 17), b);
+        return current;
+    };
     int32_t lp = lowpass, bp = bandpass;
     for (size_t i = 0; i < count; ++i) {
         int32_t sum = 0;
         if (moving) {
-            const __m128i q0 = _mm_add_epi32(p0, s0), q1 = _mm_add_epi32(p1, s1);
-            // Unsigned "new < old": a wrap.
-            const __m128i w0 = _mm_cmplt_epi32(_mm_xor_si128(q0, flip), _mm_xor_si128(p0, flip));
-            const __m128i w1 = _mm_cmplt_epi32(_mm_xor_si128(q1, flip), _mm_xor_si128(p1, flip));
-            if (_mm_movemask_epi8(_mm_or_si128(w0, w1)) == 0) {
-                // (2 level - 32768) >> 3 for each saw, summed.
-                const __m128i c = _mm_add_epi32(_mm_srai_epi32(_mm_sub_epi32(n0, centre), 2),
-                                                _mm_srai_epi32(_mm_sub_epi32(n1, centre), 2));
-                __m128i h = _mm_add_epi32(c, _mm_shuffle_epi32(c, _MM_SHUFFLE(1, 0, 3, 2)));
-                h = _mm_add_epi32(h, _mm_shuffle_epi32(h, _MM_SHUFFLE(2, 3, 0, 1)));
-                sum = _mm_cvtsi128_si32(h);
-                p0 = q0;
-                p1 = q1;
-                n0 = _mm_srli_epi32(q0, 17);
-                n1 = _mm_srli_epi32(q1, 17);
-            } else {
-                _mm_store_si128(reinterpret_cast<__m128i*>(ph), p0);
-                _mm_store_si128(reinterpret_cast<__m128i*>(ph + 4), p1);
-                _mm_store_si128(reinterpret_cast<__m128i*>(nx), n0);
-                _mm_store_si128(reinterpret_cast<__m128i*>(nx + 4), n1);
-                for (unsigned k = 0; k < SAWS; ++k) sum += dsp_artin_saw_process(ph[k], nx[k], step[k]) >> 3;
-                p0 = _mm_load_si128(reinterpret_cast<const __m128i*>(ph));
-                p1 = _mm_load_si128(reinterpret_cast<const __m128i*>(ph + 4));
-                n0 = _mm_load_si128(reinterpret_cast<const __m128i*>(nx));
-                n1 = _mm_load_si128(reinterpret_cast<const __m128i*>(nx + 4));
-            }
+            const __m128i c0 = saws(p0, n0, s0, r0), c1 = saws(p1, n1, s1, r1);
+            // (2 level - 32768) >> 3 for each saw, summed.
+            const __m128i c = _mm_add_epi32(_mm_srai_epi32(_mm_sub_epi32(c0, centre), 2),
+                                            _mm_srai_epi32(_mm_sub_epi32(c1, centre), 2));
+            __m128i h = _mm_add_epi32(c, _mm_shuffle_epi32(c, _MM_SHUFFLE(1, 0, 3, 2)));
+            h = _mm_add_epi32(h, _mm_shuffle_epi32(h, _MM_SHUFFLE(2, 3, 0, 1)));
+            sum = _mm_cvtsi128_si32(h);
         } else {
+            // A saw too slow to move (below 0.7 Hz) holds still and adds nothing.
             _mm_store_si128(reinterpret_cast<__m128i*>(ph), p0);
             _mm_store_si128(reinterpret_cast<__m128i*>(ph + 4), p1);
             _mm_store_si128(reinterpret_cast<__m128i*>(nx), n0);
@@ -540,15 +542,18 @@ void dsp_artin_buzz::process(float* __restrict out, size_t count, float note, fl
     // The two zones crossfaded once for the block, at half level (the two
     // oscillators are summed), read with interpolation in output units.
     constexpr float FRACTION = 1.0f / 16777216.0f; // 2^-24: the phase below the index
-    const int16_t* lo = dsp_artin_buzz1_tables[z1].data();
-    const int16_t* hi = dsp_artin_buzz1_tables[z2].data();
-    const float c = float(fade) * (1.0f / 65536.0f);
-    constexpr float half = 0.5f * DSP_ARTIN_OUTPUT_SCALE;
-    float wave[DSP_ARTIN_TABLE_SIZE];
-    for (unsigned k = 0; k < DSP_ARTIN_TABLE_SIZE; ++k) wave[k] = (float(lo[k]) + float(hi[k] - lo[k]) * c) * half;
-    const auto read = [&wave](uint32_t ph) {
+    if (h != position) {
+        position = h;
+        const int16_t* lo = dsp_artin_buzz1_tables[z1].data();
+        const int16_t* hi = dsp_artin_buzz1_tables[z2].data();
+        const float c = float(fade) * (1.0f / 65536.0f);
+        constexpr float half = 0.5f * DSP_ARTIN_OUTPUT_SCALE;
+        for (unsigned k = 0; k < DSP_ARTIN_TABLE_SIZE; ++k) wave[k] = (float(lo[k]) + float(hi[k] - lo[k]) * c) * half;
+    }
+    const float* w = wave;
+    const auto read = [w](uint32_t ph) {
         const uint32_t k = ph >> 24;
-        return wave[k] + (wave[k + 1] - wave[k]) * (float(int32_t(ph & 0xFFFFFFu)) * FRACTION);
+        return w[k] + (w[k + 1] - w[k]) * (float(int32_t(ph & 0xFFFFFFu)) * FRACTION);
     };
     uint32_t a = phase[0], b = phase[1];
     for (size_t i = 0; i < count; ++i) {

@@ -214,6 +214,10 @@ private:
 // Two comb-spectrum oscillators, each crossfading between two zones.
 struct dsp_artin_buzz {
     uint32_t phase[2] = {};
+    // The crossfaded zones of the last block, kept while the zone position
+    // holds (`position` is the 1/128-semitone value that chose them, -1 for none).
+    int32_t position = -1;
+    float wave[DSP_ARTIN_TABLE_SIZE] = {};
     void process(float* out, size_t count, float note, float waveform, float detune);
 };
 

@@ -81,8 +81,9 @@ void dsp_artin_wtbl::process(float* __restrict out, size_t count, float incremen
     const uint8_t* d = dsp_artin_wtbl_definition[table];
     const uint32_t beta = uint32_t(d[0]) * sweep;
     const uint32_t segment = beta >> 16, c = beta & 65535u;
-    dsp_artin_wave_blend wave;
-    wave.set(dsp_artin_wave(d[1 + segment]), dsp_artin_wave(d[2 + segment]), c, 0.5f);
+    if (!cache.fresh(uint64_t(table) << 40 | uint64_t(segment) << 20 | c))
+        cache.wave.set(dsp_artin_wave(d[1 + segment]), dsp_artin_wave(d[2 + segment]), c, 0.5f);
+    const dsp_artin_wave_blend& wave = cache.wave;
     const uint32_t i = dsp_artin_fix(increment);
     uint32_t ph = phase;
     for (size_t n = 0; n < count; ++n) {
@@ -104,10 +105,11 @@ void synth_dsp_osc_artin_wtbl::process(synth_dsp_osc_process_param_t& p) {
 void dsp_artin_wmap::process(float* __restrict out, size_t count, float increment) {
     const unsigned base = 16 * x + y;
     // The four corners in one wave, at half level as the two-way crossfade has it.
-    dsp_artin_wave_blend wave;
-    wave.set4(dsp_artin_wave(dsp_artin_wavetable_map[base]), dsp_artin_wave(dsp_artin_wavetable_map[base + 1]),
-              dsp_artin_wave(dsp_artin_wavetable_map[base + 16]), dsp_artin_wave(dsp_artin_wavetable_map[base + 17]),
-              y_fraction, x_fraction, 0.5f);
+    if (!cache.fresh(uint64_t(base) << 40 | uint64_t(y_fraction) << 20 | x_fraction))
+        cache.wave.set4(dsp_artin_wave(dsp_artin_wavetable_map[base]), dsp_artin_wave(dsp_artin_wavetable_map[base + 1]),
+                        dsp_artin_wave(dsp_artin_wavetable_map[base + 16]),
+                        dsp_artin_wave(dsp_artin_wavetable_map[base + 17]), y_fraction, x_fraction, 0.5f);
+    const dsp_artin_wave_blend& wave = cache.wave;
     const uint32_t i = dsp_artin_fix(increment) & ~1u;
     uint32_t ph = phase;
     for (size_t n = 0; n < count; ++n) {
@@ -129,18 +131,44 @@ void synth_dsp_osc_artin_wmap::process(synth_dsp_osc_process_param_t& p) {
 
 // ---- WLIN ----
 
-void dsp_artin_wlin::process(float* __restrict out, size_t count, float increment, float position) {
-    const int32_t z = int16_t(int32_t(position * 32767.0f));
-    const int32_t mixed = 3 * smoothed_position + 2 * z;
-    const int32_t earlier = previous_position;
-    smoothed_position = mixed >> 2;
-    previous_position = mixed >> 3;
-    const uint8_t* w2 = dsp_artin_wave(dsp_artin_wlin_line[(smoothed_position >> 10) & 63]);
-    const uint8_t* w1 = dsp_artin_wave(dsp_artin_wlin_line[(earlier >> 9) & 63]);
-    const uint32_t u = uint32_t(smoothed_position << 6) & 65535u;
+void dsp_artin_wlin::prepare(unsigned first, unsigned second, uint32_t fraction) {
+    const uint8_t* w1 = dsp_artin_wave(first);
+    const uint8_t* w2 = dsp_artin_wave(second);
+    const float o = float((8 * quality) & 0xFFF8) * (1.0f / 65536.0f), r = 1.0f - o;
+    const float u = float(fraction) * (1.0f / 65536.0f);
+    // Half of 16-bit units: the two reads of a sample are averaged.
+    constexpr float scale = 256.0f * DSP_ARTIN_OUTPUT_SCALE * 0.5f;
+    moving = false;
+    for (unsigned k = 0; k < DSP_ARTIN_WAVE_LENGTH; ++k) {
+        const float a1 = (float(w1[k]) - 128.0f) * scale, a2 = (float(w2[k]) - 128.0f) * scale;
+        const float d1 = float(int(w1[k + 1]) - int(w1[k])) * scale, d2 = float(int(w2[k + 1]) - int(w2[k])) * scale;
+        const float s2a = (float(w1[k & STEP_FINE]) - 128.0f) * scale, s2b = (float(w2[k & STEP_FINE]) - 128.0f) * scale;
+        const float s8a = (float(w1[k & STEP_COARSE]) - 128.0f) * scale, s8b = (float(w2[k & STEP_COARSE]) - 128.0f) * scale;
+        const float lin_u = a1 + (a2 - a1) * u, slope_u = d1 + (d2 - d1) * u;
+        const float st2_u = s2a + (s2b - s2a) * u, st8_u = s8a + (s8b - s8a) * u;
+        if (quality < 8192) {
+            pa[k] = o * a1 + r * s2a, pb[k] = o * d1;
+            qa[k] = o * (a2 - a1) + r * (s2b - s2a), qb[k] = o * (d2 - d1);
+        } else if (quality < 16384) {
+            pa[k] = o * lin_u + r * a1, pb[k] = o * slope_u + r * d1;
+            qa[k] = r * (a2 - a1), qb[k] = r * (d2 - d1);
+        } else if (quality < 24576) {
+            pa[k] = o * st2_u + r * lin_u, pb[k] = r * slope_u;
+            qa[k] = qb[k] = 0.0f;
+        } else {
+            pa[k] = o * st8_u + r * st2_u, pb[k] = 0.0f;
+            qa[k] = qb[k] = 0.0f;
+        }
+        moving = moving || qa[k] != 0.0f || qb[k] != 0.0f;
+    }
+}
+
+void dsp_artin_wlin::render_direct(float* __restrict out, size_t count, uint32_t i, unsigned first, unsigned second,
+                                   uint32_t u) {
+    const uint8_t* w1 = dsp_artin_wave(first);
+    const uint8_t* w2 = dsp_artin_wave(second);
     const int32_t q = quality;
     const int64_t o = (8 * q) & 0xFFF8;
-    const uint32_t i = dsp_artin_fix(increment);
     const auto lin = [&](uint32_t ph, uint32_t c) { return fade(dsp_artin_wave_read(w1, ph), dsp_artin_wave_read(w2, ph), c); };
     const auto stepped = [&](uint32_t ph, uint32_t c, uint32_t m) {
         return fade(dsp_artin_wave_read_stepped(w1, ph, m), dsp_artin_wave_read_stepped(w2, ph, m), c);
@@ -164,6 +192,56 @@ void dsp_artin_wlin::process(float* __restrict out, size_t count, float incremen
     }
 }
 
+void dsp_artin_wlin::process(float* __restrict out, size_t count, float increment, float position) {
+    const int32_t z = int16_t(int32_t(position * 32767.0f));
+    const int32_t mixed = 3 * smoothed_position + 2 * z;
+    const int32_t earlier = previous_position;
+    smoothed_position = mixed >> 2;
+    previous_position = mixed >> 3;
+    const unsigned second = dsp_artin_wlin_line[(smoothed_position >> 10) & 63];
+    const unsigned first = dsp_artin_wlin_line[(earlier >> 9) & 63];
+    const uint32_t u = uint32_t(smoothed_position << 6) & 65535u;
+    const uint64_t k = uint64_t(first) << 48 | uint64_t(second) << 40 | uint64_t(u) << 20 | uint32_t(quality);
+    const uint32_t i = dsp_artin_fix(increment);
+    // While the controls move, the waves are read directly; once they hold
+    // for a second block, P and Q are built and kept.
+    if (k != key) {
+        const bool held = k == candidate;
+        candidate = k;
+        if (!held) {
+            render_direct(out, count, i, first, second, u);
+            return;
+        }
+        key = k;
+        prepare(first, second, u);
+    }
+    constexpr float FRACTION = 1.0f / 33554432.0f; // 2^-25: the phase below the wave step
+    constexpr float READ_TIME = float(READ_RAMP) / 65536.0f;
+    uint32_t ph = phase;
+    const auto part = [](const float* a, const float* b, uint32_t at) {
+        const uint32_t s = at >> 25;
+        return a[s] + b[s] * (float(int32_t(at & 0x1FFFFFFu)) * FRACTION);
+    };
+    if (moving) {
+        float tau = 0.0f;
+        for (size_t n = 0; n < count; ++n) {
+            const uint32_t later = ph + (i >> 1);
+            const float v1 = part(pa, pb, ph) + tau * part(qa, qb, ph);
+            const float v2 = part(pa, pb, later) + (tau + READ_TIME) * part(qa, qb, later);
+            tau += 2.0f * READ_TIME;
+            ph += 2 * (i >> 1);
+            out[n] = v1 + v2;
+        }
+    } else {
+        for (size_t n = 0; n < count; ++n) {
+            const uint32_t later = ph + (i >> 1);
+            out[n] = part(pa, pb, ph) + part(pa, pb, later);
+            ph += 2 * (i >> 1);
+        }
+    }
+    phase = ph;
+}
+
 void synth_dsp_osc_artin_wlin::process(synth_dsp_osc_process_param_t& p) {
     const float position = position_.unit(p, BYTE_A);
     kernel_.quality = dsp_artin_q15(quality_.unit(p, BYTE_B));
@@ -174,9 +252,11 @@ void synth_dsp_osc_artin_wlin::process(synth_dsp_osc_process_param_t& p) {
 
 void dsp_artin_wtx4::process(float* __restrict out, size_t count, float note) {
     const int32_t p = dsp_artin_pitch(note);
-    dsp_artin_wave_blend wave;
-    wave.set(dsp_artin_wave(dsp_artin_wtx4_line[unsigned(morph >> 10)]),
-             dsp_artin_wave(dsp_artin_wtx4_line[unsigned(morph >> 10) + 1]), uint32_t(morph << 6) & 65535u, 0.25f);
+    if (!cache.fresh(uint64_t(uint32_t(morph))))
+        cache.wave.set(dsp_artin_wave(dsp_artin_wtx4_line[unsigned(morph >> 10)]),
+                       dsp_artin_wave(dsp_artin_wtx4_line[unsigned(morph >> 10) + 1]), uint32_t(morph << 6) & 65535u,
+                       0.25f);
+    const dsp_artin_wave_blend& wave = cache.wave;
     uint32_t inc[4];
     inc[0] = dsp_artin_increment(p < DSP_ARTIN_PITCH_TOP ? p : DSP_ARTIN_PITCH_TOP);
     for (unsigned v = 1; v < 4; ++v) {

@@ -44,7 +44,10 @@ struct dsp_artin_wave_blend {
 
     // a crossfaded towards b by the 16-bit fraction, scaled by gain.
     void set(const uint8_t* a, const uint8_t* b, uint32_t fraction, float gain = 1.0f) {
-        set4(a, b, a, b, fraction, 0, gain);
+        const float u = float(fraction) * (1.0f / 65536.0f);
+        const float scale = 256.0f * DSP_ARTIN_OUTPUT_SCALE * gain;
+        for (unsigned k = 0; k < DSP_ARTIN_WAVE_STRIDE; ++k)
+            v[k] = (float(a[k]) + float(int(b[k]) - int(a[k])) * u - 128.0f) * scale;
     }
     // Four waves: a to b and c to d by the first fraction, then the first
     // pair to the second by the other.
@@ -69,11 +72,24 @@ inline unsigned dsp_artin_wtbl_index(int32_t control) { return unsigned((20 * co
 // The table control of a decoded byte.
 inline int32_t dsp_artin_wtbl_control(float byte) { return int32_t(byte * 255.99219f); }
 
+// The blended wave of the last block and what it was blended from, so that a
+// block whose controls hold reuses it.
+struct dsp_artin_wave_cache {
+    uint64_t key = ~uint64_t(0);
+    dsp_artin_wave_blend wave;
+    bool fresh(uint64_t k) {
+        if (k == key) return true;
+        key = k;
+        return false;
+    }
+};
+
 struct dsp_artin_wtbl {
     uint32_t phase = 0;
     uint32_t sweep = 0;
     unsigned table = 0;
     int32_t control = 0; // the last control that moved the table
+    dsp_artin_wave_cache cache;
 
     void set_table(int32_t control);
     void process(float* out, size_t count, float increment);
@@ -92,6 +108,7 @@ struct dsp_artin_wmap {
     uint32_t phase = 0;
     unsigned x = 0, y = 0;
     uint32_t x_fraction = 0, y_fraction = 0;
+    dsp_artin_wave_cache cache;
     void process(float* out, size_t count, float increment);
 };
 
@@ -108,6 +125,15 @@ struct dsp_artin_wlin {
     uint32_t phase = 0;
     int32_t smoothed_position = 0, previous_position = 0;
     int32_t quality = 0;
+    // Every read is P(phase) + tau Q(phase), tau the read's time in the
+    // block, with P and Q piecewise linear in the phase: their values and
+    // slopes per wave step, kept while the waves, position and quality hold.
+    uint64_t key = ~uint64_t(0), candidate = ~uint64_t(0);
+    bool moving = false; // Q is not zero
+    float pa[DSP_ARTIN_WAVE_LENGTH], pb[DSP_ARTIN_WAVE_LENGTH];
+    float qa[DSP_ARTIN_WAVE_LENGTH], qb[DSP_ARTIN_WAVE_LENGTH];
+    void prepare(unsigned first, unsigned second, uint32_t u);
+    void render_direct(float* out, size_t count, uint32_t increment, unsigned first, unsigned second, uint32_t u);
     void process(float* out, size_t count, float increment, float position);
 };
 
@@ -125,6 +151,7 @@ struct dsp_artin_wtx4 {
     int32_t morph = 0;
     unsigned chord = 0;
     uint32_t chord_fraction = 0;
+    dsp_artin_wave_cache cache;
     void process(float* out, size_t count, float note);
 };
 

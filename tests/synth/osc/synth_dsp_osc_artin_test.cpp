@@ -351,3 +351,15 @@ TEST(ArtinWtbl, TableByteSelectsTheNamedTable) {
     EXPECT_EQ(std::string(first), "01. Male");
     EXPECT_EQ(std::string(last), "20. Bell");
 }
+
+// None of these models applies the level itself: the graph does (the
+// two-formant oscillator only slews the level it hands back).
+TEST(ArtinVa, ModelsLeaveTheLevelToTheGraph) {
+    for (unsigned t = 39; t <= 59; ++t) {
+        if (t == 54) continue; // a model of another family
+        auto rig = make_osc_rig(static_cast<unsigned char>(t));
+        ASSERT_NE(rig->osc, nullptr) << t;
+        rig->render(SYNTH_CHUNK);
+        EXPECT_FALSE(rig->osc->uses_level_internally()) << t;
+    }
+}

@@ -125,3 +125,32 @@ TEST(ArtinTuning, EveryPitchedModelIsInTuneThroughTheEngine) {
         }
     }
 }
+
+namespace {
+
+// Output level 25 chunks after the note is released, relative to the held note.
+double release_ratio(unsigned type) {
+    graph_rig rig;
+    put_model(rig.slot(METAPATCH_SECTION_OSC, 0), type);
+    for (unsigned k = 1; k < 3; ++k) rig.slot(METAPATCH_SECTION_OSC, k)[0] = metapatch_type_osc_type_none;
+    rig.patch[SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_BYPASS] = 1;
+    rig.render_left(SYNTH_DSP_FADE_HOLD_CHUNKS + 100);
+    rig.note_on(57);
+    const std::vector<float> held = rig.render_left(400);
+    rig.note_off(57);
+    const std::vector<float> released = rig.render_left(30);
+    const double before = signal_rms(held.data() + held.size() - 20 * SYNTH_CHUNK, 20 * SYNTH_CHUNK);
+    const double after = signal_rms(released.data() + 20 * SYNTH_CHUNK, 10 * SYNTH_CHUNK);
+    return after / before;
+}
+
+} // namespace
+
+// The two-formant oscillator slews the level it hands back to the graph, and
+// the graph applies that level: its release lasts longer than the envelope's.
+TEST(ArtinTuning, SlewedLevelReachesTheOutput) {
+    const double plain = release_ratio(56); // a wavetable: the envelope alone
+    const double slewed = release_ratio(49);
+    EXPECT_LT(plain, 0.1);
+    EXPECT_GT(slewed, 0.3);
+}
