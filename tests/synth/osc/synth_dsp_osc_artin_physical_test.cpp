@@ -35,6 +35,7 @@ void put_model(unsigned char* slot, unsigned type, const std::vector<setting_t>&
 // One held note of a patch with the model in oscillator 1, the other slots
 // empty and the reverb bypassed.
 std::vector<float> engine_note(unsigned type, const std::vector<setting_t>& settings, unsigned char note) {
+    dsp_random_seed(1); // the pluck's noise and the breath's
     graph_rig rig;
     put_model(rig.slot(METAPATCH_SECTION_OSC, 0), type, settings);
     for (unsigned k = 1; k < 3; ++k) rig.slot(METAPATCH_SECTION_OSC, k)[0] = metapatch_type_osc_type_none;
