@@ -176,19 +176,22 @@ void dsp_artin_bowd::process(float* __restrict out, size_t count, bool reset, fl
     int64_t p = lowpass;
     int32_t c1 = z1, c2 = z2;
     uint32_t w = write;
+    // Local copies: a store through a byte pointer may alias any member.
+    int8_t* const br = bridge;
+    int8_t* const nk = neck;
     for (size_t i = 0; i < count; ++i) {
-        const int32_t b = int16_t(between(bridge[(w + 2048 - bi) & (DSP_ARTIN_BOWD_BRIDGE - 1)],
-                                          bridge[(w + 2047 - bi) & (DSP_ARTIN_BOWD_BRIDGE - 1)], bf));
-        const int64_t n = int64_t(between(neck[(w + 8192 - ni) & (DSP_ARTIN_BOWD_NECK - 1)],
-                                          neck[(w + 8191 - ni) & (DSP_ARTIN_BOWD_NECK - 1)], nf)) * 256;
+        const int32_t b = int16_t(between(br[(w + 2048 - bi) & (DSP_ARTIN_BOWD_BRIDGE - 1)],
+                                          br[(w + 2047 - bi) & (DSP_ARTIN_BOWD_BRIDGE - 1)], bf));
+        const int64_t n = int64_t(between(nk[(w + 8192 - ni) & (DSP_ARTIN_BOWD_NECK - 1)],
+                                          nk[(w + 8191 - ni) & (DSP_ARTIN_BOWD_NECK - 1)], nf)) * 256;
         p = (b * int64_t(3586048) + p * 18022) >> 15;
         const int64_t v = n + p + force;
         const int64_t r = (e * v) >> 5;
         const int64_t mag = r < 0 ? -r : r;
         const uint16_t f = dsp_artin_bowd_friction[size_t((mag < 131071 ? mag : 131071) >> 9)];
         const int32_t y = dsp_artin_wrap16(int32_t((v * f) >> 15));
-        neck[w & (DSP_ARTIN_BOWD_NECK - 1)] = store8(int32_t((y - p) >> 8));
-        bridge[w & (DSP_ARTIN_BOWD_BRIDGE - 1)] = store8(int32_t((y - n) >> 8));
+        nk[w & (DSP_ARTIN_BOWD_NECK - 1)] = store8(int32_t((y - p) >> 8));
+        br[w & (DSP_ARTIN_BOWD_BRIDGE - 1)] = store8(int32_t((y - n) >> 8));
         const int32_t c = int32_t(((int64_t(c1) * 6948) >> 12) + ((int64_t(c2) * -2959) >> 12) +
                                   ((int64_t(b) * 1677568) >> 15));
         out[i] = float(dsp_artin_clip16(c - c2)) * gain;
@@ -245,18 +248,19 @@ void dsp_artin_blow::process(float* __restrict out, size_t count, bool reset, fl
     int32_t before = previous_bore;
     int64_t y = body;
     noise_stream stream;
+    int16_t* const line = bore;
     for (size_t i = 0; i < count; ++i) {
         const int64_t r = stream.next_signed() >> 16;
         const uint32_t at = (h - di) & (DSP_ARTIN_BLOW_BORE - 1);
-        const int32_t reflected = int32_t((int64_t(65535u - df) * bore[at] +
-                                           int64_t(df) * bore[(at - 1) & (DSP_ARTIN_BLOW_BORE - 1)]) >> 17);
+        const int32_t reflected = int32_t((int64_t(65535u - df) * line[at] +
+                                           int64_t(df) * line[(at - 1) & (DSP_ARTIN_BLOW_BORE - 1)]) >> 17);
         int64_t p = breath + ((breath * ((noise * r) >> 15)) >> 15);
         const int64_t delta = ((int64_t(before + reflected) * -3891) >> 12) - p;
         int64_t reed = (delta * -1229) >> 12;
         if (reed < -55705) reed = -55705;
         p += ((reed < 9829 ? int64_t(dsp_artin_wrap16(int32_t(reed + 22938))) : int64_t(32767)) * delta) >> 15;
         const int32_t clipped = dsp_artin_clip16(int32_t(p < -32767 ? -32767 : (p > 32767 ? 32767 : p)));
-        bore[h] = int16_t(clipped);
+        line[h] = int16_t(clipped);
         y = (k * p + y * (4096 - k)) >> 12;
         out[i] = float(y) * gain;
         h = (h + 1) & (DSP_ARTIN_BLOW_BORE - 1);
@@ -311,19 +315,22 @@ void dsp_artin_flut::process(float* __restrict out, size_t count, float note, bo
     int64_t o_in = output_in, o = output_dc;
     const uint32_t w = write;
     noise_stream stream;
+    // Local copies: a store through a byte pointer may alias any member.
+    int8_t* const bo = bore;
+    int8_t* const je = jet;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t t = w + i;
-        const int64_t q = (int64_t(bore[(t - ni - 1) & (DSP_ARTIN_FLUT_BORE - 1)]) * nf +
-                           int64_t(bore[(t - ni + 8192) & (DSP_ARTIN_FLUT_BORE - 1)]) * (nf ^ 0xFFFFu)) >> 16;
-        int64_t j = ((int64_t(jet[(t - ji - 1) & (DSP_ARTIN_FLUT_JET - 1)]) * jf +
-                      int64_t(jet[(t - ji + 2048) & (DSP_ARTIN_FLUT_JET - 1)]) * (jf ^ 0xFFFFu)) >> 7) & ~int64_t(511);
+        const int64_t q = (int64_t(bo[(t - ni - 1) & (DSP_ARTIN_FLUT_BORE - 1)]) * nf +
+                           int64_t(bo[(t - ni + 8192) & (DSP_ARTIN_FLUT_BORE - 1)]) * (nf ^ 0xFFFFu)) >> 16;
+        int64_t j = ((int64_t(je[(t - ji - 1) & (DSP_ARTIN_FLUT_JET - 1)]) * jf +
+                      int64_t(je[(t - ji + 2048) & (DSP_ARTIN_FLUT_JET - 1)]) * (jf ^ 0xFFFFu)) >> 7) & ~int64_t(511);
         j = j < 0 ? 0 : (j > 65535 ? 65535 : j);
         const int64_t r = stream.next_signed() >> 16;
         s_prev = s;
         s = (s * (4096 - k) - 512 * k * q) >> 12;
         d = (s - s_prev) + ((d * 4055) >> 12);
-        jet[t & (DSP_ARTIN_FLUT_JET - 1)] = store8(int32_t((((((r * noise) >> 12) * b) >> 15) + b - (d >> 1)) >> 9));
-        bore[t & (DSP_ARTIN_FLUT_BORE - 1)] = store8(int32_t(((d >> 1) + dsp_artin_flut_blowing_jet[size_t(j >> 8)]) >> 9));
+        je[t & (DSP_ARTIN_FLUT_JET - 1)] = store8(int32_t((((((r * noise) >> 12) * b) >> 15) + b - (d >> 1)) >> 9));
+        bo[t & (DSP_ARTIN_FLUT_BORE - 1)] = store8(int32_t(((d >> 1) + dsp_artin_flut_blowing_jet[size_t(j >> 8)]) >> 9));
         // Without breath the jet rests at one end of its curve and the bore
         // holds a constant: the output leaves it out, and stays within the
         // quarter of full scale that the 8-bit bore gives.
