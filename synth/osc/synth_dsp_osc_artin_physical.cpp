@@ -116,7 +116,7 @@ void dsp_artin_pluk::process(float* __restrict out, size_t count, float note, fl
             const uint32_t at = v.phase >> v.shift;
             const uint32_t index = at >> 22;
             const int32_t a = line[index];
-            sum += a + (((line[index + 1] - a) * int32_t((at >> 6) & 0xFFFFu)) >> 16);
+            sum += a + int32_t((int64_t(line[index + 1] - a) * int64_t((at >> 6) & 0xFFFFu)) >> 16);
         }
         out[i] = float(dsp_artin_clip16(sum)) * DSP_ARTIN_OUTPUT_SCALE;
     }
