@@ -1,8 +1,9 @@
 // The rendering adapter's cost beside the engine's: one second of audio with
 // sixteen held voices of the default patch, rendered by the engine alone at
 // its own 48 kHz and through the adapter in host blocks at 44.1 kHz (both
-// sample-rate converters working) and at 48 kHz (no conversion). Each
-// iteration is one second of audio, so the times compare directly.
+// sample-rate converters working) and at 48 kHz (no conversion); and both
+// with no note at all, what an idle instance costs. Each iteration is one
+// second of audio, so the times compare directly.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -32,6 +33,7 @@ void hold_voices(synth_poly& poly) {
     }
 }
 
+// `state.range(0)` held voices (16, or 0 for an idle instrument).
 void BM_engine_alone_48k(benchmark::State& state) {
     bench_flush_denormals();
     synth_mapping_t mapping = synth_mapping_default;
@@ -39,7 +41,7 @@ void BM_engine_alone_48k(benchmark::State& state) {
     const patch_t patch = patch_default();
     float input[SYNTH_CHUNK] = {}, left[SYNTH_CHUNK], right[SYNTH_CHUNK];
     double now = 0;
-    hold_voices(*poly);
+    if (state.range(0) > 0) hold_voices(*poly);
     auto second = [&] {
         for (unsigned c = 0; c < CHUNKS_PER_SECOND; ++c, now += 1.0)
             poly->process(patch.param, static_cast<unsigned>(now), now, nullptr, 0, input, input, left, right);
@@ -67,7 +69,7 @@ void BM_adapter(benchmark::State& state) {
     std::vector<float> in(block, 0.0f), left(block), right(block);
     const rendering_adapter_timing_t timing{false, 120.0, 0.0};
     const size_t frames_per_second = static_cast<size_t>(rate);
-    hold_voices(*poly);
+    if (state.range(2) > 0) hold_voices(*poly);
     auto second = [&] {
         for (size_t done = 0; done < frames_per_second; done += block) {
             const size_t n = std::min(block, frames_per_second - done);
@@ -84,5 +86,11 @@ void BM_adapter(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_engine_alone_48k)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_adapter)->Args({44100, 512})->Args({44100, 64})->Args({48000, 512})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_engine_alone_48k)->Arg(16)->Arg(0)->ArgName("voices")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_adapter)
+    ->ArgNames({"rate", "block", "voices"})
+    ->Args({44100, 512, 16})
+    ->Args({44100, 64, 16})
+    ->Args({48000, 512, 16})
+    ->Args({44100, 512, 0})
+    ->Unit(benchmark::kMillisecond);

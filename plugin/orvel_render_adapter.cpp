@@ -18,7 +18,7 @@ constexpr size_t QUEUE_BLOCKS = 10;
 constexpr float LEVEL_UNTOUCHED = -1.0f;
 constexpr double MS_PER_SECOND = 1000.0;
 // Host frames of silence after which the input converter's filter holds
-// nothing but silence; far beyond the sinc filter's length at any ratio.
+// nothing but silence, at least; the filter's own length counts too.
 constexpr size_t INPUT_FILTER_REACH = 8192;
 constexpr double TICKS_PER_QUARTER = 24.0;
 constexpr double MS_PER_MINUTE = 60000.0;
@@ -77,7 +77,7 @@ bool rendering_adapter::setup(double host_rate, size_t max_block) {
     // Priming filled the input converter with silence.
     input_ratio = r1;
     input_phase = 0.0;
-    quiet_after = std::max<size_t>(INPUT_FILTER_REACH, 2 * max_block);
+    quiet_after = std::max({INPUT_FILTER_REACH, 2 * max_block, 2 * input_converter.latency_input_frames()});
     input_quiet = quiet_after;
     // One chunk yields about 48 x r2 frames; at low host rates a chunk may
     // yield none, so allow as many chunks as one frame can need, and two more.

@@ -1,34 +1,95 @@
 #include "synth/dsp_src.h"
 
-#include <samplerate.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace {
 
-constexpr int SRC_CONVERTER_TYPE = SRC_SINC_MEDIUM_QUALITY;
-constexpr int SRC_CHANNELS = 2;
-// Silence fed per priming call, and how many calls at most: far more than the
-// sinc filter's length at any ratio the instrument meets.
-constexpr size_t SRC_PRIME_FRAMES = 256;
-constexpr int SRC_PRIME_CALLS_MAX = 64;
-// libsamplerate's own ratio limits.
+// The ratios the instrument accepts.
 constexpr double SRC_RATIO_MIN = 1.0 / 256.0;
 constexpr double SRC_RATIO_MAX = 256.0;
+// Largest phase count of the ratio's fraction, and how close the fraction
+// must come to the ratio (relative) before a smaller one is taken.
+constexpr uint64_t SRC_PHASES_MAX = 2048;
+constexpr double SRC_RATIO_TOLERANCE = 1e-12;
+// Filter: passband edge as a share of the lower Nyquist frequency, stopband
+// from that Nyquist frequency, attenuation in dB.
+constexpr double SRC_PASSBAND = 0.84;
+constexpr double SRC_ATTENUATION_DB = 100.0;
+// Taps come in groups of this many, the width of one vector step.
+constexpr size_t SRC_TAP_GROUP = 4;
+// The largest table and history the converter will make, in floats.
+constexpr size_t SRC_TABLE_MAX = size_t{1} << 24;
+
+double bessel_i0(double x) {
+    double sum = 1.0, term = 1.0;
+    for (int k = 1; k < 64 && term > 1e-20 * sum; ++k) {
+        const double q = x / (2.0 * k);
+        term *= q * q;
+        sum += term;
+    }
+    return sum;
+}
+
+// Best fraction p/q of r with p at most SRC_PHASES_MAX, by continued fractions.
+void ratio_fraction(double r, uint64_t& p, uint64_t& q) {
+    uint64_t p0 = 0, q0 = 1, p1 = 1, q1 = 0;
+    double x = r;
+    p = 1;
+    q = 1;
+    for (int k = 0; k < 64; ++k) {
+        const double a = std::floor(x);
+        if (a > 1e12) break;
+        const uint64_t ai = static_cast<uint64_t>(a);
+        const uint64_t p2 = ai * p1 + p0, q2 = ai * q1 + q0;
+        if (p2 > SRC_PHASES_MAX || q2 > (uint64_t{1} << 40)) break;
+        p = p2;
+        q = q2;
+        if (std::fabs(static_cast<double>(p) / static_cast<double>(q) - r) <= SRC_RATIO_TOLERANCE * r) break;
+        p0 = p1;
+        q0 = q1;
+        p1 = p2;
+        q1 = q2;
+        const double f = x - a;
+        if (f < 1e-15) break;
+        x = 1.0 / f;
+    }
+}
+
+typedef float src_v4 __attribute__((vector_size(16)));
+
+src_v4 load4(float const* p) {
+    src_v4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Both channels' dot products with one phase's taps; n is a multiple of 4.
+// Built twice, and the wider form is taken where the processor has it.
+__attribute__((target_clones("avx2", "default")))
+void dot2(float const* h, float const* a, float const* b, size_t n, float& ya, float& yb) {
+    src_v4 sa0 = {0, 0, 0, 0}, sb0 = sa0, sa1 = sa0, sb1 = sa0;
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const src_v4 h0 = load4(h + k), h1 = load4(h + k + 4);
+        sa0 += h0 * load4(a + k);
+        sb0 += h0 * load4(b + k);
+        sa1 += h1 * load4(a + k + 4);
+        sb1 += h1 * load4(b + k + 4);
+    }
+    for (; k < n; k += 4) {
+        const src_v4 h0 = load4(h + k);
+        sa0 += h0 * load4(a + k);
+        sb0 += h0 * load4(b + k);
+    }
+    const src_v4 sa = sa0 + sa1, sb = sb0 + sb1;
+    ya = (sa[0] + sa[2]) + (sa[1] + sa[3]);
+    yb = (sb[0] + sb[2]) + (sb[1] + sb[3]);
+}
 
 } // namespace
-
-samplerate_converter::samplerate_converter() {
-    int error = 0;
-    state = src_new(SRC_CONVERTER_TYPE, SRC_CHANNELS, &error);
-    if (error != 0 && state != nullptr) state = src_delete(state);
-}
-
-samplerate_converter::~samplerate_converter() {
-    if (state != nullptr) src_delete(state);
-}
 
 double samplerate_converter::setup(double from_rate, double to_rate, size_t max_frames) {
     max_input = 0;
@@ -39,39 +100,68 @@ double samplerate_converter::setup(double from_rate, double to_rate, size_t max_
     const double r = to_rate / from_rate;
     if (!(r >= SRC_RATIO_MIN && r <= SRC_RATIO_MAX)) return 0;
 
+    uint64_t p = 1, q = 1;
+    if (r != 1.0) ratio_fraction(r, p, q);
+    // The filter, in input frames: cutoff halfway through the transition band,
+    // length from the Kaiser estimate for the attenuation.
+    const double nyquist = 0.5 * std::min(from_rate, to_rate);
+    const double pass = SRC_PASSBAND * nyquist / from_rate, stop = nyquist / from_rate;
+    const double cutoff = 0.5 * (pass + stop);
+    const double length = (SRC_ATTENUATION_DB - 7.95) / (14.36 * (stop - pass));
+    const size_t group = 2 * SRC_TAP_GROUP;
+    const size_t n = std::max(group, (static_cast<size_t>(std::ceil(length)) + group - 1) / group * group);
+    const size_t half = n / 2;
+    const size_t phase_count = r != 1.0 ? static_cast<size_t>(p) : 1;
+    if (phase_count * n > SRC_TABLE_MAX || max_frames > SRC_TABLE_MAX) return 0;
+
     const size_t max_out = static_cast<size_t>(std::ceil(static_cast<double>(max_frames) * r));
     // Twice the nominal output: a call may yield a frame or two more than the
     // ratio says, never twice as many.
     const size_t capacity = 2 * max_out + 2;
-    interleaved_in.reset(new (std::nothrow) float[SRC_CHANNELS * std::max(max_frames, SRC_PRIME_FRAMES)]());
-    const size_t prime_capacity = 2 * static_cast<size_t>(std::ceil(static_cast<double>(SRC_PRIME_FRAMES) * r)) + 2;
-    interleaved_out.reset(new (std::nothrow) float[SRC_CHANNELS * std::max(capacity, prime_capacity)]());
+    const size_t history = n + max_frames + 1;
+    taps.reset(new (std::nothrow) float[phase_count * n]());
+    history_l.reset(new (std::nothrow) float[history]());
+    history_r.reset(new (std::nothrow) float[history]());
     out_left.reset(new (std::nothrow) float[capacity]());
     out_right.reset(new (std::nothrow) float[capacity]());
-    if (!interleaved_in || !interleaved_out || !out_left || !out_right) return 0;
+    if (!taps || !history_l || !history_r || !out_left || !out_right) return 0;
 
-    is_converting = (r != 1.0);
-    if (is_converting) {
-        if (state == nullptr) return 0;
-        if (src_reset(state) != 0 || src_set_ratio(state, r) != 0) return 0;
-        // Fill the filter's history with silence until a call yields as many
-        // frames as the ratio promises, so that no later block comes back empty
-        // while the filter is still filling.
-        bool primed = false;
-        for (int call = 0; call < SRC_PRIME_CALLS_MAX && !primed; ++call) {
-            SRC_DATA data{};
-            data.data_in = interleaved_in.get();
-            data.data_out = interleaved_out.get();
-            data.input_frames = static_cast<long>(SRC_PRIME_FRAMES);
-            data.output_frames = static_cast<long>(prime_capacity);
-            data.end_of_input = 0;
-            data.src_ratio = r;
-            if (src_process(state, &data) != 0) return 0;
-            const double expected = static_cast<double>(SRC_PRIME_FRAMES) * r;
-            primed = static_cast<double>(data.output_frames_gen) >= std::floor(expected) - 1.0;
+    const double beta = 0.1102 * (SRC_ATTENUATION_DB - 8.7);
+    const double window_norm = 1.0 / bessel_i0(beta);
+    const double pi = std::acos(-1.0);
+    for (size_t ph = 0; ph < phase_count; ++ph) {
+        const double frac = static_cast<double>(ph) / static_cast<double>(phase_count);
+        float* h = taps.get() + ph * n;
+        double sum = 0.0;
+        std::unique_ptr<double[]> row(new (std::nothrow) double[n]);
+        if (!row) return 0;
+        for (size_t j = 0; j < n; ++j) {
+            // Distance from the output's position back to this tap's frame.
+            const double t = static_cast<double>(half) - 1.0 - static_cast<double>(j) + frac;
+            const double x = 2.0 * cutoff * t;
+            const double sinc = std::fabs(x) < 1e-12 ? 1.0 : std::sin(pi * x) / (pi * x);
+            const double u = t / static_cast<double>(half);
+            const double w = u * u < 1.0 ? bessel_i0(beta * std::sqrt(1.0 - u * u)) * window_norm : 0.0;
+            row[j] = 2.0 * cutoff * sinc * w;
+            sum += row[j];
         }
-        if (!primed) return 0;
+        // Every phase passes DC at exactly unit gain, so no phase pattern
+        // modulates the level.
+        for (size_t j = 0; j < n; ++j) h[j] = static_cast<float>(row[j] / sum);
     }
+
+    tap_count = n;
+    half_taps = half;
+    phases = static_cast<uint32_t>(phase_count);
+    phase_step = static_cast<uint32_t>(r != 1.0 ? q : 1);
+    history_capacity = history;
+    // Primed: a filter's length of silence is already held, so the first
+    // output can be made from the first input frame on.
+    filled = n;
+    zero_run = n;
+    centre = half - 1;
+    phase = 0;
+    is_converting = (r != 1.0);
     max_input = max_frames;
     output_capacity = capacity;
     conversion_ratio = r;
@@ -87,24 +177,45 @@ size_t samplerate_converter::process(float const* in_left, float const* in_right
         }
         return frames;
     }
-    float* in = interleaved_in.get();
-    for (size_t k = 0; k < frames; ++k) {
-        in[2 * k] = in_left != nullptr ? in_left[k] : 0.0f;
-        in[2 * k + 1] = in_right != nullptr ? in_right[k] : 0.0f;
+    float* hl = history_l.get();
+    float* hr = history_r.get();
+    if (in_left != nullptr) std::memcpy(hl + filled, in_left, frames * sizeof(float));
+    else std::fill(hl + filled, hl + filled + frames, 0.0f);
+    if (in_right != nullptr) std::memcpy(hr + filled, in_right, frames * sizeof(float));
+    else std::fill(hr + filled, hr + filled + frames, 0.0f);
+    // Zeros of either sign: a product with one adds nothing to a sum that
+    // starts at +0, so all-zero taps give +0 exactly.
+    size_t trailing = 0;
+    while (trailing < frames && hl[filled + frames - 1 - trailing] == 0.0f && hr[filled + frames - 1 - trailing] == 0.0f)
+        ++trailing;
+    zero_run = trailing == frames ? std::min(zero_run + frames, history_capacity) : trailing;
+    filled += frames;
+    const bool silent = skip_silence && zero_run >= filled;
+
+    size_t made = 0;
+    // An output at centre + phase/L needs the frames up to centre + half.
+    while (centre + half_taps < filled && made < output_capacity) {
+        const size_t first = centre + 1 - half_taps;
+        if (silent) {
+            out_left[made] = 0.0f;
+            out_right[made] = 0.0f;
+        } else {
+            dot2(taps.get() + static_cast<size_t>(phase) * tap_count, hl + first, hr + first, tap_count,
+                 out_left[made], out_right[made]);
+        }
+        ++made;
+        phase += phase_step;
+        centre += phase / phases;
+        phase %= phases;
     }
-    SRC_DATA data{};
-    data.data_in = in;
-    data.data_out = interleaved_out.get();
-    data.input_frames = static_cast<long>(frames);
-    data.output_frames = static_cast<long>(output_capacity);
-    data.end_of_input = 0;
-    data.src_ratio = conversion_ratio;
-    if (src_process(state, &data) != 0 || data.output_frames_gen <= 0) return 0;
-    const size_t generated = static_cast<size_t>(data.output_frames_gen);
-    const float* out = interleaved_out.get();
-    for (size_t k = 0; k < generated; ++k) {
-        out_left[k] = out[2 * k];
-        out_right[k] = out[2 * k + 1];
+    // Keep only what later outputs still need.
+    const size_t keep_from = std::min(centre + 1 - half_taps, filled);
+    if (keep_from > 0) {
+        std::memmove(hl, hl + keep_from, (filled - keep_from) * sizeof(float));
+        std::memmove(hr, hr + keep_from, (filled - keep_from) * sizeof(float));
+        filled -= keep_from;
+        centre -= keep_from;
     }
-    return generated;
+    last_skipped = silent ? made : 0;
+    return made;
 }

@@ -1,28 +1,33 @@
-// Stereo sample-rate conversion on libsamplerate's medium-quality sinc
-// converter. The processor holds two: host rate to the engine's 48 kHz for the
-// audio input and 48 kHz back to the host rate for the output.
+// Stereo sample-rate conversion by a polyphase windowed-sinc filter. The
+// processor holds two: host rate to the engine's 48 kHz for the audio input and
+// 48 kHz back to the host rate for the output.
 //
-// Buffers are sized by `setup` (preparation time); `process` only copies and
-// converts, so it is safe on the audio thread.
+// The ratio is held as a fraction L/M (exact for every common pair of rates,
+// within 1e-9 otherwise); each of the L phases has its own Kaiser-windowed
+// sinc of an even tap count, normalised to unit gain at DC. The filter is flat
+// to 0.84 of the lower Nyquist frequency (18.5 kHz at 44.1 kHz) and stops at
+// that Nyquist frequency by 100 dB, so neither images nor aliases reach the
+// audible band. Latency: half the taps, about 1 ms.
+//
+// Buffers and tables are made by `setup` (preparation time); `process` only
+// copies and filters, so it is safe on the audio thread.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-
-struct SRC_STATE_tag;
 
 class samplerate_converter {
 public:
-    samplerate_converter();
-    ~samplerate_converter();
+    samplerate_converter() = default;
     samplerate_converter(const samplerate_converter&) = delete;
     samplerate_converter& operator=(const samplerate_converter&) = delete;
 
     // Prepares a conversion from `from_rate` to `to_rate` for blocks of at
     // most `max_frames` and primes the filter with silence, so that every
     // later block yields about frames x ratio frames at once. Returns the
-    // ratio, or 0 when the converter or its buffers could not be made (then
-    // `process` yields nothing).
+    // ratio, or 0 when the rates are out of range or the buffers could not be
+    // made (then `process` yields nothing).
     double setup(double from_rate, double to_rate, size_t max_frames);
 
     // Converts one block of at most the prepared size; the generated frames
@@ -37,13 +42,32 @@ public:
     size_t max_input_frames() const { return max_input; }
     // Room of each output block: no call generates more.
     size_t max_output_frames() const { return output_capacity; }
+    // Input frames between a sample going in and its filtered self coming out.
+    size_t latency_input_frames() const { return half_taps; }
+    // Once everything the filter holds is zero its output is zero, and it
+    // writes zeros without filtering until sound comes back: the same output
+    // as filtering all along. Off only to show that sameness.
+    void set_skip_silence(bool on) { skip_silence = on; }
+    // Frames the last call wrote as silence without filtering.
+    size_t skipped_frames() const { return last_skipped; }
 
 private:
-    SRC_STATE_tag* state = nullptr;
-    std::unique_ptr<float[]> interleaved_in;
-    std::unique_ptr<float[]> interleaved_out;
+    std::unique_ptr<float[]> taps;      // phases x tap_count
+    std::unique_ptr<float[]> history_l; // input still needed, then the block
+    std::unique_ptr<float[]> history_r;
     std::unique_ptr<float[]> out_left;
     std::unique_ptr<float[]> out_right;
+    size_t tap_count = 0;
+    size_t half_taps = 0;
+    uint32_t phases = 1;     // L: output positions per input frame, in steps
+    uint32_t phase_step = 1; // M: input advance per output frame, in 1/L
+    uint32_t phase = 0;      // position of the next output past `centre`, in 1/L
+    size_t centre = 0;       // history index at or before the next output
+    size_t filled = 0;       // history frames held
+    size_t history_capacity = 0;
+    size_t zero_run = 0;     // trailing history frames that are zero
+    size_t last_skipped = 0;
+    bool skip_silence = true;
     size_t max_input = 0;
     size_t output_capacity = 0;
     double conversion_ratio = 0;

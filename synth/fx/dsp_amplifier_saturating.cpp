@@ -46,6 +46,14 @@ void dsp_amplifier_saturating::process(const float* in, float* out, unsigned lon
         post_target = dsp_amplifier_saturating_post_gain[i] +
                       (dsp_amplifier_saturating_post_gain[i + 1] - dsp_amplifier_saturating_post_gain[i]) * t;
     }
+    // Both smoothers settled (a step leaves each where it is): the same
+    // output without the sample-to-sample chains.
+    if (dsp_smooth_step(pre, pre_target, DSP_SMOOTH_SAMPLE) == pre &&
+        dsp_smooth_step(post, post_target, DSP_SMOOTH_SAMPLE) == post) {
+        const float a = pre, b = post;
+        for (unsigned long i = 0; i < count; ++i) out[i] = b * dsp_amplifier_saturating_curve(a * in[i]);
+        return;
+    }
     for (unsigned long i = 0; i < count; ++i) {
         pre = dsp_smooth_step(pre, pre_target, DSP_SMOOTH_SAMPLE);
         const float y = dsp_amplifier_saturating_curve(pre * in[i]);

@@ -16,11 +16,12 @@ extern const std::array<float, DSP_AMPLIFIER_SATURATING_TABLE_SIZE> dsp_amplifie
 // The clipping curve: x(x^2 + 27) / (9x^2 + 27) inside +-3, +-1 beyond;
 // continuous at +-3, slope 1 at 0. A NaN (zero drive times an infinite
 // input) gives 0, so the output stays bounded for any input.
+// Selects rather than branches, so that the loops around it vectorise.
 inline float dsp_amplifier_saturating_curve(float x) {
-    if (x > 3.0f) return 1.0f;
-    if (!(x >= -3.0f)) return x < -3.0f ? -1.0f : 0.0f;
     const float x2 = x * x;
-    return x * (x2 + 27.0f) / (9.0f * x2 + 27.0f);
+    const float inside = x * (x2 + 27.0f) / (9.0f * x2 + 27.0f);
+    const float outside = x > 3.0f ? 1.0f : (x < -3.0f ? -1.0f : 0.0f);
+    return (x >= -3.0f && x <= 3.0f) ? inside : outside;
 }
 
 struct dsp_amplifier_saturating {

@@ -73,6 +73,17 @@ template <unsigned factor> constexpr std::array<float, TAPS> decimator() {
     return c;
 }
 
+// The same arithmetic as the loops below, eight outputs at a time in vector
+// lanes (each lane keeps the scalar order of its sums, so the results are
+// the same), built for the widest vectors the processor has.
+constexpr size_t VECTOR_OUTPUTS = 8;
+// `x0` is the first tap's input of output 0; `n` a multiple of 8.
+void upsample_2x(const float* x0, float* out, size_t n);
+void upsample_4x(const float* x0, float* out, size_t n);
+// The decimator's whole run over `count` outputs.
+void decimate(float* ring, unsigned& position, const float* coefficients, const float* in, float* out,
+              unsigned long count, unsigned factor);
+
 // Polyphase upsampler by `factor`: `factor` outputs per input sample.
 template <unsigned factor, size_t length> struct SampleRateConverter {
     static_assert(TAPS % factor == 0 && TAPS / factor <= UP_HISTORY);
@@ -89,7 +100,10 @@ template <unsigned factor, size_t length> struct SampleRateConverter {
             const size_t n = count < length ? count : length;
             for (size_t i = 0; i < UP_HISTORY; ++i) line[i] = history[i];
             for (size_t i = 0; i < n; ++i) line[UP_HISTORY + i] = in[i];
-            for (size_t i = 0; i < n; ++i) {
+            const size_t vectored = n / VECTOR_OUTPUTS * VECTOR_OUTPUTS;
+            if constexpr (factor == 2) upsample_2x(line + UP_HISTORY + 1 - PER_PHASE, out, vectored);
+            else if constexpr (factor == 4) upsample_4x(line + UP_HISTORY + 1 - PER_PHASE, out, vectored);
+            for (size_t i = (factor == 2 || factor == 4) ? vectored : 0; i < n; ++i) {
                 const float* x = line + UP_HISTORY + i + 1 - PER_PHASE;
                 float acc[SPLIT][factor] = {};
                 for (size_t j = 0; j < PER_PHASE; j += SPLIT)
@@ -110,19 +124,6 @@ template <unsigned factor, size_t length> struct SampleRateConverter {
     }
 };
 
-// The dot product of the decimator's taps with one contiguous run of the ring.
-struct Accumulator {
-    template <size_t taps> static float sum(const std::array<float, taps>& c, const float* x) {
-        static_assert(taps % PARTIAL_SUMS == 0);
-        float acc[PARTIAL_SUMS] = {};
-        for (size_t j = 0; j < taps; j += PARTIAL_SUMS)
-            for (size_t s = 0; s < PARTIAL_SUMS; ++s) acc[s] += c[j + s] * x[j + s];
-        float total = 0.0f;
-        for (size_t s = 0; s < PARTIAL_SUMS; ++s) total += acc[s];
-        return total;
-    }
-};
-
 // Decimating FIR by `factor`: one output per `factor` oversampled inputs, from
 // a ring of the last TAPS inputs written twice, so the taps always read one
 // contiguous run.
@@ -134,14 +135,7 @@ template <unsigned factor, size_t length> struct SRC_FIR {
 
     // Reads factor * count oversampled samples and writes count outputs.
     void Process(const float* in, float* out, unsigned long count) {
-        for (unsigned long i = 0; i < count; ++i) {
-            for (unsigned phase = 0; phase < factor; ++phase) {
-                position = position == 0 ? unsigned(TAPS - 1) : position - 1;
-                ring[position] = in[i * factor + phase];
-                ring[position + TAPS] = in[i * factor + phase];
-            }
-            out[i] = Accumulator::sum(coefficients, ring + position);
-        }
+        decimate(ring, position, coefficients.data(), in, out, count, factor);
     }
 };
 

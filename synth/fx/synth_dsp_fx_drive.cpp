@@ -9,9 +9,6 @@ namespace {
 
 constexpr float GAIN_PER_STEP = 1.0f / 32.0f; // a `gain` byte of 32 is unity, 127 almost 4
 
-constexpr float CLIP_KNEE = 1.5f;         // where the cubic reaches its flat top
-constexpr float CLIP_CUBIC = 4.0f / 27.0f; // x - (4/27) x^3 is 1 with slope 0 at 1.5
-
 constexpr float DRIVE_OCTAVES = 4.0f; // drive 127 multiplies the input by 16
 
 constexpr float CRUSH_BITS_MAX = 16.0f;
@@ -98,20 +95,6 @@ void two_input_process(synth_dsp_fx_two_input_state& s, synth_dsp_fx_process_par
 
 } // namespace
 
-float synth_dsp_fx_drive_clip(float x) {
-    if (x > CLIP_KNEE) return 1.0f;
-    if (!(x >= -CLIP_KNEE)) return x < -CLIP_KNEE ? -1.0f : 0.0f; // NaN gives 0
-    return x - CLIP_CUBIC * x * x * x;
-}
-
-float synth_dsp_fx_drive_fold(float x) {
-    if (!std::isfinite(x)) return 0.0f;
-    // A triangle of period 4 through the origin with slope 1 there.
-    const float t = (x + 1.0f) * 0.25f;
-    const float phase = t - std::floor(t);
-    return phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
-}
-
 void synth_dsp_fx_drive::process(synth_dsp_fx_process_param_t& p) {
     float* const bus = synth_dsp_fx_bus(p, SYNTH_DSP_FX_BYTE_BUS);
     float* const work = p.scratch[0];
@@ -135,15 +118,31 @@ void synth_dsp_fx_bitcrusher::process(synth_dsp_fx_process_param_t& p) {
     const float inverse_step = 1.0f / step;
     const float advance = 1.0f / (1.0f + CRUSH_HOLD_RANGE * synth_dsp_fx_unit(p, BITCRUSHER_BYTE_REDUCTION));
     slot.send_stage(bus, work, SYNTH_CHUNK, 1.0f);
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-        phase += advance;
-        if (phase >= 1.0f) {
-            phase -= 1.0f;
-            held = std::floor(work[i] * inverse_step + 0.5f) * step;
-            if (!std::isfinite(held)) held = 0.0f;
-        }
-        work[i] = held;
+    const auto quantise = [step, inverse_step](float x) {
+        const float h = synth_dsp_fx_drive_floor(x * inverse_step + 0.5f) * step;
+        return std::isfinite(h) ? h : 0.0f;
+    };
+    // Locals: the work block might alias the object.
+    float ph = phase, h = held;
+    size_t i = 0;
+    if (advance == 1.0f) {
+        // Every sample is held on its own. After the first step the phase is
+        // a multiple of 2^-23 (or 1), which adding and taking away 1 leaves
+        // exactly as it is, so the rest of the chunk needs no phase at all.
+        ph = (ph + 1.0f) - 1.0f;
+        for (; i < SYNTH_CHUNK; ++i) work[i] = quantise(work[i]);
+        h = work[SYNTH_CHUNK - 1];
     }
+    for (; i < SYNTH_CHUNK; ++i) {
+        ph += advance;
+        if (ph >= 1.0f) {
+            ph -= 1.0f;
+            h = quantise(work[i]);
+        }
+        work[i] = h;
+    }
+    phase = ph;
+    held = h;
     slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, BITCRUSHER_BYTE_DRY_WET));
 }
 
@@ -177,10 +176,16 @@ void synth_dsp_fx_ringmod::process(synth_dsp_fx_process_param_t& p) {
 
 namespace {
 // A sample as a 16-bit two's-complement word, clipped to full scale.
+// Rounds to the nearest integer, ties to even, as lrint does in the default
+// rounding mode, for |y| below 2^22: adding and taking away 1.5 x 2^23 leaves
+// the rounded value (strict IEEE arithmetic keeps the two steps). Inline,
+// unlike the library call.
+constexpr float ROUND_MAGIC = 12582912.0f;
+inline float round_even(float y) { return (y + ROUND_MAGIC) - ROUND_MAGIC; }
 uint16_t xor_word(float x) {
-    if (!(x > -1.0f)) x = x < 0.0f ? -1.0f : 0.0f; // NaN gives 0
-    if (x > 1.0f) x = 1.0f;
-    return static_cast<uint16_t>(static_cast<int16_t>(std::lrint(x * XOR_FULL_SCALE)));
+    x = x > -1.0f ? x : (x < 0.0f ? -1.0f : 0.0f); // NaN gives 0
+    x = x > 1.0f ? 1.0f : x;
+    return static_cast<uint16_t>(static_cast<int16_t>(round_even(x * XOR_FULL_SCALE)));
 }
 } // namespace
 

@@ -4,6 +4,9 @@
 // ones run at 1x, 2x or 4x the engine rate.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+
 #include "synth/fx/dsp_fx_slot.h"
 #include "synth/fx/dsp_sample_rate_converter.h"
 #include "synth/fx/synth_dsp_fx.h"
@@ -99,7 +102,30 @@ private:
 };
 
 // The shaping curves, bounded for any finite input.
-// Cubic soft clip: slope 1 at 0, flat at +-1 from +-1.5 on.
-float synth_dsp_fx_drive_clip(float x);
+constexpr float SYNTH_DSP_FX_CLIP_KNEE = 1.5f;          // where the cubic reaches its flat top
+constexpr float SYNTH_DSP_FX_CLIP_CUBIC = 4.0f / 27.0f; // x - (4/27) x^3 is 1 with slope 0 at 1.5
+// Cubic soft clip: slope 1 at 0, flat at +-1 from +-1.5 on; NaN gives 0.
+// Selects rather than branches, so that the loops around it vectorise.
+inline float synth_dsp_fx_drive_clip(float x) {
+    const float cubic = x - SYNTH_DSP_FX_CLIP_CUBIC * x * x * x;
+    const float outside = x > SYNTH_DSP_FX_CLIP_KNEE ? 1.0f : (x < -SYNTH_DSP_FX_CLIP_KNEE ? -1.0f : 0.0f);
+    return (x >= -SYNTH_DSP_FX_CLIP_KNEE && x <= SYNTH_DSP_FX_CLIP_KNEE) ? cubic : outside;
+}
+// std::floor by integer conversion, inline so that loops vectorise: floats of
+// magnitude 2^23 and more are whole already (and non-finite ones pass).
+inline float synth_dsp_fx_drive_floor(float t) {
+    constexpr float WHOLE_FROM = 8388608.0f; // 2^23
+    const bool small = std::fabs(t) < WHOLE_FROM;
+    const float s = small ? t : 0.0f;
+    const float r = float(int32_t(s));
+    const float down = r > s ? r - 1.0f : r;
+    return small ? down : t;
+}
 // Triangle wavefolder: the identity inside +-1, reflected at +-1 beyond.
-float synth_dsp_fx_drive_fold(float x);
+inline float synth_dsp_fx_drive_fold(float x) {
+    // A triangle of period 4 through the origin with slope 1 there.
+    const float t = (x + 1.0f) * 0.25f;
+    const float phase = t - synth_dsp_fx_drive_floor(t);
+    const float y = phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
+    return std::isfinite(x) ? y : 0.0f;
+}

@@ -8,6 +8,11 @@
 #include "synth/fx/synth_dsp_fx_granular.h"
 #include "synth/fx/synth_dsp_fx_drive.h"
 #include "synth/fx/synth_dsp_fx_formant_filter.h"
+#include "synth/fx/synth_dsp_fx_eq.h"
+#include "synth/fx/synth_dsp_fx_filter.h"
+#include "synth/fx/synth_dsp_fx_fm.h"
+#include "synth/fx/synth_dsp_fx_level.h"
+#include "synth/fx/synth_dsp_fx_phaser.h"
 #include "synth/fx/synth_dsp_fx_pitch_shifter.h"
 #include "synth/fx/synth_dsp_fx_resonator.h"
 #include "synth/fx/synth_dsp_fx_reverb.h"
@@ -21,7 +26,7 @@ constexpr size_t synth_dsp_fx_arena_use[SYNTH_DSP_FX_TYPE_LAST + 1] = {
     DSP_RESONATOR_STRING_ARENA_BYTES, // 2 string_resonator: 3 x (4,096 + 1,024)
     DSP_SNARE_LINES * DSP_SNARE_LINE * 4, // 3 snare_drum
     0,                     // 4 formant_filter
-    16384,                 // 5 comb_filter
+    SYNTH_DSP_FX_COMB_LINE * sizeof(float), // 5 comb_filter
     0,                     // 6 filter_bank
     0,                     // 7 filter_svf
     0,                     // 8 filter_ladder
@@ -70,6 +75,22 @@ synth_dsp_fx* (*synth_dsp_fx_builder(metapatch_type_fx_type_t type))(unsigned ch
     switch (type) {
     case metapatch_type_fx_type_formant_filter:
         return synth_dsp_fx_build<synth_dsp_fx_formant_filter>;
+    case metapatch_type_fx_type_comb_filter:
+        return synth_dsp_fx_build<synth_dsp_fx_comb_filter>;
+    case metapatch_type_fx_type_filter_bank:
+        return synth_dsp_fx_build<synth_dsp_fx_filter_bank>;
+    case metapatch_type_fx_type_filter_svf:
+        return synth_dsp_fx_build<synth_dsp_fx_filter_svf>;
+    case metapatch_type_fx_type_filter_ladder:
+        return synth_dsp_fx_build<synth_dsp_fx_filter_ladder>;
+    case metapatch_type_fx_type_simple_eq:
+        return synth_dsp_fx_build<synth_dsp_fx_simple_eq>;
+    case metapatch_type_fx_type_vca:
+        return synth_dsp_fx_build<synth_dsp_fx_vca>;
+    case metapatch_type_fx_type_tremolo:
+        return synth_dsp_fx_build<synth_dsp_fx_tremolo>;
+    case metapatch_type_fx_type_crossfader:
+        return synth_dsp_fx_build<synth_dsp_fx_crossfader>;
     case metapatch_type_fx_type_crossfader_drive:
         return synth_dsp_fx_build<synth_dsp_fx_crossfader_drive>;
     case metapatch_type_fx_type_saturating_amplifier:
@@ -86,6 +107,10 @@ synth_dsp_fx* (*synth_dsp_fx_builder(metapatch_type_fx_type_t type))(unsigned ch
         return synth_dsp_fx_build<synth_dsp_fx_xormod>;
     case metapatch_type_fx_type_cmpmod:
         return synth_dsp_fx_build<synth_dsp_fx_cmpmod>;
+    case metapatch_type_fx_type_phaser:
+        return synth_dsp_fx_build<synth_dsp_fx_phaser>;
+    case metapatch_type_fx_type_fm_operator:
+        return synth_dsp_fx_build<synth_dsp_fx_fm_operator>;
     case metapatch_type_fx_type_modal_resonator:
         return synth_dsp_fx_build<synth_dsp_fx_modal_resonator>;
     case metapatch_type_fx_type_string_resonator:

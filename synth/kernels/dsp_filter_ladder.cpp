@@ -132,3 +132,55 @@ void dsp_filter_ladder_multimode::set_cutoff_note(float note) {
     alpha0 = 1.0f;
     k = 0.0f;
 }
+
+void dsp_filter_ladder_multimode::process_block_saturated(const float* in, float* out, size_t n, const float (&mix)[5]) {
+    const float g = G, h = 1.0f - G;
+    const float gp[5] = {1.0f, g, g * g, g * g * g, g * g * g * g}; // powers of G
+    // y_k = G^(k+1) u + T_k, T_k = sum over j <= k of G^(k-j) H s_j.
+    float t[4][4] = {};
+    for (unsigned k = 0; k < 4; ++k)
+        for (unsigned j = 0; j <= k; ++j) t[k][j] = gp[k - j] * h;
+    // The new states s_k' = 2 y_k - s_k.
+    float r[4][4];
+    for (unsigned k = 0; k < 4; ++k)
+        for (unsigned j = 0; j < 4; ++j) r[k][j] = 2.0f * t[k][j] - (j == k ? 1.0f : 0.0f);
+    // The next loop sum s3' + G (s2' + G (s1' + G s0')) = 8 G^4 u + sum b_j s_j.
+    const float a = 8.0f * gp[4];
+    float b[4];
+    for (unsigned j = 0; j < 4; ++j) b[j] = gp[3 - j] * (2.0f * h * float(4 - j) - 1.0f);
+    // The output: U u + sum o_j s_j.
+    float U = mix[0], o[4] = {};
+    for (unsigned k = 0; k < 4; ++k) {
+        U += mix[k + 1] * gp[k + 1];
+        for (unsigned j = 0; j <= k; ++j) o[j] += mix[k + 1] * t[k][j];
+    }
+    const float p = (1.0f + 0.5f * k) * alpha0, q = k * beta * alpha0;
+
+    float s0 = stage[0].s, s1 = stage[1].s, s2 = stage[2].s, s3 = stage[3].s;
+    float S = s3 + G * (s2 + G * (s1 + G * s0));
+    float uu = u;
+    float y[4] = {stage[0].y, stage[1].y, stage[2].y, stage[3].y};
+    for (size_t i = 0; i < n; ++i) {
+        uu = dsp_ladder_saturate(in[i] * p - q * S);
+        out[i] = U * uu + ((o[0] * s0 + o[1] * s1) + (o[2] * s2 + o[3] * s3));
+        S = a * uu + ((b[0] * s0 + b[1] * s1) + (b[2] * s2 + b[3] * s3));
+        const float n0 = 2.0f * gp[1] * uu + r[0][0] * s0;
+        const float n1 = 2.0f * gp[2] * uu + (r[1][0] * s0 + r[1][1] * s1);
+        const float n2 = 2.0f * gp[3] * uu + ((r[2][0] * s0 + r[2][1] * s1) + r[2][2] * s2);
+        const float n3 = 2.0f * gp[4] * uu + ((r[3][0] * s0 + r[3][1] * s1) + (r[3][2] * s2 + r[3][3] * s3));
+        // y = (s' + s) / 2, kept for the output accessors.
+        y[0] = 0.5f * (n0 + s0);
+        y[1] = 0.5f * (n1 + s1);
+        y[2] = 0.5f * (n2 + s2);
+        y[3] = 0.5f * (n3 + s3);
+        s0 = std::fabs(n0) < DSP_LADDER_FLUSH ? 0.0f : n0;
+        s1 = std::fabs(n1) < DSP_LADDER_FLUSH ? 0.0f : n1;
+        s2 = std::fabs(n2) < DSP_LADDER_FLUSH ? 0.0f : n2;
+        s3 = std::fabs(n3) < DSP_LADDER_FLUSH ? 0.0f : n3;
+    }
+    u = uu;
+    stage[0] = {s0, y[0]};
+    stage[1] = {s1, y[1]};
+    stage[2] = {s2, y[2]};
+    stage[3] = {s3, y[3]};
+}

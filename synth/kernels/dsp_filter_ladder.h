@@ -21,6 +21,14 @@ struct dsp_filter_ladder_multimode {
 
     void process(float in, bool saturate);
 
+    // A block of process(in, true), each output mixed from the loop input u
+    // and the four stage outputs by `mix` (u, lp1, lp2, lp3, lp4). The
+    // same filter up to rounding, rearranged so that a sample waits only on
+    // the soft clip and one multiply-add of the one before: every stage
+    // output is G^(k+1) u plus a sum of the old states, and so is the loop
+    // sum of the next sample. `out` may be `in`.
+    void process_block_saturated(const float* in, float* out, size_t n, const float (&mix)[5]);
+
     // The coefficients for a cutoff given as a MIDI note (fractions allowed),
     // with no resonance.
     void set_cutoff_note(float note);

@@ -12,8 +12,10 @@
 
 // Memory per oscillator slot. Objects and arenas hold floats and may hold SIMD
 // vectors, so both are aligned for them in every voice, odd ones included.
+// The arena holds the builder models' two 16 KB delay lines; the others use
+// at most its first half.
 constexpr size_t SYNTH_DSP_OSC_BLOCK_SIZE = 17408;
-constexpr size_t SYNTH_DSP_OSC_ARENA_SIZE = 16384;
+constexpr size_t SYNTH_DSP_OSC_ARENA_SIZE = 32768;
 constexpr size_t SYNTH_DSP_OSC_ALIGN = 16;
 
 struct alignas(SYNTH_DSP_OSC_ALIGN) synth_dsp_osc_block_t {

@@ -31,32 +31,43 @@ void dsp_macro_square::process(float* out, size_t count, float frequency, float 
     const float pw_step = (pw - previous_pw) / n;
     float f = previous_increment;
     float w = previous_pw;
+    // The state lives in registers: the output might alias the kernel, so
+    // members would go through memory after every store.
+    float ph = phase;
+    float next = next_sample;
+    bool is_high = high;
     for (size_t i = 0; i < count; ++i) {
         f += frequency_step;
         w += pw_step;
-        phase += f;
-        float current = next_sample;
+        ph += f;
+        float current = next;
         float extra = 0.0f;
-        const bool now_high = phase - w >= 0.0f;
-        if (now_high != high) {
-            high = now_high;
-            // A width that moves faster than the phase would put the edge
-            // outside this sample; the correction is only defined inside it.
-            float x = (phase - w) / f;
-            x = x < 0.0f ? 0.0f : x > 1.0f ? 1.0f : x;
-            current += step_before(x);
-            extra = -step_after(x);
+        const bool now_high = ph - w >= 0.0f;
+        if (now_high != is_high) {
+            is_high = now_high;
+            // A width moving faster than the phase can cross it by more
+            // than one sample's step, either way; the correction stays a
+            // one-step one in the step's own direction.
+            float x = (ph - w) / f;
+            if (!(x > 0.0f)) x = 0.0f; // also NaN
+            if (x > 1.0f) x = 1.0f;
+            const float d = now_high ? 1.0f : -1.0f;
+            current += d * step_before(x);
+            extra = -d * step_after(x);
         }
-        if (phase >= 1.0f) {
-            phase -= 1.0f;
-            high = false;
-            const float x = phase / f;
+        if (ph >= 1.0f) {
+            ph -= 1.0f;
+            is_high = false;
+            const float x = ph / f;
             current -= step_before(x);
             extra += step_after(x);
         }
-        next_sample = (phase < w ? 0.0f : 1.0f) + extra;
+        next = (ph < w ? 0.0f : 1.0f) + extra;
         out[i] = 2.0f * current - 1.0f;
     }
+    phase = ph;
+    next_sample = next;
+    high = is_high;
     previous_increment = frequency;
     previous_pw = pw;
 }
@@ -82,9 +93,16 @@ void synth_dsp_osc_sine::process(synth_dsp_osc_process_param_t& p) {
 
 void synth_dsp_osc_triangle::process(synth_dsp_osc_process_param_t& p) {
     synth_dsp_osc_ramp_t ramp = synth_dsp_osc_ramp_begin(previous_increment_, synth_dsp_osc_increment(p));
+    // Locals for the state, as in the sine.
+    float* const out = p.output;
+    float phase = phase_, next = next_sample_;
+    bool rising = rising_;
     for (size_t i = 0; i < SYNTH_CHUNK; ++i)
-        p.output[i] = dsp_macro_slope_process<false>(phase_, next_sample_, rising_, ramp.next(), TRIANGLE_PW,
-                                                     TRIANGLE_SLOPE, TRIANGLE_SLOPE);
+        out[i] = dsp_macro_slope_process<false>(phase, next, rising, ramp.next(), TRIANGLE_PW, TRIANGLE_SLOPE,
+                                                TRIANGLE_SLOPE);
+    phase_ = phase;
+    next_sample_ = next;
+    rising_ = rising;
 }
 
 void synth_dsp_osc_square::process(synth_dsp_osc_process_param_t& p) {
@@ -94,22 +112,35 @@ void synth_dsp_osc_square::process(synth_dsp_osc_process_param_t& p) {
 
 void synth_dsp_osc_sawtooth::process(synth_dsp_osc_process_param_t& p) {
     synth_dsp_osc_ramp_t ramp = synth_dsp_osc_ramp_begin(previous_increment_, synth_dsp_osc_increment(p));
+    // Locals for the state, as in the sine.
+    float* const out = p.output;
+    float phase = phase_, next = next_sample_;
     for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
         const float f = ramp.next();
-        phase_ += f;
-        float current = next_sample_;
+        phase += f;
+        float current = next;
         float extra = 0.0f;
-        if (phase_ >= 1.0f) {
-            phase_ -= 1.0f;
-            const float x = phase_ / f;
+        if (phase >= 1.0f) {
+            phase -= 1.0f;
+            const float x = phase / f;
             extra = step_after(x);
             current -= step_before(x);
         }
-        next_sample_ = phase_ + extra;
-        p.output[i] = 2.0f * current - 1.0f;
+        next = phase + extra;
+        out[i] = 2.0f * current - 1.0f;
     }
+    phase_ = phase;
+    next_sample_ = next;
+}
+
+// Built twice, and the wider vectors are taken where the processor has them.
+__attribute__((target_clones("avx2", "default"))) void dsp_noise_source::process(float* out, size_t n) {
+    const uint32_t c = count, s = step, k = key;
+    for (size_t i = 0; i < n; ++i) out[i] = dsp_noise_from_word(hash((c + uint32_t(i)) * s + k));
+    count = c + uint32_t(n);
 }
 
 void synth_dsp_osc_noise::process(synth_dsp_osc_process_param_t& p) {
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) p.output[i] = dsp_noise_from_word(dsp_random());
+    if (!source_.keyed()) source_.seed(dsp_random(), dsp_random(), dsp_random());
+    source_.process(p.output, SYNTH_CHUNK);
 }

@@ -67,8 +67,37 @@ inline float dsp_noise_from_word(uint32_t word) {
     return float(word >> 8) * scale - 1.0f;
 }
 
+// A voice's own white-noise words: a counter through an odd multiplier and
+// an integer hash, so every word of a chunk is computed independently of the
+// others and no draw touches the shared pool. Keyed from the pool when it
+// first plays, so a seeded pool still gives the same noise every time.
+struct dsp_noise_source {
+    uint32_t key = 0;
+    uint32_t step = 0; // odd once keyed: the counter visits all 2^32 words
+    uint32_t count = 0;
+
+    bool keyed() const { return (step & 1u) != 0; }
+    void seed(uint32_t a, uint32_t b, uint32_t c) {
+        key = a;
+        step = b | 1u;
+        count = c;
+    }
+    static uint32_t hash(uint32_t x) {
+        x ^= x >> 16;
+        x *= 0x7feb352du;
+        x ^= x >> 15;
+        x *= 0x846ca68bu;
+        x ^= x >> 16;
+        return x;
+    }
+    void process(float* out, size_t n);
+};
+
 // Uniform in -1..1, independent of every byte of the slot.
 class synth_dsp_osc_noise final : public synth_dsp_osc {
 public:
     void process(synth_dsp_osc_process_param_t& p) override;
+
+private:
+    dsp_noise_source source_;
 };

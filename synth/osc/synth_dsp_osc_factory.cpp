@@ -8,7 +8,12 @@
 #include "synth/osc/synth_dsp_osc_artin_va.h"
 #include "synth/osc/synth_dsp_osc_artin_wavetable.h"
 #include "synth/osc/synth_dsp_osc_basic.h"
+#include "synth/osc/synth_dsp_osc_builder.h"
+#include "synth/osc/synth_dsp_osc_corroboree.h"
+#include "synth/osc/synth_dsp_osc_exciters.h"
 #include "synth/osc/synth_dsp_osc_resonator.h"
+#include "synth/osc/synth_dsp_osc_va.h"
+#include "synth/osc/synth_dsp_osc_windlark.h"
 
 namespace {
 
@@ -27,9 +32,9 @@ synth_dsp_osc* synth_dsp_osc_build(unsigned char* block) {
 // yet. A new model takes its row: `synth_dsp_osc_build<synth_dsp_osc_KEY>,`.
 constexpr synth_dsp_osc_build_t synth_dsp_osc_builders[SYNTH_DSP_OSC_TYPE_LAST_MODEL + 1] = {
     nullptr, // 0 none
-    nullptr, // 1 bow
-    nullptr, // 2 wind
-    nullptr, // 3 strike
+    synth_dsp_osc_build<synth_dsp_osc_bow>, // 1 bow
+    synth_dsp_osc_build<synth_dsp_osc_wind>, // 2 wind
+    synth_dsp_osc_build<synth_dsp_osc_strike>, // 3 strike
     synth_dsp_osc_build<synth_dsp_osc_noise>, // 4 noise
     nullptr, // 5 artin_nois
     nullptr, // 6 artin_twnq
@@ -38,15 +43,15 @@ constexpr synth_dsp_osc_build_t synth_dsp_osc_builders[SYNTH_DSP_OSC_TYPE_LAST_M
     nullptr, // 9 artin_prtc
     nullptr, // 10 artin_qpsk
     nullptr, // 11 artin_toy
-    nullptr, // 12 corroboree
+    synth_dsp_osc_build<synth_dsp_osc_corroboree>, // 12 corroboree
     synth_dsp_osc_build<synth_dsp_osc_modal_resonator>, // 13 modal_resonator
     synth_dsp_osc_build<synth_dsp_osc_string_resonator>, // 14 string_resonator
-    nullptr, // 15 windlark
-    nullptr, // 16 brass
-    nullptr, // 17 bass_brass
-    nullptr, // 18 flute
-    nullptr, // 19 pocketsax
-    nullptr, // 20 cylysax
+    synth_dsp_osc_build<synth_dsp_osc_windlark>, // 15 windlark
+    synth_dsp_osc_build<synth_dsp_osc_brass>, // 16 brass
+    synth_dsp_osc_build<synth_dsp_osc_bass_brass>, // 17 bass_brass
+    synth_dsp_osc_build<synth_dsp_osc_flute>, // 18 flute
+    synth_dsp_osc_build<synth_dsp_osc_pocketsax>, // 19 pocketsax
+    synth_dsp_osc_build<synth_dsp_osc_cylysax>, // 20 cylysax
     synth_dsp_osc_build<synth_dsp_osc_artin_pluk>, // 21 artin_pluk
     synth_dsp_osc_build<synth_dsp_osc_artin_bowd>, // 22 artin_bowd
     synth_dsp_osc_build<synth_dsp_osc_artin_blow>, // 23 artin_blow
@@ -64,7 +69,7 @@ constexpr synth_dsp_osc_build_t synth_dsp_osc_builders[SYNTH_DSP_OSC_TYPE_LAST_M
     synth_dsp_osc_build<synth_dsp_osc_triangle>, // 35 triangle
     synth_dsp_osc_build<synth_dsp_osc_square>, // 36 square
     synth_dsp_osc_build<synth_dsp_osc_sawtooth>, // 37 sawtooth
-    nullptr, // 38 va
+    synth_dsp_osc_build<synth_dsp_osc_va>, // 38 va
     synth_dsp_osc_build<synth_dsp_osc_artin_sub>, // 39 artin_sub
     synth_dsp_osc_build<synth_dsp_osc_artin_csaw>, // 40 artin_csaw
     synth_dsp_osc_build<synth_dsp_osc_artin_morph>, // 41 artin_morph
@@ -80,7 +85,7 @@ constexpr synth_dsp_osc_build_t synth_dsp_osc_builders[SYNTH_DSP_OSC_TYPE_LAST_M
     synth_dsp_osc_build<synth_dsp_osc_artin_vfof>, // 51 artin_vfof
     synth_dsp_osc_build<synth_dsp_osc_artin_harm>, // 52 artin_harm
     synth_dsp_osc_build<synth_dsp_osc_artin_fm>, // 53 artin_fm
-    nullptr, // 54 meow
+    synth_dsp_osc_build<synth_dsp_osc_meow>, // 54 meow
     synth_dsp_osc_build<synth_dsp_osc_artin_zpdf>, // 55 artin_zpdf
     synth_dsp_osc_build<synth_dsp_osc_artin_wtbl>, // 56 artin_wtbl
     synth_dsp_osc_build<synth_dsp_osc_artin_wmap>, // 57 artin_wmap

@@ -194,7 +194,7 @@ const expected_module fx_expected[] = {
     {"comb_filter", "Comb filter", 34, 4.0f, 8,
      "bus=0(bus),send=127(default),dry_wet=64(fx_dry_wet),feedback=64(default),pitch_source=1(pitch_source),semitone=64(pitch_semitone),fine=64(pitch_fine)"},
     {"filter_bank", "Filter bank", 35, 6.0f, 20,
-     "bus=0(bus),pitch_source=1(pitch_source),dry_wet=127(fx_dry_wet),semitone_1=64(pitch_semitone),semitone_2=64(pitch_semitone),semitone_3=64(pitch_semitone),semitone_4=64(pitch_semitone),fine_1=64(pitch_semitone),fine_2=64(pitch_semitone),fine_3=64(pitch_semitone),fine_4=64(pitch_semitone),resonance_1=32(default),resonance_2=32(default),resonance_3=32(default),resonance_4=32(default),level_1=32(gain),level_2=32(gain),level_3=32(gain),level_4=32(gain)"},
+     "bus=0(bus),pitch_source=1(pitch_source),dry_wet=127(fx_dry_wet),semitone_1=64(pitch_semitone),semitone_2=64(pitch_semitone),semitone_3=64(pitch_semitone),semitone_4=64(pitch_semitone),fine_1=64(pitch_fine),fine_2=64(pitch_fine),fine_3=64(pitch_fine),fine_4=64(pitch_fine),resonance_1=32(default),resonance_2=32(default),resonance_3=32(default),resonance_4=32(default),level_1=32(gain),level_2=32(gain),level_3=32(gain),level_4=32(gain)"},
     {"filter_svf", "State-variable filter", 3, 5.4f, 7,
      "bus=0(bus),dry_wet=127(fx_dry_wet),mode=0(filter_svf_mode),cutoff=64(filter_cutoff),resonance=0(default),keyfollow=64(keyfollow)"},
     {"filter_ladder", "Ladder filter", 4, 7.0f, 7,

@@ -307,3 +307,42 @@ TEST(RenderingAdapter, ProcessingAllocatesNothing) {
         EXPECT_EQ(alloc_counter_stop(), 0u) << rate;
     }
 }
+
+TEST(RenderingAdapter, NoteOnsetComesNoLaterThanBefore) {
+    // Host samples from a note-on to the first output above the threshold,
+    // the latest over note-ons at several places against the engine's
+    // chunks. At 48 kHz nothing is converted, so that figure is the patch's
+    // own onset; at other rates the converter may add at most what the
+    // earlier medium sinc converter added (its onsets were 136, 89, 255 and
+    // 279 samples at 44.1, 48, 88.2 and 96 kHz), so a cheaper converter never
+    // makes the instrument play late, whatever the patch's attack.
+    constexpr float THRESHOLD = 1e-3f;
+    auto onset = [&](double rate) {
+        size_t latest = 0;
+        for (size_t shift : {size_t{0}, size_t{7}, size_t{19}, size_t{31}, size_t{47}}) {
+            Rig rig(rate, 256);
+            const size_t at = ms(rate, 600) + shift;
+            std::vector<float> l, r;
+            rig.render(at + ms(rate, 100), 256, {{at, {0x90, 69, 100}}}, l, r);
+            const auto first = std::find_if(l.begin() + static_cast<long>(at), l.end(),
+                                            [&](float v) { return std::fabs(v) > THRESHOLD; });
+            if (first == l.end()) return size_t{0};
+            latest = std::max(latest, static_cast<size_t>(first - l.begin()) - at);
+        }
+        return latest;
+    };
+    const size_t own = onset(48000.0);
+    ASSERT_GT(own, 0u);
+    constexpr double EARLIER_OWN = 89.0;
+    struct Case {
+        double rate;
+        double earlier;
+    };
+    for (const Case c : {Case{44100.0, 136.0}, Case{88200.0, 255.0}, Case{96000.0, 279.0}}) {
+        const double scale = c.rate / 48000.0;
+        const double added_before = c.earlier - EARLIER_OWN * scale;
+        const size_t latest = onset(c.rate);
+        ASSERT_GT(latest, 0u) << c.rate;
+        EXPECT_LE(double(latest), double(own) * scale + added_before + 1.0) << c.rate;
+    }
+}

@@ -14,11 +14,6 @@ namespace {
 // must refuse each of them until its model is written, and this list shrinks
 // as they arrive.
 const std::vector<std::string> still_missing = {
-    "comb_filter",
-    "filter_bank", "filter_svf", "filter_ladder", "simple_eq", "vca",
-    "tremolo", "crossfader",
-    "phaser",
-    "fm_operator",
 };
 
 const char* const type_keys[SYNTH_DSP_FX_TYPE_LAST + 1] = {

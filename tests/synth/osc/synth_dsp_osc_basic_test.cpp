@@ -417,6 +417,41 @@ TEST(SynthDspOscBasic, NoiseIsDeterministicForASeedAndIgnoresTheSlot) {
     EXPECT_NE(rig->render(4800), first);
 }
 
+// Each noise model keys its own generator from the pool once, when it first
+// plays, and then draws nothing more from it: voices never contend for the
+// pool, and two voices play different, uncorrelated noise.
+TEST(SynthDspOscBasic, NoiseKeysFromThePoolOnceAndVoicesDiffer) {
+    const auto pool_after = [](size_t samples) {
+        dsp_random_seed(99);
+        auto rig = make_osc_rig(NOISE);
+        rig->render(samples);
+        return dsp_random();
+    };
+    EXPECT_EQ(pool_after(SYNTH_CHUNK), pool_after(1000 * SYNTH_CHUNK));
+
+    dsp_random_seed(5);
+    auto a = make_osc_rig(NOISE);
+    auto b = make_osc_rig(NOISE);
+    const std::vector<float> x = a->render(96000), y = b->render(96000);
+    double xy = 0.0, xx = 0.0, yy = 0.0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        xy += double(x[i]) * double(y[i]);
+        xx += double(x[i]) * double(x[i]);
+        yy += double(y[i]) * double(y[i]);
+    }
+    EXPECT_NEAR(xy / std::sqrt(xx * yy), 0.0, 0.02);
+    // Flat: the energy of each eighth of the spectrum is an eighth of the whole.
+    const std::vector<double> spectrum = signal_spectrum(x.data(), 65536);
+    double total = 0.0;
+    for (double m : spectrum) total += m * m;
+    for (size_t band = 0; band < 8; ++band) {
+        double energy = 0.0;
+        for (size_t k = band * spectrum.size() / 8; k < (band + 1) * spectrum.size() / 8; ++k)
+            energy += spectrum[k] * spectrum[k];
+        EXPECT_NEAR(energy / total, 0.125, 0.01) << band;
+    }
+}
+
 // The same model in a replicant slot: the source's parameters, the
 // replicant's own pitch bytes.
 TEST(SynthDspOscBasic, ReplicantPlaysWithItsOwnPitchBytes) {

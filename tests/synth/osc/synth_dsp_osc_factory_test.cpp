@@ -19,9 +19,6 @@ struct missing_type_t {
     const char* model;
 };
 const missing_type_t MISSING_TYPES[] = {
-    {1, "synth_dsp_osc_bow"},
-    {2, "synth_dsp_osc_wind"},
-    {3, "synth_dsp_osc_strike"},
     {5, "synth_dsp_osc_artin_nois"},
     {6, "synth_dsp_osc_artin_twnq"},
     {7, "synth_dsp_osc_artin_clkn"},
@@ -29,13 +26,6 @@ const missing_type_t MISSING_TYPES[] = {
     {9, "synth_dsp_osc_artin_prtc"},
     {10, "synth_dsp_osc_artin_qpsk"},
     {11, "synth_dsp_osc_artin_toy"},
-    {12, "synth_dsp_osc_corroboree"},
-    {15, "synth_dsp_osc_windlark"},
-    {16, "synth_dsp_osc_brass"},
-    {17, "synth_dsp_osc_bass_brass"},
-    {18, "synth_dsp_osc_flute"},
-    {19, "synth_dsp_osc_pocketsax"},
-    {20, "synth_dsp_osc_cylysax"},
     {25, "synth_dsp_osc_tonewheel_organ"},
     {26, "synth_dsp_osc_melodica"},
     {27, "synth_dsp_osc_bagpipe"},
@@ -45,8 +35,6 @@ const missing_type_t MISSING_TYPES[] = {
     {31, "synth_dsp_osc_artin_kick"},
     {32, "synth_dsp_osc_artin_cymb"},
     {33, "synth_dsp_osc_artin_snar"},
-    {38, "synth_dsp_osc_va"},
-    {54, "synth_dsp_osc_meow"},
 };
 
 bool is_missing(unsigned type) {
