@@ -1,4 +1,5 @@
 #include "synth/dsp_src.h"
+#include "synth/dsp_vector_clones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,7 +69,7 @@ src_v4 load4(float const* p) {
 
 // Both channels' dot products with one phase's taps; n is a multiple of 4.
 // Built twice, and the wider form is taken where the processor has it.
-__attribute__((target_clones("avx2", "default")))
+DSP_VECTOR_CLONES
 void dot2(float const* h, float const* a, float const* b, size_t n, float& ya, float& yb) {
     src_v4 sa0 = {0, 0, 0, 0}, sb0 = sa0, sa1 = sa0, sb1 = sa0;
     size_t k = 0;

@@ -1,4 +1,5 @@
 #include "synth/fx/dsp_sample_rate_converter.h"
+#include "synth/dsp_vector_clones.h"
 
 #include <array>
 #include <cstddef>
@@ -36,11 +37,11 @@ template <unsigned factor> inline void upsample(const float* x0, float* out, siz
 
 } // namespace
 
-__attribute__((target_clones("avx2", "default"))) void upsample_2x(const float* x0, float* out, size_t n) {
+DSP_VECTOR_CLONES void upsample_2x(const float* x0, float* out, size_t n) {
     upsample<2>(x0, out, n);
 }
 
-__attribute__((target_clones("avx2", "default"))) void upsample_4x(const float* x0, float* out, size_t n) {
+DSP_VECTOR_CLONES void upsample_4x(const float* x0, float* out, size_t n) {
     upsample<4>(x0, out, n);
 }
 
@@ -55,7 +56,7 @@ constexpr size_t DECIMATE_LINE = TAPS - 1 + 4 * DECIMATE_OUTPUTS;
 // The ring's history is laid out in time order before the new inputs, so
 // each output reads one ascending run. Writing single samples into the ring
 // and loading them as a vector at once stalled on every output.
-__attribute__((target_clones("avx2", "default"))) void decimate(float* ring, unsigned& position,
+DSP_VECTOR_CLONES void decimate(float* ring, unsigned& position,
                                                                const float* coefficients, const float* in,
                                                                float* out, unsigned long count, unsigned factor) {
     static_assert(TAPS % PARTIAL_SUMS == 0 && PARTIAL_SUMS == VECTOR_OUTPUTS);

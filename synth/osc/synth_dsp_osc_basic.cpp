@@ -1,4 +1,5 @@
 #include "synth/osc/synth_dsp_osc_basic.h"
+#include "synth/dsp_vector_clones.h"
 
 #include "synth/osc/dsp_macro_sine_table.h"
 #include "synth/osc/dsp_macro_slope.h"
@@ -134,7 +135,7 @@ void synth_dsp_osc_sawtooth::process(synth_dsp_osc_process_param_t& p) {
 }
 
 // Built twice, and the wider vectors are taken where the processor has them.
-__attribute__((target_clones("avx2", "default"))) void dsp_noise_source::process(float* out, size_t n) {
+DSP_VECTOR_CLONES void dsp_noise_source::process(float* out, size_t n) {
     const uint32_t c = count, s = step, k = key;
     for (size_t i = 0; i < n; ++i) out[i] = dsp_noise_from_word(hash((c + uint32_t(i)) * s + k));
     count = c + uint32_t(n);
