@@ -9,6 +9,11 @@
 #include "synth/synth_dsp_patch.h"
 #include "synth/tables/dsp_curve_tables.h"
 
+// A build may leave the skipping off from the start, to compare against.
+#ifndef ORVEL_SILENCE_SKIPPING
+#define ORVEL_SILENCE_SKIPPING 1
+#endif
+
 namespace {
 
 constexpr size_t MEMORY_ALIGN = 64;
@@ -92,6 +97,7 @@ synth_poly_renderer::synth_poly_renderer()
     std::memset(voice_sounding, 0, sizeof voice_sounding);
     std::memset(voice_reset_pending, 0, sizeof voice_reset_pending);
     voice_used[0] = 1;
+    set_silence_skipping(ORVEL_SILENCE_SKIPPING != 0);
 }
 
 synth_poly_renderer::~synth_poly_renderer() {
