@@ -44,6 +44,32 @@ float rendering_adapter_queue_t::pop() {
     return x;
 }
 
+void rendering_adapter_queue_t::push(const float* x, size_t n) {
+    while (n > 0) {
+        const size_t run = std::min(n, capacity - write_index);
+        if (x != nullptr) {
+            std::memcpy(&storage[write_index], x, run * sizeof(float));
+            x += run;
+        } else {
+            std::memset(&storage[write_index], 0, run * sizeof(float));
+        }
+        write_index += run;
+        if (write_index == capacity) write_index = 0;
+        n -= run;
+    }
+}
+
+void rendering_adapter_queue_t::pop(float* out, size_t n) {
+    while (n > 0) {
+        const size_t run = std::min(n, capacity - read_index);
+        std::memcpy(out, &storage[read_index], run * sizeof(float));
+        out += run;
+        read_index += run;
+        if (read_index == capacity) read_index = 0;
+        n -= run;
+    }
+}
+
 rendering_adapter::rendering_adapter() {
     std::memset(engine_in_left, 0, sizeof engine_in_left);
     std::memset(engine_in_right, 0, sizeof engine_in_right);
@@ -165,9 +191,9 @@ void rendering_adapter::render_chunk(synth_poly& engine, rendering_adapter_clien
                                      rendering_adapter_timing_t const& timing, uint64_t block_start,
                                      uint64_t sample) {
     if (queue_left.fill() >= SYNTH_CHUNK) {
-        for (size_t k = 0; k < SYNTH_CHUNK; ++k) engine_in_left[k] = queue_left.pop();
+        queue_left.pop(engine_in_left, SYNTH_CHUNK);
         const size_t right = std::min(queue_right.fill(), SYNTH_CHUNK);
-        for (size_t k = 0; k < right; ++k) engine_in_right[k] = queue_right.pop();
+        queue_right.pop(engine_in_right, right);
         for (size_t k = right; k < SYNTH_CHUNK; ++k) engine_in_right[k] = 0.0f;
     } else {
         std::memset(engine_in_left, 0, sizeof engine_in_left);
@@ -207,35 +233,50 @@ void rendering_adapter::process_part(synth_poly& engine, rendering_adapter_clien
         const double whole = std::floor(input_phase);
         input_phase -= whole;
         const size_t fits = std::min(static_cast<size_t>(whole), std::min(queue_left.space(), queue_right.space()));
-        for (size_t k = 0; k < fits; ++k) {
-            queue_left.push(0.0f);
-            queue_right.push(0.0f);
-        }
+        queue_left.push(nullptr, fits);
+        queue_right.push(nullptr, fits);
     } else {
         const size_t generated = input_converter.process(in_left, in_right, frames);
         const size_t fits = std::min(generated, std::min(queue_left.space(), queue_right.space()));
-        for (size_t k = 0; k < fits; ++k) {
-            queue_left.push(input_converter.left()[k]);
-            queue_right.push(input_converter.right()[k]);
-        }
+        queue_left.push(input_converter.left(), fits);
+        queue_right.push(input_converter.right(), fits);
     }
     input_quiet = silent ? std::min(input_quiet + frames, quiet_after) : 0;
 
-    for (size_t i = 0; i < frames; ++i) {
+    for (size_t i = 0; i < frames;) {
         const uint64_t sample = processed + i;
         for (unsigned tries = 0; output_position >= output_count && tries < chunks_per_sample_max; ++tries)
             render_chunk(engine, client, timing, block_start, sample);
-        float l = 0.0f;
-        float r = 0.0f;
-        if (output_position < output_count) {
-            l = output_converter.left()[output_position];
-            r = output_converter.right()[output_position];
-            ++output_position;
+        if (output_position >= output_count) {
+            // The converter yielded nothing: silence for this sample.
+            const float g = gain_at(sample);
+            if (out_left != nullptr) out_left[i] = 0.0f * g;
+            if (out_right != nullptr) out_right[i] = 0.0f * g;
+            last_gain = g;
+            ++i;
+            continue;
         }
-        const float g = gain_at(sample);
-        if (out_left != nullptr) out_left[i] = l * g;
-        if (out_right != nullptr) out_right[i] = r * g;
-        last_gain = g;
+        // The frames the converter holds, up to the next chunk, at once.
+        const size_t run = std::min(output_count - output_position, frames - i);
+        const float* l = output_converter.left() + output_position;
+        const float* r = output_converter.right() + output_position;
+        output_position += run;
+        if (sample >= fade_end) {
+            if (out_left != nullptr) std::memcpy(out_left + i, l, run * sizeof(float));
+            if (out_right != nullptr) std::memcpy(out_right + i, r, run * sizeof(float));
+            last_gain = 1.0f;
+        } else {
+            // A silent sample is its own product with any gain of 0..1: the
+            // gain of the fade is worked out only where it acts.
+            for (size_t k = 0; k < run; ++k) {
+                const bool quiet = l[k] == 0.0f && r[k] == 0.0f;
+                const float g = quiet ? 1.0f : gain_at(sample + k);
+                if (out_left != nullptr) out_left[i + k] = l[k] * g;
+                if (out_right != nullptr) out_right[i + k] = r[k] * g;
+            }
+            last_gain = gain_at(sample + run - 1);
+        }
+        i += run;
     }
     processed += frames;
 }

@@ -55,6 +55,10 @@ struct rendering_adapter_queue_t {
     size_t space() const { return capacity - 1 - fill(); }
     void push(float x);
     float pop();
+    // Whole runs at once: `n` samples of `x`, or of zeros when `x` is null,
+    // and `n` samples into `out`; the caller checks space and fill.
+    void push(const float* x, size_t n);
+    void pop(float* out, size_t n);
 };
 
 class rendering_adapter {

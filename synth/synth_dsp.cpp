@@ -5,6 +5,7 @@
 
 #include "patch/patch_defaults.h"
 #include "synth/dsp_random.h"
+#include "synth/dsp_silence.h"
 #include "synth/dsp_smooth.h"
 #include "synth/osc/synth_dsp_osc_replicant.h"
 #include "synth/synth_dsp_patch.h"
@@ -113,9 +114,14 @@ void destroy_mod(unsigned char*& object) {
 struct levels_t {
     float* record;
     synth_dsp_audio_snapshotter* followers;
+    bool skipping;
     explicit operator bool() const { return record != nullptr && followers != nullptr; }
     float follow(unsigned entry, const float* x) const {
-        return synth_dsp_signal_level(followers->follower[entry], x, N);
+        float& v = followers->follower[entry];
+        // A follower at 0 on silence stays at 0, (0 - 0) c + 0 sample after
+        // sample, and shows 0.
+        if (skipping && v == 0.0f && dsp_block_is_zero(x, N)) return 0.0f;
+        return synth_dsp_signal_level(v, x, N);
     }
 };
 
@@ -133,6 +139,9 @@ size_t synth_dsp::setup(unsigned char* arena) {
         mod_arena[k] = base + SYNTH_DSP_ARENA_MOD + k * SYNTH_DSP_MOD_ARENA_SIZE;
     reverb.reset(base + SYNTH_DSP_ARENA_REVERB);
     reverb_stale = 0;
+    reverb_at_rest = 0;
+    reverb_quiet_chunks = 0;
+    silence_skipping = true;
     synth_dsp_control_reset(control);
     for (int16_t& offset : snapshot.offsets) offset = PATCH_SNAPSHOT_NO_OFFSET;
     return slack + SYNTH_DSP_ARENA_USED;
@@ -167,6 +176,8 @@ void synth_dsp::reset(unsigned char* patch) {
         pitch[k] = SYNTH_DSP_PITCH_NONE;
     synth_dsp_control_reset(control);
     reverb_stale = 1;
+    reverb_at_rest = 0;
+    reverb_quiet_chunks = 0;
 
     // Fresh models for every slot the patch fills. Each clears only the arena
     // bytes it uses.
@@ -219,7 +230,7 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
     if (in_left == nullptr) in_left = SILENCE;
     if (in_right == nullptr) in_right = SILENCE;
     float* vs = snapshot.value_sources;
-    const levels_t levels{snapshot.signal_levels, snapshotter};
+    const levels_t levels{snapshot.signal_levels, snapshotter, silence_skipping};
 
     // 1-2. Mappings, the constant and the random source.
     synth_dsp_mapping_results_t results;
@@ -310,13 +321,19 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
         p.tuning = nullptr;
         p.replicant_bytes = source.replicant ? bytes : nullptr;
         osc_audible[k] = audible;
-        osc[k]->process(p);
 
         // A model may hand back a level of its own (the two-formant oscillator
         // slews it), so the record's level is the one applied.
         const float f = osc[k]->uses_level_internally() ? 1.0f : p.level;
         const float main_target = clamp01((f * mix_main[k]) * (f * mix_main[k]));
         const float aux_target = clamp01((f * mix_aux[k]) * (f * mix_aux[k]));
+        // Mixed at gains that are 0 and stay 0, shown nowhere: the buses gain
+        // nothing from it, and a model that can moves on without rendering.
+        const bool unheard = silence_skipping && !levels && point != SYNTH_DSP_MONITOR_OSC1 + k &&
+                             main_target == 0.0f && aux_target == 0.0f && osc_main_gain[k] == 0.0f &&
+                             osc_aux_gain[k] == 0.0f;
+        if (unheard && osc[k]->advance_unheard(p)) continue;
+        osc[k]->process(p);
         mix_into(main, block, osc_main_gain[k], main_target, nullptr);
         mix_into(aux, block, osc_aux_gain[k], aux_target, nullptr);
         if (point == SYNTH_DSP_MONITOR_OSC1 + k) mix_into(monitor, block, osc_monitor_gain[k], f, nullptr);
@@ -446,10 +463,26 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
             if (reverb_stale != 0) {
                 reverb.reset();
                 reverb_stale = 0;
+                reverb_at_rest = 1;
             }
-            reverb.process(reverb_block, reverb_block, N, r.unit(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_TIME),
-                           r.unit(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_DIFFUSION),
-                           r.unit(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_DAMPING));
+            // Silence into a tail that has died away to +0 everywhere only
+            // moves the kernel on. Whether it has died away is read from the
+            // buffer now and then while silence comes in.
+            const bool clear = dsp_block_is_clear(reverb_block, N);
+            if (!clear) {
+                reverb_at_rest = 0;
+                reverb_quiet_chunks = 0;
+            } else if (reverb_at_rest == 0 && ++reverb_quiet_chunks >= SYNTH_DSP_REVERB_REST_CHECK_CHUNKS) {
+                reverb_quiet_chunks = 0;
+                reverb_at_rest = reverb.at_rest() ? 1 : 0;
+            }
+            const float time = r.unit(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_TIME);
+            const float diffusion = r.unit(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_DIFFUSION);
+            const float damping = r.unit(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_DAMPING);
+            if (clear && reverb_at_rest != 0 && silence_skipping)
+                reverb.process_at_rest(reverb_block, N, time, diffusion, damping);
+            else
+                reverb.process(reverb_block, reverb_block, N, time, diffusion, damping);
             if (point == SYNTH_DSP_MONITOR_REVERB) std::memcpy(monitor, reverb_block, sizeof monitor);
         }
         if (levels) {

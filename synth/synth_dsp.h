@@ -41,6 +41,9 @@ static_assert(SYNTH_DSP_ARENA_USED + SYNTH_DSP_ARENA_ALIGN <= SYNTH_DSP_ARENA_SI
 // many chunks before it fades in.
 constexpr uint32_t SYNTH_DSP_FADE_HOLD_CHUNKS = 16;
 constexpr float SYNTH_DSP_FADE_DONE = 0.0001f;
+// While silence goes into the reverb, its buffer is read for rest once in
+// this many chunks.
+constexpr uint32_t SYNTH_DSP_REVERB_REST_CHECK_CHUNKS = 64;
 
 // A plain record without a constructor: the owner zeroes it, `setup` binds
 // it to its arena once, and `reset` brings it to the start state.
@@ -98,6 +101,12 @@ struct synth_dsp {
     // the reset, so that a reset of every voice does not clear all their
     // buffers in one chunk.
     unsigned char reverb_stale;
+    // The reverb's buffer and filter were found at +0 and only +0 has come in
+    // since; `reverb_quiet_chunks` counts the chunks of +0 until the next look.
+    unsigned char reverb_at_rest;
+    uint32_t reverb_quiet_chunks;
+    // Off: every stage runs even where its result is known (for comparing).
+    bool silence_skipping;
 
     // Binds the graph to `arena` (SYNTH_DSP_ARENA_SIZE bytes) and sets the
     // start values; returns the bytes it claims from `arena` on.

@@ -60,6 +60,7 @@ public:
     void all_sound_off();
     void needs_reset() { renderer.needs_reset(); }
     void set_monitor_point(synth_dsp_monitor_point_t point) { renderer.set_monitor_point(point); }
+    void set_silence_skipping(bool on) { renderer.set_silence_skipping(on); }
     patch_snapshot_t const& snapshot() const { return renderer.snapshot(); }
     bool is_using_external_clock() const { return external_clock; }
     void on_renderer_reset() {}

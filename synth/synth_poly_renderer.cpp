@@ -9,6 +9,11 @@
 #include "synth/synth_dsp_patch.h"
 #include "synth/tables/dsp_curve_tables.h"
 
+// A build may leave the skipping off from the start, to compare against.
+#ifndef ORVEL_SILENCE_SKIPPING
+#define ORVEL_SILENCE_SKIPPING 1
+#endif
+
 namespace {
 
 constexpr size_t MEMORY_ALIGN = 64;
@@ -73,7 +78,7 @@ bool audible(const float* left, const float* right) {
 
 synth_poly_renderer::synth_poly_renderer()
     : monitor_point(SYNTH_DSP_MONITOR_NONE), limiter_envelope(LIMITER_ENVELOPE_START), master_gain(0.0f),
-      snapshot_voice(0), chunk_time(0), reset_pending(1), hard_reset_pending(1) {
+      snapshot_voice(0), chunk_time(0), reset_pending(1), hard_reset_pending(1), silence_skipping(true) {
     memory = static_cast<unsigned char*>(::operator new(MEMORY_BYTES, std::align_val_t(MEMORY_ALIGN)));
     // Write every page now, so that no first use faults on the audio thread.
     std::memset(memory, 0, MEMORY_BYTES);
@@ -92,6 +97,7 @@ synth_poly_renderer::synth_poly_renderer()
     std::memset(voice_sounding, 0, sizeof voice_sounding);
     std::memset(voice_reset_pending, 0, sizeof voice_reset_pending);
     voice_used[0] = 1;
+    set_silence_skipping(ORVEL_SILENCE_SKIPPING != 0);
 }
 
 synth_poly_renderer::~synth_poly_renderer() {
@@ -112,6 +118,11 @@ void synth_poly_renderer::free_all_voices() {
     std::memset(voice_used, 0, sizeof voice_used);
     std::memset(voice_sounding, 0, sizeof voice_sounding);
     voice_used[0] = 1;
+}
+
+void synth_poly_renderer::set_silence_skipping(bool on) {
+    silence_skipping = on;
+    for (unsigned v = 0; v < SYNTH_VOICES; ++v) graphs[v].silence_skipping = on;
 }
 
 float synth_poly_renderer::level_gain(float level) {
@@ -177,6 +188,15 @@ bool synth_poly_renderer::catch_up_reset(unsigned v, unsigned& budget) {
 
 void synth_poly_renderer::apply_level(float* out_left, float* out_right, float target) {
     float g = master_gain;
+    // A gain that one more step leaves where it is stays there for the whole
+    // chunk: the same products without the chain from sample to sample.
+    if (silence_skipping && dsp_smooth_step(g, target, DSP_SMOOTH_SAMPLE) == g) {
+        for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+            out_left[i] = finite_or_zero(out_left[i]) * g;
+            out_right[i] = finite_or_zero(out_right[i]) * g;
+        }
+        return;
+    }
     for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
         g = dsp_smooth_step(g, target, DSP_SMOOTH_SAMPLE);
         out_left[i] = finite_or_zero(out_left[i]) * g;

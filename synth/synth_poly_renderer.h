@@ -50,6 +50,10 @@ public:
     void needs_hard_reset() { hard_reset_pending = 1; }
     patch_snapshot_t const& snapshot() const { return snapshot_record; }
     void free_all_voices();
+    // On (the default), work whose result is known is skipped: stages at rest
+    // that hear only silence, oscillators nobody hears, a master gain at its
+    // target. Off, everything runs; the output is the same either way.
+    void set_silence_skipping(bool on);
     // A voice whose graph still waits for its share of the latest reset; it
     // is rebuilt before it next plays.
     bool is_voice_reset_pending(unsigned long index) const {
@@ -102,4 +106,5 @@ private:
     uint32_t chunk_time;
     unsigned char reset_pending;
     unsigned char hard_reset_pending;
+    bool silence_skipping;
 };

@@ -170,18 +170,52 @@ void dsp_reverb_kernel::reset() {
     filter = 0.0f;
 }
 
-void dsp_reverb_kernel::process(const float* in, float* out, unsigned long count, float time, float diffusion_amount,
-                                float damping_amount) {
-    if (buffer == nullptr) {
-        for (unsigned long i = 0; i < count; ++i) out[i] = 0.0f;
-        return;
-    }
+void dsp_reverb_kernel::step_controls(float time, float diffusion_amount, float damping_amount) {
     float damping_target = 1.0f - damping_amount;
     if (!(damping_target >= DAMPING_COEFFICIENT_MIN)) damping_target = DAMPING_COEFFICIENT_MIN;
     if (damping_target > 1.0f) damping_target = 1.0f;
     diffusion = dsp_smooth_step(diffusion, DIFFUSION_SCALE * diffusion_amount, DSP_SMOOTH_CHUNK_SLOWER);
     damping = dsp_smooth_step(damping, damping_target, DSP_SMOOTH_CHUNK_SLOWER);
     feedback = dsp_smooth_step(feedback, FEEDBACK_SCALE * time, DSP_SMOOTH_CHUNK_SLOWER);
+}
+
+bool dsp_reverb_kernel::at_rest() const {
+    if (buffer == nullptr) return false;
+    uint32_t any;
+    std::memcpy(&any, &filter, sizeof any);
+    for (size_t i = 0; i < DSP_REVERB_BUFFER_FLOATS; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, &buffer[i], sizeof bits);
+        any |= bits;
+    }
+    return any == 0;
+}
+
+void dsp_reverb_kernel::process_at_rest(float* out, unsigned long count, float time, float diffusion_amount,
+                                        float damping_amount) {
+    for (unsigned long i = 0; i < count; ++i) out[i] = 0.0f;
+    if (buffer == nullptr) return;
+    step_controls(time, diffusion_amount, damping_amount);
+    // process() steps the oscillators once for every sample whose write
+    // position is a multiple of the step: here they are counted.
+    uint32_t w = static_cast<uint32_t>(write) & MASK;
+    for (unsigned long i = 0; i < count; ++i) {
+        w = (w - 1) & MASK;
+        if ((w & OSCILLATOR_STEP_MASK) == 0) {
+            oscillator_step(oscillator1);
+            oscillator_step(oscillator2);
+        }
+    }
+    write = static_cast<int32_t>(w);
+}
+
+void dsp_reverb_kernel::process(const float* in, float* out, unsigned long count, float time, float diffusion_amount,
+                                float damping_amount) {
+    if (buffer == nullptr) {
+        for (unsigned long i = 0; i < count; ++i) out[i] = 0.0f;
+        return;
+    }
+    step_controls(time, diffusion_amount, damping_amount);
     const float g = diffusion;
     const float d = damping;
     const float k = feedback;

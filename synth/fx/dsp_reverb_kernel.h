@@ -28,6 +28,11 @@ struct dsp_reverb_kernel {
     float feedback;  // smoothed loop gain
     float filter;    // loop filter state
 
+private:
+    void step_controls(float time, float diffusion_amount, float damping_amount);
+
+public:
+
     // Binds the kernel to `buf` (DSP_REVERB_BUFFER_BYTES, aligned for
     // floats), clears it and sets the start state.
     void reset(unsigned char* buf);
@@ -37,4 +42,13 @@ struct dsp_reverb_kernel {
     // controls are unit values 0..1.
     void process(const float* in, float* out, unsigned long count, float time, float diffusion_amount,
                  float damping_amount);
+
+    // True when the buffer and the loop filter hold +0 and nothing else: fed
+    // with +0, every stage then writes +0 again and the output is +0. Reads
+    // the whole buffer, so callers ask it rarely.
+    bool at_rest() const;
+    // What process() does for `count` samples of +0 on a kernel at rest: the
+    // smoothers, the oscillators and the write position move on exactly as
+    // there, the buffer is left as it is and `out` gets +0.
+    void process_at_rest(float* out, unsigned long count, float time, float diffusion_amount, float damping_amount);
 };

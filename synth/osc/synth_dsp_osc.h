@@ -88,6 +88,15 @@ public:
     // True when the model applies the slot level itself, so the graph mixes
     // it at unity.
     virtual bool uses_level_internally() const { return false; }
+    // For a chunk whose output nobody hears (the graph mixes it at a gain of
+    // exactly 0 and shows it nowhere): moves the state on exactly as process()
+    // would and returns true, or returns false without touching anything, and
+    // the graph renders the chunk. Only a model whose output is always finite
+    // may skip, since 0 times the rest of a chunk is then 0.
+    virtual bool advance_unheard(synth_dsp_osc_process_param_t& p) {
+        (void)p;
+        return false;
+    }
 };
 
 // Builds the model of the given type in `block` (SYNTH_DSP_OSC_BLOCK_SIZE bytes

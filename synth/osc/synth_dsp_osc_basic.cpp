@@ -73,23 +73,34 @@ void dsp_macro_square::process(float* out, size_t count, float frequency, float 
     previous_pw = pw;
 }
 
-void synth_dsp_osc_sine::process(synth_dsp_osc_process_param_t& p) {
+void synth_dsp_osc_sine::advance(synth_dsp_osc_process_param_t& p, float* phases) {
     synth_dsp_osc_ramp_t ramp = synth_dsp_osc_ramp_begin(previous_increment_, synth_dsp_osc_increment(p));
     // The phase lives in a register: the output might alias the object, so a
-    // member would go through memory on every sample. The phases are stored
-    // first and read through the table in a second pass, which keeps the
-    // table reads off the phase's sample-to-sample chain.
-    float* const out = p.output;
+    // member would go through memory on every sample.
     float phase = phase_;
     for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
         phase += ramp.next();
         // Only past 1.0: a phase of exactly 1.0 reads the table's last
         // interval, which the quarter-period tail covers.
         if (phase > 1.0f) phase -= 1.0f;
-        out[i] = phase;
+        if (phases != nullptr) phases[i] = phase;
     }
     phase_ = phase;
+}
+
+void synth_dsp_osc_sine::process(synth_dsp_osc_process_param_t& p) {
+    // The phases are stored first and read through the table in a second
+    // pass, which keeps the table reads off the phase's chain.
+    float* const out = p.output;
+    advance(p, out);
     for (size_t i = 0; i < SYNTH_CHUNK; ++i) out[i] = dsp_macro_sine_read(out[i]);
+}
+
+// The phase goes on as if heard, so that a note that opens the mix again
+// finds the sine where it would have been.
+bool synth_dsp_osc_sine::advance_unheard(synth_dsp_osc_process_param_t& p) {
+    advance(p, nullptr);
+    return true;
 }
 
 void synth_dsp_osc_triangle::process(synth_dsp_osc_process_param_t& p) {

@@ -22,8 +22,11 @@ struct dsp_macro_square {
 class synth_dsp_osc_sine final : public synth_dsp_osc {
 public:
     void process(synth_dsp_osc_process_param_t& p) override;
+    bool advance_unheard(synth_dsp_osc_process_param_t& p) override;
 
 private:
+    // One chunk of phase, each sample's phase into `phases` when given.
+    void advance(synth_dsp_osc_process_param_t& p, float* phases);
     float previous_increment_ = SYNTH_DSP_OSC_INITIAL_INCREMENT;
     float phase_ = 0.0f;
 };

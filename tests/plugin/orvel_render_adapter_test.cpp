@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -344,5 +345,32 @@ TEST(RenderingAdapter, NoteOnsetComesNoLaterThanBefore) {
         const size_t latest = onset(c.rate);
         ASSERT_GT(latest, 0u) << c.rate;
         EXPECT_LE(double(latest), double(own) * scale + added_before + 1.0) << c.rate;
+    }
+}
+
+// Through the adapter at a converting and a plain rate: notes, their release
+// into the reverb, ten seconds of nothing and notes again come out bit for
+// bit the same whether the engine skips its work on silence or not.
+TEST(RenderingAdapter, SkippingSilenceChangesNoSampleAtEitherRate) {
+    for (const double rate : {44100.0, 48000.0}) {
+        SCOPED_TRACE(rate);
+        const std::vector<Event> phrases = {
+            {ms(rate, 600), {0x90, 60, 100}}, {ms(rate, 600), {0x90, 67, 90}}, {ms(rate, 1100), {0x80, 60, 0}},
+            {ms(rate, 1100), {0x80, 67, 0}},  {ms(rate, 13600), {0x90, 62, 110}}, {ms(rate, 14000), {0x80, 62, 0}},
+        };
+        std::vector<float> out[2][2];
+        for (const bool skipping : {false, true}) {
+            Rig rig(rate, 512);
+            rig.client.patch.param[REVERB_BYPASS] = 0;
+            rig.engine->set_silence_skipping(skipping);
+            rig.render(ms(rate, 15000), 512, phrases, out[skipping][0], out[skipping][1]);
+        }
+        for (unsigned side = 0; side < 2; ++side) {
+            ASSERT_EQ(out[0][side].size(), out[1][side].size());
+            EXPECT_EQ(std::memcmp(out[0][side].data(), out[1][side].data(), out[0][side].size() * sizeof(float)), 0);
+            // The second phrase is heard, so the comparison covers a note after the silence.
+            const size_t late = ms(rate, 13700);
+            EXPECT_GT(*std::max_element(out[1][side].begin() + long(late), out[1][side].end()), 0.01f);
+        }
     }
 }

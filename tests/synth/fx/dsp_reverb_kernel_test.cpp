@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -205,3 +206,36 @@ TEST(DspReverbKernel, OutputDoesNotDependOnTheCallSize) {
 }
 
 } // namespace
+
+// A tail that has died away to +0 is at rest; moving it on through silence
+// without rendering leaves it where rendering would have, so the next sound
+// rings the same, sample for sample, whatever the chunk lengths.
+TEST(DspReverbKernel, AtRestItMovesOnThroughSilenceAsIfRendered) {
+    auto rendered = make_reverb(0.5f, 0.6f, 0.5f);
+    rendered->run(noise(SYNTH_CHUNK * 20, 7));
+    EXPECT_FALSE(rendered->kernel.at_rest());
+    const std::vector<float> silence(SYNTH_CHUNK, 0.0f);
+    unsigned chunks = 0;
+    for (; chunks < 60000 && !rendered->kernel.at_rest(); ++chunks) rendered->run(silence);
+    ASSERT_TRUE(rendered->kernel.at_rest()) << "the tail never died away to +0";
+
+    auto skipped = std::make_unique<reverb_rig>(*rendered);
+    skipped->kernel.buffer = reinterpret_cast<float*>(skipped->buffer);
+    // Uneven lengths, so that oscillator steps fall inside and between calls.
+    const unsigned long lengths[] = {48, 17, 31, 48, 1, 64, 5, 48};
+    float out[64];
+    for (unsigned round = 0; round < 200; ++round) {
+        for (const unsigned long n : lengths) {
+            const std::vector<float> zeros(n, 0.0f);
+            std::vector<float> a(n, 7.0f);
+            rendered->kernel.process(zeros.data(), a.data(), n, rendered->time, rendered->diffusion, rendered->damping);
+            skipped->kernel.process_at_rest(out, n, skipped->time, skipped->diffusion, skipped->damping);
+            for (unsigned long i = 0; i < n; ++i) ASSERT_EQ(a[i], 0.0f);
+            for (unsigned long i = 0; i < n; ++i) ASSERT_EQ(out[i], 0.0f);
+        }
+    }
+    const std::vector<float> sound = noise(SYNTH_CHUNK * 200, 11);
+    const std::vector<float> a = rendered->run(sound);
+    const std::vector<float> b = skipped->run(sound);
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+}

@@ -1,0 +1,32 @@
+// Tests for exact silence, the ground on which the engine skips work whose
+// result it can prove: a stage at rest that hears only zeros gives zeros and
+// stays at rest.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// True when every sample is a zero of either sign. On the bits, so that it
+// vectorises; a NaN or an infinity is not silence.
+inline bool dsp_block_is_zero(const float* x, size_t n) {
+    uint32_t any = 0;
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, &x[i], sizeof bits);
+        any |= bits & 0x7FFFFFFFu;
+    }
+    return any == 0;
+}
+
+// True when every sample is +0, bit for bit: the one zero that a stage fed
+// with it turns into nothing but +0 again.
+inline bool dsp_block_is_clear(const float* x, size_t n) {
+    uint32_t any = 0;
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, &x[i], sizeof bits);
+        any |= bits;
+    }
+    return any == 0;
+}
