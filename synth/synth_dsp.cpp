@@ -322,18 +322,21 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
         p.replicant_bytes = source.replicant ? bytes : nullptr;
         osc_audible[k] = audible;
 
+        // Mixed at gains that are 0 and stay 0, shown nowhere: the buses gain
+        // nothing from it, and a model that can moves on without rendering.
+        // A model that slews its own level renders, so it is never skipped.
+        const float f_in = osc[k]->uses_level_internally() ? 1.0f : p.level;
+        const bool unheard = silence_skipping && !levels && point != SYNTH_DSP_MONITOR_OSC1 + k &&
+                             clamp01((f_in * mix_main[k]) * (f_in * mix_main[k])) == 0.0f &&
+                             clamp01((f_in * mix_aux[k]) * (f_in * mix_aux[k])) == 0.0f &&
+                             osc_main_gain[k] == 0.0f && osc_aux_gain[k] == 0.0f;
+        if (unheard && osc[k]->advance_unheard(p)) continue;
+        osc[k]->process(p);
         // A model may hand back a level of its own (the two-formant oscillator
-        // slews it), so the record's level is the one applied.
+        // slews it), so the record's level after rendering is the one applied.
         const float f = osc[k]->uses_level_internally() ? 1.0f : p.level;
         const float main_target = clamp01((f * mix_main[k]) * (f * mix_main[k]));
         const float aux_target = clamp01((f * mix_aux[k]) * (f * mix_aux[k]));
-        // Mixed at gains that are 0 and stay 0, shown nowhere: the buses gain
-        // nothing from it, and a model that can moves on without rendering.
-        const bool unheard = silence_skipping && !levels && point != SYNTH_DSP_MONITOR_OSC1 + k &&
-                             main_target == 0.0f && aux_target == 0.0f && osc_main_gain[k] == 0.0f &&
-                             osc_aux_gain[k] == 0.0f;
-        if (unheard && osc[k]->advance_unheard(p)) continue;
-        osc[k]->process(p);
         mix_into(main, block, osc_main_gain[k], main_target, nullptr);
         mix_into(aux, block, osc_aux_gain[k], aux_target, nullptr);
         if (point == SYNTH_DSP_MONITOR_OSC1 + k) mix_into(monitor, block, osc_monitor_gain[k], f, nullptr);
