@@ -204,7 +204,7 @@ void init_general(draws_t& d, unsigned char* patch) {
         {0, 10, 40, 75, 0, 50, 30, 60},      // plucked
         {0, 16, 30, 70, 60, 110, 25, 55},    // keys
         {0, 24, 20, 60, 100, 127, 10, 40},   // lead
-        {36, 68, 50, 80, 90, 127, 55, 85},   // pad
+        {24, 56, 50, 80, 90, 127, 55, 85},   // pad
     };
     const character_t& c = CHARACTERS[d.below(4)];
     const metapatch_module_t& env = modules[1];

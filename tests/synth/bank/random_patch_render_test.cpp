@@ -18,7 +18,7 @@ namespace {
 
 constexpr unsigned PATCHES = 1000;
 constexpr unsigned FADE_IN = SYNTH_DSP_FADE_HOLD_CHUNKS + 8; // chunks before the note
-constexpr unsigned HELD = 150;                               // chunks of one millisecond
+constexpr unsigned HELD = 250;                               // chunks of one millisecond
 constexpr unsigned RELEASED = 30;
 constexpr double AUDIBLE = 1e-3; // -60 dBFS
 
