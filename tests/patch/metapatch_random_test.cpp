@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "patch/metapatch_cpu_load.h"
 #include "patch/metapatch_types.h"
@@ -107,6 +109,26 @@ TEST(metapatch_random, random_patches_are_playable) {
     EXPECT_GT(osc_types.size(), 30u);
     EXPECT_GT(with_effects, PATCHES * 7 / 10);
     EXPECT_GT(with_modulators, PATCHES * 7 / 10);
+}
+
+TEST(metapatch_random, patches_made_while_another_thread_draws_stay_playable) {
+    // The audio thread's models draw from the same pool meanwhile.
+    std::atomic<bool> stop{false};
+    std::atomic<uint32_t> drawn{0};
+    std::thread audio([&] {
+        uint32_t sink = 0;
+        while (!stop.load(std::memory_order_relaxed)) sink ^= dsp_random();
+        drawn = sink;
+    });
+    for (unsigned i = 0; i < 200; ++i) {
+        patch_t p = patch_default();
+        metapatch_init_random(p.param);
+        EXPECT_LT(metapatch_cpu_load(p.param), METAPATCH_RANDOM_LOAD_LIMIT) << i;
+        EXPECT_NE(slot(p, METAPATCH_SECTION_OSC, 0)[0], 0) << i;
+    }
+    stop = true;
+    audio.join();
+    (void)drawn.load();
 }
 
 TEST(metapatch_random, patch_random_is_named_for_the_save_rule) {
