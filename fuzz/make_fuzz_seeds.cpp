@@ -66,6 +66,13 @@ bytes sysex_input_of(const std::vector<patch_t>& patches) {
     return out;
 }
 
+// A patch file: the messages as they follow each other in the file.
+bytes sysex_file_of(const patch_t& patch) {
+    bytes out(PATCH_SYSEX_STREAM_MAX);
+    out.resize(patch_sysex_stream(patch, out.data(), out.size()));
+    return out;
+}
+
 bytes compressed(const bytes& plain) {
     bytes out(lzss_encoded_max(plain.size()));
     out.resize(lzss_encode(plain.data(), plain.size(), out.data(), out.size()));
@@ -81,7 +88,7 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     std::error_code error;
-    for (const char* target : {"lzss", "patch_read", "patch_bank_read", "patch_sysex"})
+    for (const char* target : {"lzss", "patch_read", "patch_bank_read", "patch_sysex", "patch_file"})
         std::filesystem::create_directories(dir + "/" + target, error);
     std::vector<patch_t> factory(PATCH_BANK_SIZE);
     factory.resize(patch_bank_read(factory.data(), factory_bank_data, factory_bank_data_size));
@@ -102,6 +109,13 @@ int main(int argc, char** argv) {
     ok &= write_file(dir + "/patch_sysex/test", sysex_input_of({patch_test()}));
     if (!factory.empty())
         ok &= write_file(dir + "/patch_sysex/factory-then-bypass", sysex_input_of({factory.back(), patch_bypass()}));
+
+    // Patch files as they are saved, and a bank file.
+    ok &= write_file(dir + "/patch_file/record", record_of(patch_test()));
+    ok &= write_file(dir + "/patch_file/stream", sysex_file_of(patch_default()));
+    if (!factory.empty())
+        ok &= write_file(dir + "/patch_file/factory-stream", sysex_file_of(factory.back()));
+    ok &= write_file(dir + "/patch_file/bank", bank_of(standard));
 
     ok &= write_file(dir + "/lzss/record", record_of(patch_test()));
     ok &= write_file(dir + "/lzss/record-compressed", compressed(record_of(patch_test())));
