@@ -134,15 +134,20 @@ void synth_dsp_osc_corroboree::process(synth_dsp_osc_process_param_t& p) {
     stages_[0].begin(cutoff_, resonance);
     stages_[1].begin(cutoff_, resonance);
     dsp_chunk_noise noise(dsp_random());
+    // Both stages are worked on as locals: the output might alias the
+    // members, which would send each state through memory every sample.
+    stage_t first = stages_[0], second = stages_[1];
     float amplitude = amplitude_;
     for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
         amplitude = (amplitude - a) * AMPLITUDE_SMOOTH + a;
         const float white = amplitude * (float(noise.word()) * NOISE_SCALE - NOISE_OFFSET);
-        const float filtered = stages_[1].step(stages_[0].step(white, unsigned(i)), unsigned(i));
+        const float filtered = second.step(first.step(white, unsigned(i)), unsigned(i));
         const float n = float(i + 1);
         out[i] = dsp_soft_clip(filtered * (drive_from + drive_step * n)) * (gain_from + gain_step * n);
     }
     amplitude_ = amplitude;
-    stages_[0].end(cutoff_, resonance);
-    stages_[1].end(cutoff_, resonance);
+    first.end(cutoff_, resonance);
+    second.end(cutoff_, resonance);
+    stages_[0] = first;
+    stages_[1] = second;
 }
