@@ -172,30 +172,16 @@ void dsp_exciter_modal_blow::process(float* out, size_t count, float target_gain
     // target, or a rounding step short of it): the serial smoothing is left
     // out of the loop then, without changing a bit.
     const bool settled = (g - target_gain) * GAIN_SMOOTH + target_gain == g;
-    uint32_t places[SYNTH_CHUNK];
-    uint32_t word = 0; // the chance draws, counted on across passes
-    for (size_t done = 0; done < count; done += SYNTH_CHUNK) {
-        const size_t n = count - done < SYNTH_CHUNK ? count - done : SYNTH_CHUNK;
-        float* const o = out + done;
-        // The jumps first, each draw on its own; then the read positions,
-        // whose only chain is one add and a select; then the reads.
-        for (size_t i = 0; i < n; ++i)
-            places[i] = dsp_chunk_noise::hash(key + 0x9E3779B9u * (word + uint32_t(i) + 1u)) <= WIND_JUMP_CHANCE;
-        word += uint32_t(n);
-        for (size_t i = 0; i < n; ++i) {
-            const uint32_t here = at;
-            at = places[i] != 0 ? jump : here + increment;
-            places[i] = here;
-        }
-        for (size_t i = 0; i < n; ++i) {
-            const uint32_t k = places[i] >> WIND_FRACTION_BITS;
-            const float fraction =
-                float(int32_t(places[i] & ((1u << WIND_FRACTION_BITS) - 1u))) * WIND_FRACTION_SCALE;
-            const float a = float(noise[k]);
-            const float b = float(noise[k + 1]);
-            if (!settled) g = (g - target_gain) * GAIN_SMOOTH + target_gain;
-            o[i] = (a + (b - a) * fraction) * WIND_BYTE_SCALE * g;
-        }
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t k = at >> WIND_FRACTION_BITS;
+        const float fraction = float(int32_t(at & ((1u << WIND_FRACTION_BITS) - 1u))) * WIND_FRACTION_SCALE;
+        const float a = float(noise[k]);
+        const float b = float(noise[k + 1]);
+        if (!settled) g = (g - target_gain) * GAIN_SMOOTH + target_gain;
+        out[i] = (a + (b - a) * fraction) * WIND_BYTE_SCALE * g;
+        at += increment;
+        // Each draw hashes its own count, off the position's chain.
+        if (dsp_chunk_noise::hash(key + 0x9E3779B9u * (uint32_t(i) + 1u)) <= WIND_JUMP_CHANCE) at = jump;
     }
     position = at;
     gain = g;
