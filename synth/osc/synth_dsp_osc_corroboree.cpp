@@ -81,19 +81,6 @@ void synth_dsp_osc_corroboree::stage_t::begin(float to_cutoff, float to_resonanc
     j_step = (to.j - from.j) * step;
 }
 
-// One sample of the resonant high-pass. The two integrator updates are
-// written in state-space form, so each sample waits on three multiply-adds.
-float synth_dsp_osc_corroboree::stage_t::step(float in, unsigned i) {
-    if (silent) return 0.0f;
-    const float n = float(i + 1);
-    const float ww = w + w_step * n;
-    const float high = (in - (wk + wk_step * n) * s1 - s2) * (j + j_step * n);
-    const float n1 = s1 + 2.0f * ww * high;
-    s2 = s2 + 2.0f * ww * (s1 + ww * high);
-    s1 = n1;
-    return high;
-}
-
 void synth_dsp_osc_corroboree::stage_t::end(float to_cutoff, float to_resonance) {
     cutoff = to_cutoff;
     resonance = to_resonance;
@@ -152,6 +139,8 @@ void synth_dsp_osc_corroboree::process(synth_dsp_osc_process_param_t& p) {
         const float n = float(unsigned(i) + 1);
         float filtered = 0.0f;
         if (!silent) {
+            // One sample of each resonant high-pass, the two integrator
+            // updates in state-space form: each waits on three multiply-adds.
             const float wa = w0 + w_step0 * n;
             const float ha = (white - (wk0 + wk_step0 * n) * za1 - za2) * (j0 + j_step0 * n);
             const float na = za1 + 2.0f * wa * ha;
