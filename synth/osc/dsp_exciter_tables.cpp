@@ -1,4 +1,8 @@
 #include "synth/osc/dsp_exciter_tables.h"
+#include "synth/dsp_vector_clones.h"
+
+#include <cstdint>
+#include <cstring>
 
 #include "synth/tables/dsp_constexpr_math.h"
 
@@ -82,3 +86,96 @@ constinit const std::array<float, DSP_PITCH_RATIO_SIZE> lut_pitch_ratio_low = []
     for (unsigned k = 0; k < DSP_PITCH_RATIO_SIZE; ++k) t[k] = float(dsp_cx::exp2(double(k) / (256.0 * 12.0)));
     return t;
 }();
+
+namespace {
+
+// One sample of the recursion of dsp_exciter_svf::lowpass, in double.
+struct svf_reference {
+    double hg, a1, g, g2, z1 = 0.0, z2 = 0.0;
+    svf_reference(double g_, double h, double r) : hg(h * g_), a1(h * g_ * (r + g_)), g(g_), g2(2.0 * g_) {}
+    double step(double x) {
+        const double hpg = hg * x - a1 * z1 - hg * z2;
+        const double lp = z2 + g * (z1 + hpg);
+        const double n1 = z1 + 2.0 * hpg;
+        z2 = z2 + g2 * (z1 + hpg);
+        z1 = n1;
+        return lp;
+    }
+};
+
+} // namespace
+
+void dsp_exciter_svf_block::prepare(unsigned k, float damping) {
+    if (k == index) return;
+    index = k;
+    g = lut_approx_svf_g[k];
+    h = lut_approx_svf_h[k];
+    r = damping;
+    for (auto& row : rows)
+        for (float& v : row) v = 0.0f;
+    // The states' own ring-out, from each unit state with no input.
+    for (unsigned s = 0; s < 2; ++s) {
+        svf_reference ring(g, h, r);
+        (s == 0 ? ring.z1 : ring.z2) = 1.0;
+        for (unsigned j = 0; j < N; ++j) rows[N + s][j] = float(ring.step(0.0));
+        rows[N + s][N] = float(ring.z1);
+        rows[N + s][N + 1] = float(ring.z2);
+    }
+    // The impulse response: an input i samples into the block has N - i
+    // steps left to move the state.
+    svf_reference pulse(g, h, r);
+    float response[N];
+    for (unsigned j = 0; j < N; ++j) {
+        response[j] = float(pulse.step(j == 0 ? 1.0 : 0.0));
+        rows[N - 1 - j][N] = float(pulse.z1);
+        rows[N - 1 - j][N + 1] = float(pulse.z2);
+    }
+    for (unsigned i = 0; i < N; ++i)
+        for (unsigned j = i; j < N; ++j) rows[i][j] = response[j - i];
+}
+
+namespace {
+typedef float svf_v8 __attribute__((vector_size(32)));
+typedef float svf_v4 __attribute__((vector_size(16)));
+typedef int32_t svf_i8 __attribute__((vector_size(32)));
+} // namespace
+
+// Built twice, and the wider vectors are taken where the processor has them.
+DSP_VECTOR_CLONES void dsp_exciter_svf_block::lowpass(float* io, unsigned count,
+                                                                                      float& s1, float& s2) const {
+    static_assert(N == 8, "one output vector per block");
+    float z1 = s1, z2 = s2;
+    unsigned b = 0;
+    for (; b + N <= count; b += N) {
+        svf_v8 out = {}, out_z = {};
+        svf_v4 next = {}, next_z = {};
+        for (unsigned i = 0; i < N; ++i) {
+            svf_v8 o;
+            svf_v4 n;
+            std::memcpy(&o, rows[i], sizeof o);
+            std::memcpy(&n, rows[i] + N, sizeof n);
+            out += o * io[b + i];
+            next += n * io[b + i];
+        }
+        // The states' share last: only it waits on the previous block.
+        svf_v8 o1, o2;
+        svf_v4 n1, n2;
+        std::memcpy(&o1, rows[N], sizeof o1);
+        std::memcpy(&o2, rows[N + 1], sizeof o2);
+        std::memcpy(&n1, rows[N] + N, sizeof n1);
+        std::memcpy(&n2, rows[N + 1] + N, sizeof n2);
+        out_z = o1 * z1 + o2 * z2;
+        next_z = n1 * z1 + n2 * z2;
+        out += out_z;
+        next += next_z;
+        z1 = next[0];
+        z2 = next[1];
+        const svf_i8 keep = (out > DSP_SVF_FLUSH) | (out < -DSP_SVF_FLUSH);
+        out = reinterpret_cast<svf_v8>(reinterpret_cast<svf_i8>(out) & keep);
+        std::memcpy(io + b, &out, sizeof out);
+    }
+    dsp_exciter_svf tail{z1, z2};
+    tail.lowpass(io + b, count - b, g, h, r);
+    s1 = tail.s1;
+    s2 = tail.s2;
+}

@@ -68,3 +68,25 @@ struct dsp_exciter_svf {
         s2 = z2 > DSP_SVF_FLUSH || z2 < -DSP_SVF_FLUSH ? z2 : 0.0f;
     }
 };
+
+// The same low-pass worked eight samples at a time. Within a block every
+// output is a fixed mix of the block's inputs and the state it started from,
+// so the samples no longer wait on each other: only the state steps from
+// block to block. Its coefficients are made once per table index, in double,
+// and differ from the sample-by-sample recursion by rounding alone.
+struct dsp_exciter_svf_block {
+    static constexpr unsigned N = 8;
+    // Per row: the block's N outputs, then the next block's two states and
+    // two zeros. Rows 0..N-1 are the inputs', rows N and N+1 the states'.
+    static constexpr unsigned ROW = N + 4;
+    static constexpr unsigned NO_INDEX = ~0u;
+    unsigned index = NO_INDEX; // the table index the coefficients belong to
+    float g = 0.0f, h = 0.0f, r = 0.0f; // for samples past the last whole block
+    alignas(16) float rows[N + 2][ROW];
+
+    // Coefficients for table index k at the damping given, unless made.
+    void prepare(unsigned k, float damping);
+    // s1 and s2 are the filter's state, cleared below hearing at the end as
+    // in the recursion; samples past the last whole block take the recursion.
+    void lowpass(float* io, unsigned count, float& s1, float& s2) const;
+};

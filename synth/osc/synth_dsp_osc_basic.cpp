@@ -17,6 +17,13 @@ constexpr float TRIANGLE_SLOPE = 2.0f;
 inline float step_before(float x) { return x * x * 0.5f; }
 inline float step_after(float x) { return (1.0f - x) * (1.0f - x) * 0.5f; }
 
+// The sine's second pass: phases to table reads, in place. Built twice, and
+// the wider vectors (with their gathers) are taken where the processor has
+// them.
+DSP_VECTOR_CLONES void sine_read_all(float* io, size_t n) {
+    for (size_t i = 0; i < n; ++i) io[i] = dsp_macro_sine_read(io[i]);
+}
+
 } // namespace
 
 void dsp_macro_square::process(float* out, size_t count, float frequency, float pw) {
@@ -93,7 +100,7 @@ void synth_dsp_osc_sine::process(synth_dsp_osc_process_param_t& p) {
     // pass, which keeps the table reads off the phase's chain.
     float* const out = p.output;
     advance(p, out);
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) out[i] = dsp_macro_sine_read(out[i]);
+    sine_read_all(out, SYNTH_CHUNK);
 }
 
 // The phase goes on as if heard, so that a note that opens the mix again

@@ -81,19 +81,6 @@ void synth_dsp_osc_corroboree::stage_t::begin(float to_cutoff, float to_resonanc
     j_step = (to.j - from.j) * step;
 }
 
-// One sample of the resonant high-pass. The two integrator updates are
-// written in state-space form, so each sample waits on three multiply-adds.
-float synth_dsp_osc_corroboree::stage_t::step(float in, unsigned i) {
-    if (silent) return 0.0f;
-    const float n = float(i + 1);
-    const float ww = w + w_step * n;
-    const float high = (in - (wk + wk_step * n) * s1 - s2) * (j + j_step * n);
-    const float n1 = s1 + 2.0f * ww * high;
-    s2 = s2 + 2.0f * ww * (s1 + ww * high);
-    s1 = n1;
-    return high;
-}
-
 void synth_dsp_osc_corroboree::stage_t::end(float to_cutoff, float to_resonance) {
     cutoff = to_cutoff;
     resonance = to_resonance;
@@ -134,15 +121,45 @@ void synth_dsp_osc_corroboree::process(synth_dsp_osc_process_param_t& p) {
     stages_[0].begin(cutoff_, resonance);
     stages_[1].begin(cutoff_, resonance);
     dsp_chunk_noise noise(dsp_random());
+    // The stages' state and coefficients in plain scalars: the output might
+    // alias the members, and a copied struct would still go through memory.
+    // The stages share their coefficients: both are silent or neither.
+    stage_t& first = stages_[0];
+    stage_t& second = stages_[1];
+    const bool silent = first.silent;
+    const float w0 = first.w, wk0 = first.wk, j0 = first.j;
+    const float w_step0 = first.w_step, wk_step0 = first.wk_step, j_step0 = first.j_step;
+    const float w1 = second.w, wk1 = second.wk, j1 = second.j;
+    const float w_step1 = second.w_step, wk_step1 = second.wk_step, j_step1 = second.j_step;
+    float za1 = first.s1, za2 = first.s2, zb1 = second.s1, zb2 = second.s2;
     float amplitude = amplitude_;
     for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
         amplitude = (amplitude - a) * AMPLITUDE_SMOOTH + a;
         const float white = amplitude * (float(noise.word()) * NOISE_SCALE - NOISE_OFFSET);
-        const float filtered = stages_[1].step(stages_[0].step(white, unsigned(i)), unsigned(i));
-        const float n = float(i + 1);
+        const float n = float(unsigned(i) + 1);
+        float filtered = 0.0f;
+        if (!silent) {
+            // One sample of each resonant high-pass, the two integrator
+            // updates in state-space form: each waits on three multiply-adds.
+            const float wa = w0 + w_step0 * n;
+            const float ha = (white - (wk0 + wk_step0 * n) * za1 - za2) * (j0 + j_step0 * n);
+            const float na = za1 + 2.0f * wa * ha;
+            za2 = za2 + 2.0f * wa * (za1 + wa * ha);
+            za1 = na;
+            const float wb = w1 + w_step1 * n;
+            const float hb = (ha - (wk1 + wk_step1 * n) * zb1 - zb2) * (j1 + j_step1 * n);
+            const float nb = zb1 + 2.0f * wb * hb;
+            zb2 = zb2 + 2.0f * wb * (zb1 + wb * hb);
+            zb1 = nb;
+            filtered = hb;
+        }
         out[i] = dsp_soft_clip(filtered * (drive_from + drive_step * n)) * (gain_from + gain_step * n);
     }
+    first.s1 = za1;
+    first.s2 = za2;
+    second.s1 = zb1;
+    second.s2 = zb2;
     amplitude_ = amplitude;
-    stages_[0].end(cutoff_, resonance);
-    stages_[1].end(cutoff_, resonance);
+    first.end(cutoff_, resonance);
+    second.end(cutoff_, resonance);
 }

@@ -25,7 +25,6 @@ private:
         float w, wk, j, w_step, wk_step, j_step; // this chunk's coefficients
         bool silent;
         void begin(float to_cutoff, float to_resonance);
-        float step(float in, unsigned i);
         void end(float to_cutoff, float to_resonance);
     };
     float amplitude_;

@@ -1,4 +1,5 @@
 #include "synth/osc/synth_dsp_osc_exciters.h"
+#include "synth/dsp_vector_clones.h"
 
 #include <bit>
 #include <cstring>
@@ -59,51 +60,94 @@ constexpr float PARTICLE_SPACING = 7200.0005f;
 
 } // namespace
 
+// The draws of chunk_bipolar for a whole chunk at once: each word hashes its
+// own count, so the loop runs in vectors. Built twice, and the wider vectors
+// are taken where the processor has them.
+DSP_VECTOR_CLONES static void chunk_bipolar_fill(float* out, size_t count,
+                                                                               uint32_t key) {
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t word = dsp_chunk_noise::hash(key + 0x9E3779B9u * (uint32_t(i) + 1u));
+        out[i] = float(int32_t(word >> 1)) * (2.0f * WORD_TO_BIPOLAR) - 1.0f;
+    }
+}
+
 void dsp_exciter_modal_bow::process(float* out, size_t count, bool start, float timbre, float pressure) {
     if (start) polarity = BOW_START_POLARITY;
     const float p2 = pressure * pressure;
     const float p = p2 * p2;
     const float flip = BOW_FLIP_BY_PRESSURE * p + BOW_FLIP_FLOOR;
-    dsp_chunk_noise noise(dsp_random());
-    // Worked on in a local: the output might alias the member.
-    uint32_t sign = std::bit_cast<uint32_t>(polarity);
-    for (size_t i = 0; i < count; ++i) {
-        const float r = chunk_bipolar(noise);
-        // The flips fall on about half the samples at random: a branch would
-        // be mispredicted on every other one, so the sign bit is flipped.
-        sign ^= uint32_t(r < flip) << 31;
-        const float now = std::bit_cast<float>(sign);
-        out[i] = (r - BOW_NOISE_OFFSET - now) * p + now;
+    chunk_bipolar_fill(out, count, dsp_random());
+    // The flips fall on about half the samples at random: a branch would be
+    // mispredicted on every other one, so each sample's sign is the start's
+    // sign with every flip so far folded in, a running xor of sign bits.
+    uint32_t sign[SYNTH_CHUNK];
+    uint32_t running = std::bit_cast<uint32_t>(polarity);
+    for (size_t done = 0; done < count; done += SYNTH_CHUNK) {
+        const size_t n = count - done < SYNTH_CHUNK ? count - done : SYNTH_CHUNK;
+        float* const o = out + done;
+        for (size_t i = 0; i < n; ++i) sign[i] = uint32_t(o[i] < flip) << 31;
+        for (size_t i = 0; i < n; ++i) sign[i] = running ^= sign[i];
+        for (size_t i = 0; i < n; ++i) {
+            const float now = std::bit_cast<float>(sign[i]);
+            o[i] = (o[i] - BOW_NOISE_OFFSET - now) * p + now;
+        }
     }
-    polarity = std::bit_cast<float>(sign);
-    const unsigned k = dsp_svf_lut_index(timbre);
-    dsp_exciter_svf svf{s1, s2};
-    svf.lowpass(out, unsigned(count), lut_approx_svf_g[k], lut_approx_svf_h[k], SVF_DAMPING);
-    s1 = svf.s1;
-    s2 = svf.s2;
+    polarity = std::bit_cast<float>(running);
+    svf.prepare(dsp_svf_lut_index(timbre), SVF_DAMPING);
+    svf.lowpass(out, unsigned(count), s1, s2);
 }
 
+namespace {
+
+constexpr unsigned DIFFUSER_MASK = dsp_exciter_modal_private::DIFFUSER_SIZE - 1;
+
+// The ring's places start, start - 1, ... (wrapping) for n samples, n at most
+// the ring's size: at most two runs, each a plain loop.
+void ring_read(const float* ring, unsigned start, float* to, size_t n) {
+    start &= DIFFUSER_MASK;
+    const size_t first = n < size_t(start) + 1 ? n : size_t(start) + 1;
+    for (size_t i = 0; i < first; ++i) to[i] = ring[start - i];
+    for (size_t i = first; i < n; ++i) to[i] = ring[start + dsp_exciter_modal_private::DIFFUSER_SIZE - i];
+}
+void ring_write(float* ring, unsigned start, const float* from, size_t n) {
+    start &= DIFFUSER_MASK;
+    const size_t first = n < size_t(start) + 1 ? n : size_t(start) + 1;
+    for (size_t i = 0; i < first; ++i) ring[start - i] = from[i];
+    for (size_t i = first; i < n; ++i) ring[start + dsp_exciter_modal_private::DIFFUSER_SIZE - i] = from[i];
+}
+
+} // namespace
+
 void dsp_exciter_modal_private::diffuser::process(float* io, size_t count) {
-    constexpr unsigned mask = DIFFUSER_SIZE - 1;
+    constexpr unsigned mask = DIFFUSER_MASK;
     constexpr float c = DIFFUSER_COEFFICIENT;
-    unsigned a = cursor;
-    for (size_t i = 0; i < count; ++i) {
-        const float t1 = ring[(a + 124) & mask];
-        const float w1 = t1 * c + io[i];
-        ring[(a - 1) & mask] = w1;
-        const float t2 = ring[(a + 305) & mask];
-        const float w2 = t2 * c + (t1 - w1 * c);
-        ring[(a + 126) & mask] = w2;
-        const float t3 = ring[(a - 449) & mask];
-        const float w3 = t3 * c + (t2 - w2 * c);
-        ring[(a + 307) & mask] = w3;
-        const float t4 = ring[(a - 4) & mask];
-        const float w4 = t4 * c + (t3 - w3 * c);
-        ring[(a - 447) & mask] = w4;
-        io[i] = t4 - w4 * c;
-        a = (a - 1) & mask;
+    // Each stage's delay is longer than a chunk, and wherever one stage
+    // writes a place that another reads within the chunk, the read comes
+    // first. So every tap of the chunk is read before anything is written,
+    // and the samples no longer wait on each other's stores.
+    float t1[SYNTH_CHUNK], t2[SYNTH_CHUNK], t3[SYNTH_CHUNK], t4[SYNTH_CHUNK];
+    float w1[SYNTH_CHUNK], w2[SYNTH_CHUNK], w3[SYNTH_CHUNK], w4[SYNTH_CHUNK];
+    for (size_t done = 0; done < count; done += SYNTH_CHUNK) {
+        const size_t n = count - done < SYNTH_CHUNK ? count - done : SYNTH_CHUNK;
+        float* const x = io + done;
+        const unsigned a = cursor;
+        ring_read(ring, a + 124, t1, n);
+        ring_read(ring, a + 305, t2, n);
+        ring_read(ring, a - 449, t3, n);
+        ring_read(ring, a - 4, t4, n);
+        for (size_t i = 0; i < n; ++i) {
+            w1[i] = t1[i] * c + x[i];
+            w2[i] = t2[i] * c + (t1[i] - w1[i] * c);
+            w3[i] = t3[i] * c + (t2[i] - w2[i] * c);
+            w4[i] = t4[i] * c + (t3[i] - w3[i] * c);
+            x[i] = t4[i] - w4[i] * c;
+        }
+        ring_write(ring, a - 1, w1, n);
+        ring_write(ring, a + 126, w2, n);
+        ring_write(ring, a + 307, w3, n);
+        ring_write(ring, a - 447, w4, n);
+        cursor = (a - unsigned(n)) & mask;
     }
-    cursor = a;
 }
 
 void dsp_exciter_modal_blow::reset(unsigned char* buffer) {
@@ -122,18 +166,23 @@ void dsp_exciter_modal_blow::process(float* out, size_t count, float target_gain
     // start.
     const int8_t* noise = noise_sample.load(std::memory_order_relaxed) + static_cast<unsigned>(color * WIND_COLOR_SPAN);
     const uint32_t jump = static_cast<uint32_t>(flow * WIND_FLOW_SPAN) << WIND_FRACTION_BITS;
-    dsp_chunk_noise chance(dsp_random());
+    const uint32_t key = dsp_random();
     uint32_t at = position; // locals: the output might alias the members
     float g = gain;
+    // A gain the smoothing no longer moves stays where it is exactly (at the
+    // target, or a rounding step short of it): the serial smoothing is left
+    // out of the loop then, without changing a bit.
+    const bool settled = (g - target_gain) * GAIN_SMOOTH + target_gain == g;
     for (size_t i = 0; i < count; ++i) {
         const uint32_t k = at >> WIND_FRACTION_BITS;
         const float fraction = float(int32_t(at & ((1u << WIND_FRACTION_BITS) - 1u))) * WIND_FRACTION_SCALE;
         const float a = float(noise[k]);
         const float b = float(noise[k + 1]);
-        g = (g - target_gain) * GAIN_SMOOTH + target_gain;
+        if (!settled) g = (g - target_gain) * GAIN_SMOOTH + target_gain;
         out[i] = (a + (b - a) * fraction) * WIND_BYTE_SCALE * g;
         at += increment;
-        if (chance.word() <= WIND_JUMP_CHANCE) at = jump;
+        // Each draw hashes its own count, off the position's chain.
+        if (dsp_chunk_noise::hash(key + 0x9E3779B9u * (uint32_t(i) + 1u)) <= WIND_JUMP_CHANCE) at = jump;
     }
     position = at;
     gain = g;
@@ -223,16 +272,20 @@ void dsp_exciter_modal_strike::process(float* out, size_t count, bool audible, b
     }
     const float target = STRIKE_GAIN * regime_gain;
     float g = trigger ? target : gain;
-    for (size_t i = 0; i < count; ++i) {
-        g = (g - target) * GAIN_SMOOTH + target;
-        out[i] *= g;
+    // A gain the smoothing no longer moves stays where it is exactly, so the
+    // serial smoothing is skipped without changing a bit.
+    if ((g - target) * GAIN_SMOOTH + target == g) {
+        for (size_t i = 0; i < count; ++i) out[i] *= g;
+    } else {
+        for (size_t i = 0; i < count; ++i) {
+            g = (g - target) * GAIN_SMOOTH + target;
+            out[i] *= g;
+        }
     }
     gain = g;
     if (mallet > MALLET_SAMPLES_END) {
-        dsp_exciter_svf svf{s1, s2};
-        svf.lowpass(out, unsigned(count), lut_approx_svf_g[t], lut_approx_svf_h[t], SVF_DAMPING);
-        s1 = svf.s1;
-        s2 = svf.s2;
+        svf.prepare(t, SVF_DAMPING);
+        svf.lowpass(out, unsigned(count), s1, s2);
     }
 }
 

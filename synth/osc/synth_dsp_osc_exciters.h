@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "synth/osc/dsp_exciter_tables.h"
 #include "synth/osc/synth_dsp_osc.h"
 
 // Bow noise: a random sign that flips on about half the samples, pushed
@@ -13,6 +14,7 @@ struct dsp_exciter_modal_bow {
     float polarity = 0.0f;
     float s1 = 0.0f;
     float s2 = 0.0f;
+    dsp_exciter_svf_block svf;
 
     void process(float* out, size_t count, bool start, float timbre, float pressure);
 };
@@ -54,6 +56,7 @@ struct dsp_exciter_modal_strike {
     float particle_energy = 0.0f;
     float particle_decay = 0.0f;
     unsigned particle_countdown = 0;
+    dsp_exciter_svf_block svf;
 
     void process(float* out, size_t count, bool audible, bool trigger, float gain, float timbre, float mallet);
 };

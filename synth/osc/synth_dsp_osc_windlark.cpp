@@ -193,69 +193,77 @@ void kernel_t::process(float* out, size_t count, float* scratch1, float* scratch
     const float growl = c.growl_depth * c.growl_depth * c.growl_depth * c.growl_depth;
     const float refl_gain = c.reflection_base - 0.05f * g;
     // Both cores keep sounding, the idle one unheard, so that a retrigger
-    // fades into a bore that is already speaking.
-    for (unsigned kc = 0; kc < 2; ++kc) {
-        core_t& k = cores[kc];
-        float* const o = kc == 0 ? scratch1 : scratch2;
-        const float growl_increment = k.growl_base * dsp_phy_growl_octave[octave] * dsp_phy_growl_ratio[ratio];
-        // The core's state is worked on in locals: the output blocks could
+    // fades into a bore that is already speaking. Each sample of a core
+    // waits on a long chain through its bore, so the two cores are worked
+    // sample by sample side by side, and their chains overlap.
+    {
+        float* const outs[2] = {scratch1, scratch2};
+        const float growl_step = dsp_phy_growl_octave[octave] * dsp_phy_growl_ratio[ratio];
+        const float increments[2] = {cores[0].growl_base * growl_step, cores[1].growl_base * growl_step};
+        // The cores' state is worked on in locals: the output blocks could
         // alias the object, which would send every update through memory.
-        core_t w = k;
+        core_t both[2] = {cores[0], cores[1]};
         const float split = c.split;
         const float depth = c.length_mod_depth;
         const unsigned char source_kind = c.mod_source;
         const unsigned char loss_type = c.loss_type;
         for (size_t i = 0; i < count; ++i) {
-            w.growl_phase += growl_increment;
-            if (w.growl_phase > 1.0f) w.growl_phase -= 1.0f;
-            const float s = dsp_macro_sine_read(w.growl_phase);
-            const float pin = (growl * s + 1.0f) * out[i];
-            const float lf = w.commuted_loss_filter(w.last[0], LOSS_HP_MIX, loss_type) * refl_gain;
-            const float delta = lf - w.last[1];
-            const float e = pin - delta;
-            const float x = clampf(e * sigma + c.reed_offset, -1.0f, 1.0f);
-            float v = pin - 0.5f * e * (dsp_soft_clip(2.0f * x + 0.5f) + x);
-            float q;
-            if (!c.reed_mode) {
-                const float u = dsp_soft_clip(v * shaper_b) * shaper_a;
-                w.hp_s = (u - w.hp_s) * w.hp_c + w.hp_s;
-                v = u - w.hp_s;
-                q = v - lf;
-            } else {
-                const float y = v - 0.5f * c.drive;
-                const float kappa = y < -1.0f ? -1.0f : y > 1.0f ? 1.0f : (1.5f - 0.5f * y * y) * y;
-                w.hp_s = ((kappa - lf) - w.hp_s) * w.hp_c + w.hp_s;
-                q = (kappa - lf) - w.hp_s;
+            for (unsigned kc = 0; kc < 2; ++kc) {
+                core_t& w = both[kc];
+                float* const o = outs[kc];
+                const float growl_increment = increments[kc];
+                w.growl_phase += growl_increment;
+                if (w.growl_phase > 1.0f) w.growl_phase -= 1.0f;
+                const float s = dsp_macro_sine_read(w.growl_phase);
+                const float pin = (growl * s + 1.0f) * out[i];
+                const float lf = w.commuted_loss_filter(w.last[0], LOSS_HP_MIX, loss_type) * refl_gain;
+                const float delta = lf - w.last[1];
+                const float e = pin - delta;
+                const float x = clampf(e * sigma + c.reed_offset, -1.0f, 1.0f);
+                float v = pin - 0.5f * e * (dsp_soft_clip(2.0f * x + 0.5f) + x);
+                float q;
+                if (!c.reed_mode) {
+                    const float u = dsp_soft_clip(v * shaper_b) * shaper_a;
+                    w.hp_s = (u - w.hp_s) * w.hp_c + w.hp_s;
+                    v = u - w.hp_s;
+                    q = v - lf;
+                } else {
+                    const float y = v - 0.5f * c.drive;
+                    const float kappa = y < -1.0f ? -1.0f : y > 1.0f ? 1.0f : (1.5f - 0.5f * y * y) * y;
+                    w.hp_s = ((kappa - lf) - w.hp_s) * w.hp_c + w.hp_s;
+                    q = (kappa - lf) - w.hp_s;
+                }
+                const float ry = q * w.reflection_in;
+                const float rd = (ry - w.reflection_z) * w.reflection_m;
+                const float into_first = (rd + w.reflection_z) * w.reflection_out;
+                w.reflection_z = ry + rd;
+                float modulation = 0.0f;
+                switch (source_kind) {
+                case 3: modulation = s * s; break;
+                case 2: modulation = dsp_soft_clip(2.5f * v); break;
+                case 1: modulation = std::fabs(dsp_soft_clip(2.5f * e)); break;
+                default: break;
+                }
+                w.mod = (modulation - w.mod) * w.mod_coefficient + w.mod;
+                const float stretch = 1.0f + w.mod * depth;
+                const float factor = stretch > 0.001f ? stretch : 0.001f;
+                w.length = (w.length - w.target) * LENGTH_SMOOTH + w.target;
+                const float total = w.length * factor;
+                const float second = total * split;
+                const float l2 = second > 4.0f ? second : 4.0f;
+                const float l1 = total - second > 4.0f ? total - second : 4.0f;
+                w.last[1] = read_segment(w.segment[1], l2);
+                write_segment(w.segment[1], lf);
+                w.last[0] = read_segment(w.segment[0], l1);
+                write_segment(w.segment[0], into_first);
+                float tap = (e + 1.0f) * delta;
+                if (!c.tap_polarity) tap = -tap;
+                tap *= c.tap_mix;
+                o[i] = c.reed_mode ? (tap + delta) * (breath_values[i] + 0.1f) : 0.5f * (tap + delta);
             }
-            const float ry = q * w.reflection_in;
-            const float rd = (ry - w.reflection_z) * w.reflection_m;
-            const float into_first = (rd + w.reflection_z) * w.reflection_out;
-            w.reflection_z = ry + rd;
-            float modulation = 0.0f;
-            switch (source_kind) {
-            case 3: modulation = s * s; break;
-            case 2: modulation = dsp_soft_clip(2.5f * v); break;
-            case 1: modulation = std::fabs(dsp_soft_clip(2.5f * e)); break;
-            default: break;
-            }
-            w.mod = (modulation - w.mod) * w.mod_coefficient + w.mod;
-            const float stretch = 1.0f + w.mod * depth;
-            const float factor = stretch > 0.001f ? stretch : 0.001f;
-            w.length = (w.length - w.target) * LENGTH_SMOOTH + w.target;
-            const float total = w.length * factor;
-            const float second = total * split;
-            const float l2 = second > 4.0f ? second : 4.0f;
-            const float l1 = total - second > 4.0f ? total - second : 4.0f;
-            w.last[1] = read_segment(w.segment[1], l2);
-            write_segment(w.segment[1], lf);
-            w.last[0] = read_segment(w.segment[0], l1);
-            write_segment(w.segment[0], into_first);
-            float tap = (e + 1.0f) * delta;
-            if (!c.tap_polarity) tap = -tap;
-            tap *= c.tap_mix;
-            o[i] = c.reed_mode ? (tap + delta) * (breath_values[i] + 0.1f) : 0.5f * (tap + delta);
         }
-        k = w;
+        cores[0] = both[0];
+        cores[1] = both[1];
     }
 
     const float on = audible ? 1.0f : 0.0f;

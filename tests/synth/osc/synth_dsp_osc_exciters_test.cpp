@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "osc_rig.h"
@@ -168,6 +170,41 @@ TEST(osc_exciters, filter_tables_meet_their_endpoints) {
     EXPECT_FLOAT_EQ(lut_pitch_ratio_high[128], 1.0f);
     EXPECT_NEAR(lut_pitch_ratio_high[140], 2.0f, 1e-5f);
     EXPECT_NEAR(dsp_pitch_ratio(128.5f), std::exp2(0.5 / 12.0), 1e-5);
+}
+
+// The block form of the exciters' low-pass regroups the sums, so it may
+// differ from the sample-by-sample recursion by rounding: it must stay below
+// -100 dB of full scale at every cutoff, with the state carried across
+// chunks and calls that do not end on a whole block.
+TEST(osc_exciters, the_block_low_pass_follows_the_recursion_within_rounding) {
+    constexpr float TOLERANCE = 1e-5f;
+    constexpr unsigned CHUNKS = 400;
+    const struct {
+        unsigned index;
+        unsigned count; // samples per call
+    } cases[] = {{0, 48}, {1, 48}, {64, 48}, {128, 48}, {200, 48}, {256, 48}, {0, 45}, {170, 13}};
+    for (const auto& c : cases) {
+        std::mt19937 rng(c.index);
+        std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+        dsp_exciter_svf_block block;
+        block.prepare(c.index, 2.0f);
+        dsp_exciter_svf reference;
+        float s1 = 0.0f, s2 = 0.0f, worst = 0.0f, peak = 0.0f;
+        std::vector<float> a(c.count), b(c.count);
+        for (unsigned k = 0; k < CHUNKS; ++k) {
+            // A held offset, as the bow's polarity gives, then silence.
+            const float offset = k < CHUNKS / 2 ? (k / 40 % 2 ? 0.5f : -0.5f) : 0.0f;
+            for (unsigned i = 0; i < c.count; ++i) a[i] = b[i] = k < CHUNKS * 3 / 4 ? offset + 0.5f * d(rng) : 0.0f;
+            reference.lowpass(a.data(), c.count, lut_approx_svf_g[c.index], lut_approx_svf_h[c.index], 2.0f);
+            block.lowpass(b.data(), c.count, s1, s2);
+            for (unsigned i = 0; i < c.count; ++i) {
+                worst = std::max(worst, std::fabs(a[i] - b[i]));
+                peak = std::max(peak, std::fabs(a[i]));
+            }
+        }
+        EXPECT_LE(worst, TOLERANCE) << c.index << " " << c.count;
+        EXPECT_GT(peak, 0.1f) << c.index;
+    }
 }
 
 TEST(osc_exciters, the_decoded_copies_are_selected_and_released) {
