@@ -76,7 +76,8 @@ ORVParamKnob::ORVParamKnob(ORVEditor& e, metapatch_param_coords_t c, metapatch_p
     }
     hoverTimer.setCallback([this] {
         hoverTimer.stopTimer();
-        if (isMouseOver(true)) showBubble();
+        // The hover flag, not the pointer: it is what enter and exit kept.
+        if (hovered) showBubble();
     });
 }
 
