@@ -41,6 +41,7 @@ ORVParamSpinner::ORVParamSpinner(ORVEditor& e, metapatch_param_coords_t c, metap
     }
     value = juce::jlimit(minimum, maximum, static_cast<int>(p.default_value));
     textEditor.setSelectAllWhenFocused(true);
+    textEditor.setPopupMenuEnabled(false); // a right press inside the field does nothing
     textEditor.setEscapeAndReturnKeysConsumed(false);
     textEditor.onFocusLost = [this] { hideTextEditor(); };
     textEditor.onReturnKey = [this] { keyPressed(juce::KeyPress(juce::KeyPress::returnKey)); };
