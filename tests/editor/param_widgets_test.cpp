@@ -672,6 +672,39 @@ TEST(ParamSelector, MenuChoicesPushOnlyChanges) {
     EXPECT_EQ(fake.pushed.back().kind, PATCH_TRANSACTION_RESET);
 }
 
+TEST(ParamSelector, GoToNamesTheModuleAValueBelongsTo) {
+    DefaultPatchEditor fake;
+    struct Case {
+        const metapatch_type_t* type;
+        unsigned char value;
+        bool goTo;
+        metapatch_module_coords_t module;
+    };
+    const Case cases[] = {
+        {&metapatch_type_value_source, metapatch_type_value_source_mod1 + 2, true, {METAPATCH_SECTION_MOD, 2}},
+        {&metapatch_type_value_source, metapatch_type_value_source_ctrl1, false, {}},
+        {&metapatch_type_module_list, static_cast<unsigned char>(metapatch.module_list_value[METAPATCH_SECTION_FX][1]),
+         true, {METAPATCH_SECTION_FX, 1}},
+        {&metapatch_type_lfo_shape, 1, false, {}},
+    };
+    for (const Case& c : cases) {
+        metapatch_param_t p{};
+        p.type = c.type;
+        ORVParamSelector selector(fake, {METAPATCH_SECTION_MAPPINGS, 0, 0, 0}, p);
+        selector.update(c.value, 0);
+        const juce::StringArray items = topLevelItems(selector.buildContextMenu());
+        EXPECT_EQ(items[0], "Reset");
+        EXPECT_EQ(items.size() == 2 && items[1].startsWith("Go to "), c.goTo) << c.type->id << " " << int(c.value);
+        fake.focused.clear();
+        selector.contextChosen(ORVParamSelector::MENU_GO_TO);
+        ASSERT_EQ(fake.focused.size(), c.goTo ? 1u : 0u);
+        if (c.goTo) {
+            EXPECT_EQ(fake.focused[0].section, c.module.section);
+            EXPECT_EQ(fake.focused[0].slot, c.module.slot);
+        }
+    }
+}
+
 TEST(ParamSelector, FeedbackLampsFollowSourcesFlagsAndEvents) {
     DefaultPatchEditor fake;
     patch_snapshot_t snapshot{};
