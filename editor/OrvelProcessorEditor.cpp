@@ -48,12 +48,6 @@ void ORVPlaceholderComponent::paint(juce::Graphics& g) {
     g.drawRect(getLocalBounds(), 1);
 }
 
-void ORVKnobPlaceholderComponent::paint(juce::Graphics& g) {
-    g.fillAll(findColour(ORVColourIdBar));
-    g.setColour(findColour(ORVColourIdBarText).withAlpha(0.5f));
-    g.drawEllipse(getLocalBounds().toFloat().reduced(6.0f), 2.0f);
-}
-
 juce::AudioProcessorEditor* OrvelCreateEditor(OrvelProcessor* processor) {
     if (processor == nullptr) return nullptr;
     return new OrvelProcessorEditor(*processor);
@@ -349,7 +343,22 @@ void OrvelProcessorEditor::configureToolbar() {
     resetButton.onClick = [this] { processor.resetCurrentPatch(patch_default()); };
     viewButton.onClick = [this] { onViewButtonClicked(); };
 
+    masterVolumeKnob.setHelp("Master Volume", "Adjust the output volume");
     masterVolumeKnob.setSize(BUTTON, BUTTON);
+    masterVolumeKnob.setDefaultValue(OrvelStateDefault().masterVolume);
+    masterVolumeKnob.setValue(state().masterVolume);
+    masterVolumeKnob.onChange = [this](unsigned char volume, bool gestureStarts) {
+        if (gestureStarts) {
+            processor.pushUndo();
+            updateEnables();
+        }
+        {
+            const juce::ScopedLock sl(processor.stateLock);
+            stateForEditing().masterVolume = volume;
+        }
+        processor.stateEdited();
+        updateEnables();
+    };
     toolbar.setPlacesChildrenFromLeft(true);
     for (juce::Component* c : std::initializer_list<juce::Component*>{
              &masterVolumeKnob, &previousButton, &nextButton, &saveButton, &viewButton, &undoButton, &redoButton,

@@ -23,6 +23,7 @@
 #include "editor/components/ORVStatusBarComponent.h"
 #include "editor/components/ORVTimer.h"
 #include "editor/components/ORVToolbarButton.h"
+#include "editor/components/ORVToolbarKnob.h"
 #include "editor/components/ORVValueMeterComponent.h"
 #include "plugin/OrvelProcessor.h"
 
@@ -55,13 +56,6 @@ enum ORVFeedbackSpeed : int { ORVFeedbackSpeedFast = 0, ORVFeedbackSpeedSlow = 1
 class ORVPlaceholderComponent : public juce::Component {
 public:
     explicit ORVPlaceholderComponent(const juce::String& name) : juce::Component(name) { setOpaque(true); }
-    void paint(juce::Graphics& g) override;
-};
-
-// The master-volume knob's place in the toolbar.
-class ORVKnobPlaceholderComponent : public ORVPlaceholderComponent {
-public:
-    using ORVPlaceholderComponent::ORVPlaceholderComponent;
     void paint(juce::Graphics& g) override;
 };
 
@@ -173,6 +167,7 @@ public:
     ORVCPULoadComponent& getCPULoad() { return cpuLoad; }
     ORVValueMeterComponent& getMeter(int k) { return meters[static_cast<size_t>(k)]; }
     ORVToolbarButton* toolbarButton(const juce::String& helpTitle);
+    ORVToolbarKnob& getMasterVolumeKnob() { return masterVolumeKnob; }
     juce::Component* productLogoComponent() const { return productLogo.get(); }
     juce::Component* makerLogoComponent() const { return makerLogo.get(); }
     ORVTimer& layoutTimerForTests() { return layoutTimer; }
@@ -232,7 +227,7 @@ private:
         manualButton{*this}, tuningButton{*this}, modeButton{*this}, mappingsButton{*this}, tempoButton{*this},
         monitorButton{*this}, polyphonyButton{*this}, viewButton{*this};
     std::unique_ptr<ORVToolbarButton> audioSettingsButton; // standalone only
-    ORVKnobPlaceholderComponent masterVolumeKnob{"master volume"};
+    ORVToolbarKnob masterVolumeKnob{*this};
 
     juce::MenuBarComponent menuBar;
     std::array<ORVValueMeterComponent, 6> meters{ORVValueMeterComponent{*this}, ORVValueMeterComponent{*this},

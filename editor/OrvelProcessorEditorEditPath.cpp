@@ -203,8 +203,11 @@ void OrvelProcessorEditor::changeListenerCallback(juce::ChangeBroadcaster* sourc
     }
 }
 
-void OrvelProcessorEditor::onMasterVolumeChanged(bool) {
-    // The master-volume knob comes with the toolbar knob; the rest holds now.
+void OrvelProcessorEditor::onMasterVolumeChanged(bool setKnob) {
+    if (setKnob) {
+        const juce::ScopedLock sl(processor.stateLock);
+        masterVolumeKnob.setValue(state().masterVolume);
+    }
     commandStatusChanged();
     updateEnables();
 }

@@ -2,6 +2,7 @@
 
 #include "editor/components/ORVColourScheme.h"
 #include "editor/components/ORVFonts.h"
+#include "editor/components/ORVPopupMenus.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ void ORVScopeComponent::mouseExit(const juce::MouseEvent&) { editor.hideHelp(); 
 
 void ORVScopeComponent::chooseFromMenu(int result) {
     if (result <= 0) return;
-    if (result == MENU_BASE) {
+    if (result == MENU_FOLLOW_FOCUS) {
         followFocus();
     } else if ((result & ~0xFF) == MENU_BASE && (result & 0xFF) <= SOURCE_LAST) {
         setValueSource(static_cast<metapatch_type_value_source_t>(result & 0xFF));
@@ -172,13 +173,12 @@ void ORVScopeComponent::chooseFromMenu(int result) {
 
 void ORVScopeComponent::mouseDown(const juce::MouseEvent&) {
     if (!isEnabled()) return;
-    juce::PopupMenu menu;
+    juce::PopupMenu menu = ORVPopupMenuFromOrdinalType(metapatch_type_value_source,
+                                                       following ? ORV_MENU_NO_CURRENT : source,
+                                                       editor.currentPatch(), MENU_BASE);
     menu.setLookAndFeel(&getLookAndFeel());
-    for (unsigned char s = 1; s <= SOURCE_LAST && s < metapatch_type_value_source.value_count; ++s)
-        menu.addItem(MENU_BASE | s, juce::String::fromUTF8(metapatch_type_value_source.values[s].name), true,
-                     !following && s == source);
     menu.addSeparator();
-    menu.addItem(MENU_BASE, "Last focused modulator", true, following);
+    menu.addItem(MENU_FOLLOW_FOCUS, "Last focused modulator", true, following);
     // The scope may be gone when the menu closes.
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this),
                        [safe = juce::Component::SafePointer<ORVScopeComponent>(this)](int result) {

@@ -14,6 +14,8 @@ public:
     static constexpr int RING = 2049; // holds at most RING - 1 values
     static constexpr unsigned char NO_SOURCE = 47;
     static constexpr int MENU_BASE = 256;
+    // Apart from MENU_BASE | source: value source 0 is a choice of its own.
+    static constexpr int MENU_FOLLOW_FOCUS = 1;
 
     explicit ORVScopeComponent(ORVEditor& editor);
 

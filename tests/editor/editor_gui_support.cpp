@@ -40,9 +40,23 @@ void Mouse::send(juce::Component& target, juce::Point<int> local, juce::Modifier
     const juce::Point<float> inPeer =
         peer->getComponent().getLocalPoint(&target, local.toFloat());
     time += 20;
+    mods = mods.withFlags(keysHeld.getRawFlags());
+    juce::ModifierKeys::currentModifiers = mods;
     peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, inPeer, mods,
                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                            juce::Time::currentTimeMillis() + time);
+}
+
+void Mouse::wheel(juce::Component& target, juce::Point<int> local, float deltaY) {
+    moveTo(target, local);
+    juce::ComponentPeer* peer = top.getPeer();
+    ASSERT_NE(peer, nullptr);
+    juce::MouseWheelDetails details{};
+    details.deltaY = deltaY;
+    time += 20;
+    peer->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse,
+                           peer->getComponent().getLocalPoint(&target, local.toFloat()),
+                           juce::Time::currentTimeMillis() + time, details);
 }
 
 void Mouse::moveTo(juce::Component& target, juce::Point<int> local) { send(target, local, held); }

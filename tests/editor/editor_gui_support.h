@@ -33,12 +33,15 @@ public:
         press(target, local);
         release(target, local);
     }
+    // Keys held with every following event (Shift for fine drags).
+    void holdKeys(juce::ModifierKeys keys) { keysHeld = keys; }
+    void wheel(juce::Component& target, juce::Point<int> local, float deltaY);
 
 private:
     void send(juce::Component& target, juce::Point<int> local, juce::ModifierKeys mods);
     juce::Component& top;
     juce::int64 time = 0;
-    juce::ModifierKeys held;
+    juce::ModifierKeys held, keysHeld;
 };
 
 // The settings the editor reads, written before it is made.

@@ -129,7 +129,8 @@ TEST_F(ScopeFixture, MenuChoices) {
         {-1, metapatch_type_value_source_ctrl1, false},     // dismissed
         {256 | 7, metapatch_type_value_source_bend, false}, // watch pitch bend
         {256 | 47, metapatch_type_value_source_bend, false}, // past the sources: nothing
-        {256, metapatch_type_value_source_bend, true},      // follow the focus
+        {ORVScopeComponent::MENU_FOLLOW_FOCUS, metapatch_type_value_source_bend, true}, // follow the focus
+        {256, metapatch_type_value_source_none, false},     // value source 0 is a source, not the focus
         {256 | 3, metapatch_type_value_source_ctrl2, false},
     };
     for (const Case& c : cases) {
