@@ -1,6 +1,5 @@
 #include "editor/tuning/tuning_builtin.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <initializer_list>
@@ -42,7 +41,7 @@ tuning_scale_t scale_of_cents(std::initializer_list<double> cents, degree period
     return s;
 }
 
-// `steps` - 1 equal steps of `period_units` / `steps`, closed by the pure period.
+// `steps` - 1 equal steps of `step_units`, closed by the pure period.
 tuning_scale_t equal_steps(unsigned steps, uint32_t step_units, degree period) {
     tuning_scale_t s;
     for (unsigned k = 1; k < steps; ++k) s.degrees[s.count++] = degree::pitch(k * step_units);

@@ -15,32 +15,32 @@
 #include "editor/tuning/tuning_definition.h"
 #include "plugin/state/orvel_state.h"
 
-inline constexpr const char* TUNING_IMPORT_FAILED_TITLE = "Import failed";
-inline constexpr const char* TUNING_IMPORT_CHOOSER_TITLE = "Import tuning (SCL/KBM/both/SYX)";
-inline constexpr const char* TUNING_IMPORT_CHOOSER_FILTER = "*.scl;*.kbm;*.syx";
+inline constexpr char TUNING_IMPORT_FAILED_TITLE[] = "Import failed";
+inline constexpr char TUNING_IMPORT_CHOOSER_TITLE[] = "Import tuning (SCL/KBM/both/SYX)";
+inline constexpr char TUNING_IMPORT_CHOOSER_FILTER[] = "*.scl;*.kbm;*.syx";
 
-inline constexpr const char* TUNING_IMPORT_TWO_KBM = "Only one KBM file can be imported at a time.";
-inline constexpr const char* TUNING_IMPORT_KBM_WITH_SYX = "KBM files cannot be imported with SYX files.";
-inline constexpr const char* TUNING_IMPORT_TWO_SCL = "Only one SCL file can be imported at a time.";
-inline constexpr const char* TUNING_IMPORT_SCL_WITH_SYX = "SCL files cannot be imported with SYX files.";
-inline constexpr const char* TUNING_IMPORT_TWO_SYX = "Only one SYX file can be imported at a time.";
-inline constexpr const char* TUNING_IMPORT_SYX_WITH_OTHERS = "SYX files cannot be imported with other files.";
-inline constexpr const char* TUNING_IMPORT_NO_FILES = "No valid tuning data found in the given files.";
-inline constexpr const char* TUNING_IMPORT_UNREADABLE = "Unable to read the file.";
-inline constexpr const char* TUNING_IMPORT_NOT_A_DUMP = "The file is not a valid tuning file.";
-inline constexpr const char* TUNING_IMPORT_BAD_SCL = "Unable to parse the SCL file.";
-inline constexpr const char* TUNING_IMPORT_BAD_KBM = "Unable to parse the KBM file.";
-inline constexpr const char* TUNING_IMPORT_NO_SCALA = "No valid Scala tuning data found in the given files.";
+inline constexpr char TUNING_IMPORT_TWO_KBM[] = "Only one KBM file can be imported at a time.";
+inline constexpr char TUNING_IMPORT_KBM_WITH_SYX[] = "KBM files cannot be imported with SYX files.";
+inline constexpr char TUNING_IMPORT_TWO_SCL[] = "Only one SCL file can be imported at a time.";
+inline constexpr char TUNING_IMPORT_SCL_WITH_SYX[] = "SCL files cannot be imported with SYX files.";
+inline constexpr char TUNING_IMPORT_TWO_SYX[] = "Only one SYX file can be imported at a time.";
+inline constexpr char TUNING_IMPORT_SYX_WITH_OTHERS[] = "SYX files cannot be imported with other files.";
+inline constexpr char TUNING_IMPORT_NO_FILES[] = "No valid tuning data found in the given files.";
+inline constexpr char TUNING_IMPORT_UNREADABLE[] = "Unable to read the file.";
+inline constexpr char TUNING_IMPORT_NOT_A_DUMP[] = "The file is not a valid tuning file.";
+inline constexpr char TUNING_IMPORT_BAD_SCL[] = "Unable to parse the SCL file.";
+inline constexpr char TUNING_IMPORT_BAD_KBM[] = "Unable to parse the KBM file.";
+inline constexpr char TUNING_IMPORT_NO_SCALA[] = "No valid Scala tuning data found in the given files.";
 
-inline constexpr const char* TUNING_REFERENCE_TONE_TITLE = "12edo with reference tone";
-inline constexpr const char* TUNING_REFERENCE_TONE_LABEL = "Frequency for A4 (Hz)";
-inline constexpr const char* TUNING_REFERENCE_TONE_INITIAL = "440";
-inline constexpr const char* TUNING_REFERENCE_TONE_CHARACTERS = "0123456789";
+inline constexpr char TUNING_REFERENCE_TONE_TITLE[] = "12edo with reference tone";
+inline constexpr char TUNING_REFERENCE_TONE_LABEL[] = "Frequency for A4 (Hz)";
+inline constexpr char TUNING_REFERENCE_TONE_INITIAL[] = "440";
+inline constexpr char TUNING_REFERENCE_TONE_CHARACTERS[] = "0123456789";
 inline constexpr int TUNING_REFERENCE_TONE_LENGTH = 5;
 inline constexpr unsigned TUNING_REFERENCE_TONE_MIN_HZ = 1;
 inline constexpr unsigned TUNING_REFERENCE_TONE_MAX_HZ = 15999;
-inline constexpr const char* TUNING_INVALID_FREQUENCY_TITLE = "Invalid Frequency";
-inline constexpr const char* TUNING_INVALID_FREQUENCY_MESSAGE =
+inline constexpr char TUNING_INVALID_FREQUENCY_TITLE[] = "Invalid Frequency";
+inline constexpr char TUNING_INVALID_FREQUENCY_MESSAGE[] =
     "The frequency for A4 must be a whole number of hertz from 1 to 15999.";
 
 // What a slot receives: a name (filtered when stored) and a definition.
