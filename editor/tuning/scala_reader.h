@@ -28,9 +28,10 @@ struct scala_mapping_t {
     // 0: every key plays the next degree of the scale. Otherwise the pattern
     // of `map_size` keys repeats, each repetition a formal octave higher.
     uint64_t map_size = 0;
-    unsigned first_note = 0;     // the keys retuned, first..last; the others
-    unsigned last_note = TUNING_NOTES - 1; // stay in equal temperament at 440 Hz
-    unsigned middle_note = 60;   // the key of degree 0 (or of the pattern's first entry)
+    // The keys retuned; the others stay in equal temperament at 440 Hz.
+    unsigned first_note = 0;
+    unsigned last_note = TUNING_NOTES - 1;
+    unsigned middle_note = 60; // the key of degree 0, or of the pattern's first entry
     unsigned reference_note = 69;
     double reference_hz = 440.0;
     // The degree whose pitch lies between repetitions of the pattern; 0 means
