@@ -365,6 +365,8 @@ TEST(HostedInstrument, EveryRetuningOfOneBlockIsHeard) {
         const size_t from = at_ms(w, 900), n = at_ms(w, 550);
         EXPECT_NEAR(signal_cents(signal_crossing_frequency(w.samples[0].data() + from, n, w.rate), hz), 0.0, 0.1);
     }
+}
+
 // The editor as a DAW opens it: 50 times, two instances in turn, while both
 // render and are automated; resized past both limits, scaled by the host.
 TEST(HostedInstrument, EditorOpensAndClosesWhilePlayingAndResizesWithinItsLimits) {
