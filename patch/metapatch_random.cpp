@@ -34,42 +34,74 @@ struct weighted_t {
     unsigned char weight;
 };
 
-template <size_t N>
-unsigned char pick(draws_t& d, const weighted_t (&table)[N]) {
+template <typename T, size_t N>
+unsigned char pick(draws_t& d, const T (&table)[N]) {
     unsigned total = 0;
-    for (const weighted_t& w : table) total += w.weight;
+    for (const T& w : table) total += w.weight;
     unsigned r = d.below(total);
-    for (const weighted_t& w : table) {
+    for (const T& w : table) {
         if (r < w.weight) return w.type;
         r -= w.weight;
     }
     return table[0].type;
 }
 
+// How an oscillator is started: a struck model rings from one impulse at the
+// level the voice has when the note starts, so it needs an envelope that is
+// already open then; any attack ramp leaves it all but silent.
+enum osc_start_t : unsigned char { SUSTAINED, STRUCK };
+
+struct osc_choice_t {
+    unsigned char type;
+    unsigned char weight;
+    osc_start_t start = SUSTAINED;
+};
+
 // Oscillators that sound on their own from a played note; exciters that need
 // a resonator and the noise and drum models are left to the musician.
-const weighted_t OSC_TYPES[] = {
-    {metapatch_type_osc_type_sawtooth, 6},        {metapatch_type_osc_type_square, 5},
-    {metapatch_type_osc_type_triangle, 3},        {metapatch_type_osc_type_sine, 2},
-    {metapatch_type_osc_type_va, 6},              {metapatch_type_osc_type_artin_sub, 3},
-    {metapatch_type_osc_type_artin_csaw, 4},      {metapatch_type_osc_type_artin_morph, 4},
-    {metapatch_type_osc_type_artin_sawsqr, 3},    {metapatch_type_osc_type_artin_fold, 3},
-    {metapatch_type_osc_type_artin_sync, 3},      {metapatch_type_osc_type_artin_x3, 3},
-    {metapatch_type_osc_type_artin_sawswarm, 4},  {metapatch_type_osc_type_artin_sawcomb, 2},
-    {metapatch_type_osc_type_artin_buzz, 2},      {metapatch_type_osc_type_artin_vosm, 2},
-    {metapatch_type_osc_type_artin_vowl, 2},      {metapatch_type_osc_type_artin_vfof, 2},
-    {metapatch_type_osc_type_artin_harm, 2},      {metapatch_type_osc_type_artin_fm, 4},
-    {metapatch_type_osc_type_meow, 3},            {metapatch_type_osc_type_artin_zpdf, 2},
-    {metapatch_type_osc_type_artin_wtbl, 3},      {metapatch_type_osc_type_artin_wmap, 2},
-    {metapatch_type_osc_type_artin_wlin, 2},      {metapatch_type_osc_type_artin_wtx4, 2},
-    {metapatch_type_osc_type_artin_pluk, 3},      {metapatch_type_osc_type_artin_bell, 1},
-    {metapatch_type_osc_type_artin_bowd, 1},      {metapatch_type_osc_type_artin_blow, 1},
-    {metapatch_type_osc_type_artin_flut, 1},      {metapatch_type_osc_type_modal_resonator, 1},
-    {metapatch_type_osc_type_string_resonator, 1}, {metapatch_type_osc_type_tonewheel_organ, 2},
-    {metapatch_type_osc_type_melodica, 1},        {metapatch_type_osc_type_bagpipe, 1},
-    {metapatch_type_osc_type_electrofuse, 1},     {metapatch_type_osc_type_windlark, 1},
-    {metapatch_type_osc_type_brass, 1},           {metapatch_type_osc_type_flute, 1},
-    {metapatch_type_osc_type_corroboree, 1},      {metapatch_type_osc_type_artin_toy, 1},
+const osc_choice_t OSC_TYPES[] = {
+    {metapatch_type_osc_type_sawtooth, 6},
+    {metapatch_type_osc_type_square, 5},
+    {metapatch_type_osc_type_triangle, 3},
+    {metapatch_type_osc_type_sine, 2},
+    {metapatch_type_osc_type_va, 6},
+    {metapatch_type_osc_type_artin_sub, 3},
+    {metapatch_type_osc_type_artin_csaw, 4},
+    {metapatch_type_osc_type_artin_morph, 4},
+    {metapatch_type_osc_type_artin_sawsqr, 3},
+    {metapatch_type_osc_type_artin_fold, 3},
+    {metapatch_type_osc_type_artin_sync, 3},
+    {metapatch_type_osc_type_artin_x3, 3},
+    {metapatch_type_osc_type_artin_sawswarm, 4},
+    {metapatch_type_osc_type_artin_sawcomb, 2},
+    {metapatch_type_osc_type_artin_buzz, 2},
+    {metapatch_type_osc_type_artin_vosm, 2},
+    {metapatch_type_osc_type_artin_vowl, 2},
+    {metapatch_type_osc_type_artin_vfof, 2},
+    {metapatch_type_osc_type_artin_harm, 2},
+    {metapatch_type_osc_type_artin_fm, 4},
+    {metapatch_type_osc_type_meow, 3},
+    {metapatch_type_osc_type_artin_zpdf, 2},
+    {metapatch_type_osc_type_artin_wtbl, 3},
+    {metapatch_type_osc_type_artin_wmap, 2},
+    {metapatch_type_osc_type_artin_wlin, 2},
+    {metapatch_type_osc_type_artin_wtx4, 2},
+    {metapatch_type_osc_type_artin_pluk, 3, STRUCK},
+    {metapatch_type_osc_type_artin_bell, 1, STRUCK},
+    {metapatch_type_osc_type_artin_bowd, 1},
+    {metapatch_type_osc_type_artin_blow, 1},
+    {metapatch_type_osc_type_artin_flut, 1},
+    {metapatch_type_osc_type_modal_resonator, 1, STRUCK},
+    {metapatch_type_osc_type_string_resonator, 1, STRUCK},
+    {metapatch_type_osc_type_tonewheel_organ, 2},
+    {metapatch_type_osc_type_melodica, 1},
+    {metapatch_type_osc_type_bagpipe, 1},
+    {metapatch_type_osc_type_electrofuse, 1},
+    {metapatch_type_osc_type_windlark, 1},
+    {metapatch_type_osc_type_brass, 1},
+    {metapatch_type_osc_type_flute, 1},
+    {metapatch_type_osc_type_corroboree, 1},
+    {metapatch_type_osc_type_artin_toy, 1},
 };
 
 // Effects that keep a played note audible; those that gate, mute or multiply
@@ -253,6 +285,29 @@ void fill_osc(draws_t& d, unsigned char* patch, unsigned slot, unsigned char typ
     }
 }
 
+bool osc_struck(unsigned char type) {
+    for (const osc_choice_t& c : OSC_TYPES)
+        if (c.type == type) return c.start == STRUCK;
+    return false;
+}
+
+// Struck oscillators get an envelope that is fully open at the strike.
+void open_attack_for_struck(unsigned char* patch, unsigned count) {
+    unsigned char previous = 0;
+    bool struck = false;
+    for (unsigned slot = 0; slot < count; ++slot) {
+        unsigned char type = slot_bytes(patch, METAPATCH_SECTION_OSC, slot)[0];
+        if (type == metapatch_type_osc_type_replicant) type = previous;
+        struck = struck || osc_struck(type);
+        previous = type;
+    }
+    if (!struck) return;
+    const metapatch_module_t& env = metapatch_section_general_module[1];
+    unsigned char* e = slot_bytes(patch, METAPATCH_SECTION_GENERAL, 1);
+    set(e, env, "attack_max", 0);
+    set(e, env, "attack_min", 0);
+}
+
 void init_oscillators(draws_t& d, unsigned char* patch) {
     const unsigned count = d.percent(40) ? 1 : d.percent(75) ? 2 : 3;
     const metapatch_module_t& mix = metapatch_section_general_module[2];
@@ -274,6 +329,37 @@ void init_oscillators(draws_t& d, unsigned char* patch) {
         set(m, mix, MIX_LEVELS[slot], slot == 0 ? d.range(100, 127) : d.range(70, 120));
     }
     for (unsigned slot = count; slot < 3; ++slot) set(m, mix, MIX_LEVELS[slot], 0);
+    open_attack_for_struck(patch, count);
+}
+
+enum filter_pass_t : unsigned char { LOW_PASS, BAND_PASS, HIGH_PASS, NOTCH };
+struct cutoff_range_t {
+    unsigned char lo, hi;
+};
+// Cutoffs that let a played note through, by what the filter passes.
+constexpr cutoff_range_t CUTOFFS[] = {{60, 112}, {52, 84}, {24, 60}, {40, 100}};
+
+filter_pass_t svf_pass(unsigned char mode) {
+    switch (mode) {
+    case metapatch_type_filter_svf_mode_band_pass: return BAND_PASS;
+    case metapatch_type_filter_svf_mode_high_pass: return HIGH_PASS;
+    case metapatch_type_filter_svf_mode_notch: return NOTCH;
+    default: return LOW_PASS;
+    }
+}
+
+filter_pass_t ladder_pass(unsigned char mode) {
+    switch (mode) {
+    case metapatch_type_filter_ladder_mode_hp6:
+    case metapatch_type_filter_ladder_mode_hp12:
+    case metapatch_type_filter_ladder_mode_hp18:
+    case metapatch_type_filter_ladder_mode_hp24: return HIGH_PASS;
+    case metapatch_type_filter_ladder_mode_bp12:
+    case metapatch_type_filter_ladder_mode_bp24: return BAND_PASS;
+    case metapatch_type_filter_ladder_mode_notch:
+    case metapatch_type_filter_ladder_mode_phaser: return NOTCH;
+    default: return LOW_PASS;
+    }
 }
 
 void fill_fx(draws_t& d, unsigned char* bytes, unsigned char type) {
@@ -291,17 +377,26 @@ void fill_fx(draws_t& d, unsigned char* bytes, unsigned char type) {
         if (type_is(param, "gain")) bytes[k] = d.range(16, 48);
         if (id_is(param, "send")) bytes[k] = param.default_value;
     }
-    // Filters open enough to be heard, tracking the keyboard.
-    set(bytes, module, "cutoff", d.range(60, 112));
-    set(bytes, module, "resonance", d.range(0, 90));
-    set(bytes, module, "keyfollow", d.range(64, 100));
-    if (type == metapatch_type_fx_type_filter_svf)
-        set(bytes, module, "mode", d.percent(70) ? 0 : d.range(1, 3)); // mostly low-pass
-    if (type == metapatch_type_fx_type_filter_ladder)
-        set(bytes, module, "mode",
+    // Filters open enough to be heard, tracking the keyboard: a low-pass
+    // opens upwards, a high-pass downwards, a band-pass stays near the note.
+    filter_pass_t pass = LOW_PASS;
+    if (type == metapatch_type_fx_type_filter_svf) {
+        const unsigned char mode = d.percent(70) ? 0 : d.range(1, 3); // mostly low-pass
+        set(bytes, module, "mode", mode);
+        pass = svf_pass(mode);
+    }
+    if (type == metapatch_type_fx_type_filter_ladder) {
+        const unsigned char mode =
             d.percent(80) ? static_cast<unsigned char>(d.percent(50) ? metapatch_type_filter_ladder_mode_lp12
                                                                      : metapatch_type_filter_ladder_mode_lp24)
-                          : d.range(0, 11));
+                          : d.range(0, 11);
+        set(bytes, module, "mode", mode);
+        pass = ladder_pass(mode);
+    }
+    const cutoff_range_t& cutoff = CUTOFFS[pass];
+    set(bytes, module, "cutoff", d.range(cutoff.lo, cutoff.hi));
+    set(bytes, module, "resonance", d.range(0, 90));
+    set(bytes, module, "keyfollow", d.range(64, 100));
 }
 
 void init_effects(draws_t& d, unsigned char* patch) {
@@ -460,13 +555,18 @@ bool add_gesture(draws_t& d, unsigned char* patch, patch_update_t& update) {
     }
 }
 
+// The velocity envelope on the level of the voice. Made before anything whose
+// load is checked, so that every check counts its mapping.
+void init_level_mapping(unsigned char* patch) {
+    patch_update_t update;
+    patch_update_fill(update);
+    const metapatch_param_coords_t level{METAPATCH_SECTION_GENERAL, 0, METAPATCH_ADDITIONAL_DEST, 0};
+    patch_operation_add_mapping(patch, metapatch_type_value_source_expression, level, 127, update);
+}
+
 void init_modulation(draws_t& d, unsigned char* patch) {
     patch_update_t update;
     patch_update_fill(update);
-    // The velocity envelope on the level of the voice.
-    const metapatch_param_coords_t level{METAPATCH_SECTION_GENERAL, 0, METAPATCH_ADDITIONAL_DEST, 0};
-    patch_operation_add_mapping(patch, metapatch_type_value_source_expression, level, 127, update);
-
     const unsigned wanted = d.range(1, 5);
     unsigned char saved[PATCH_PARAM_BYTES];
     for (unsigned i = 0, tries = 0; i < wanted && tries < 2 * wanted; ++tries) {
@@ -483,6 +583,67 @@ void init_modulation(draws_t& d, unsigned char* patch) {
     }
 }
 
+void clear_slot(unsigned char* patch, unsigned section, unsigned slot) {
+    const metapatch_module_t& empty = metapatch_section[section].modules[0];
+    unsigned char* bytes = slot_bytes(patch, section, slot);
+    std::memset(bytes, 0, metapatch_section[section].stride);
+    for (unsigned k = 0; k < empty.param_count; ++k) bytes[k] = empty.params[k].default_value;
+    bytes[0] = 0;
+}
+
+bool source_used(const unsigned char* patch, unsigned char source) {
+    for (unsigned slot = 0; slot < metapatch_section[METAPATCH_SECTION_MAPPINGS].slot_count; ++slot) {
+        const unsigned char* m = metapatch_module_param(patch, {METAPATCH_SECTION_MAPPINGS, static_cast<unsigned char>(slot)});
+        if (m[METAPATCH_MAPPING_SOURCE] == source || m[METAPATCH_MAPPING_SIDECHAIN] == source) return true;
+    }
+    return false;
+}
+
+// Drops the newest addition of the kind most recently added: a mapping (and
+// the modulators nothing reads any more), an effect, an oscillator past the
+// first, the global reverb. False when nothing is left to drop.
+bool drop_last_addition(unsigned char* patch) {
+    const unsigned mappings = metapatch_section[METAPATCH_SECTION_MAPPINGS].slot_count;
+    for (unsigned slot = mappings; slot-- > 1;) { // the first is the level's own
+        if (!slot_bytes(patch, METAPATCH_SECTION_MAPPINGS, slot)[METAPATCH_MAPPING_SOURCE]) continue;
+        clear_slot(patch, METAPATCH_SECTION_MAPPINGS, slot);
+        for (unsigned mod = 0; mod < metapatch_section[METAPATCH_SECTION_MOD].slot_count; ++mod)
+            if (slot_bytes(patch, METAPATCH_SECTION_MOD, mod)[0] &&
+                !source_used(patch, static_cast<unsigned char>(METAPATCH_VALUE_SOURCE_FIRST_MODULATOR + mod)))
+                clear_slot(patch, METAPATCH_SECTION_MOD, mod);
+        return true;
+    }
+    for (unsigned slot = metapatch_section[METAPATCH_SECTION_FX].slot_count; slot-- > 0;) {
+        if (!slot_bytes(patch, METAPATCH_SECTION_FX, slot)[0]) continue;
+        clear_slot(patch, METAPATCH_SECTION_FX, slot);
+        return true;
+    }
+    static const char* const MIX_LEVELS[] = {"", "osc2", "osc3"};
+    for (unsigned slot = 3; slot-- > 1;) {
+        if (!slot_bytes(patch, METAPATCH_SECTION_OSC, slot)[0]) continue;
+        clear_slot(patch, METAPATCH_SECTION_OSC, slot);
+        set(slot_bytes(patch, METAPATCH_SECTION_GENERAL, 2), metapatch_section_general_module[2], MIX_LEVELS[slot], 0);
+        return true;
+    }
+    const metapatch_module_t& reverb = metapatch_section_general_module[4];
+    unsigned char* r = slot_bytes(patch, METAPATCH_SECTION_GENERAL, 4);
+    const int bypass = param_index(reverb, "bypass");
+    if (bypass >= 0 && !r[bypass]) {
+        r[bypass] = 1;
+        return true;
+    }
+    return false;
+}
+
+// Whatever the steps did, the patch leaves below the limit.
+void keep_below_limit(draws_t& d, unsigned char* patch) {
+    while (load(patch) >= METAPATCH_RANDOM_LOAD_LIMIT)
+        if (!drop_last_addition(patch)) {
+            fill_osc(d, patch, 0, metapatch_type_osc_type_sawtooth);
+            return;
+        }
+}
+
 } // namespace
 
 void metapatch_init_random_seeded(unsigned char* patch, uint64_t seed) {
@@ -490,9 +651,11 @@ void metapatch_init_random_seeded(unsigned char* patch, uint64_t seed) {
     std::memset(patch, 0, PATCH_PARAM_BYTES);
     metapatch_init(patch);
     init_general(d, patch);
+    init_level_mapping(patch);
     init_oscillators(d, patch);
     init_effects(d, patch);
     init_modulation(d, patch);
+    keep_below_limit(d, patch);
 }
 
 void metapatch_init_random(unsigned char* patch) {

@@ -111,6 +111,46 @@ TEST(metapatch_random, random_patches_are_playable) {
     EXPECT_GT(with_modulators, PATCHES * 7 / 10);
 }
 
+TEST(metapatch_random, struck_oscillators_get_an_envelope_open_at_the_strike) {
+    // These ring from one impulse at the voice level when the note starts:
+    // any attack ramp leaves them all but silent.
+    const std::set<unsigned char> struck = {metapatch_type_osc_type_modal_resonator,
+                                            metapatch_type_osc_type_string_resonator,
+                                            metapatch_type_osc_type_artin_pluk, metapatch_type_osc_type_artin_bell};
+    const metapatch_module_t& env = metapatch_section_general_module[1];
+    int attack_max = -1, attack_min = -1;
+    for (unsigned k = 0; k < env.param_count; ++k) {
+        if (!std::strcmp(env.params[k].id, "attack_max")) attack_max = int(k);
+        if (!std::strcmp(env.params[k].id, "attack_min")) attack_min = int(k);
+    }
+    ASSERT_GE(attack_max, 0);
+    ASSERT_GE(attack_min, 0);
+    unsigned seen = 0, sustained_with_ramp = 0;
+    for (unsigned i = 0; i < 2000; ++i) {
+        patch_t p = patch_default();
+        metapatch_init_random_seeded(p.param, 50000 + i);
+        bool has_struck = false;
+        unsigned char previous = 0;
+        for (unsigned char k = 0; k < 3; ++k) {
+            unsigned char type = slot(p, METAPATCH_SECTION_OSC, k)[0];
+            if (type == metapatch_type_osc_type_replicant) type = previous;
+            has_struck = has_struck || struck.count(type);
+            previous = type;
+        }
+        const unsigned char* e = slot(p, METAPATCH_SECTION_GENERAL, 1);
+        if (has_struck) {
+            ++seen;
+            EXPECT_EQ(e[attack_max], 0) << i;
+            EXPECT_EQ(e[attack_min], 0) << i;
+        } else {
+            sustained_with_ramp += e[attack_max] > 0;
+        }
+    }
+    EXPECT_GT(seen, 50u);
+    // Other patches keep their drawn attacks: slow pads still exist.
+    EXPECT_GT(sustained_with_ramp, 500u);
+}
+
 TEST(metapatch_random, patches_made_while_another_thread_draws_stay_playable) {
     // The audio thread's models draw from the same pool meanwhile.
     std::atomic<bool> stop{false};
