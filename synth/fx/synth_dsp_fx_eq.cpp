@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "synth/fx/dsp_fx_flush.h"
 #include "synth/tables/dsp_pitch_tables.h"
 
 namespace {
@@ -87,4 +88,5 @@ void synth_dsp_fx_simple_eq::process(synth_dsp_fx_process_param_t& p) {
     else if (bands > 1)
         dsp_svf_cascade(states, coefficients, mix, bands, work, SYNTH_CHUNK);
     slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, SYNTH_DSP_FX_EQ_BYTE_DRY_WET));
+    dsp_fx_flush_block(bus, SYNTH_CHUNK);
 }

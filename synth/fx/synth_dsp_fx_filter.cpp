@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "synth/fx/dsp_fx_flush.h"
 #include "synth/dsp_smooth.h"
 #include "synth/tables/dsp_pitch_tables.h"
 
@@ -127,6 +128,7 @@ void synth_dsp_fx_comb_filter::process(synth_dsp_fx_process_param_t& p) {
     }
     position = n;
     slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, SYNTH_DSP_FX_COMB_BYTE_DRY_WET));
+    dsp_fx_flush_block(bus, SYNTH_CHUNK);
 }
 
 // ---- filter bank ----
@@ -162,6 +164,7 @@ void synth_dsp_fx_filter_bank::process(synth_dsp_fx_process_param_t& p) {
     const float none[B] = {};
     dsp_svf_block4(bands, coefficients, none, out_gain, none, work, work, SYNTH_CHUNK);
     slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, SYNTH_DSP_FX_FILTER_BANK_BYTE_DRY_WET));
+    dsp_fx_flush_block(bus, SYNTH_CHUNK);
 }
 
 // ---- state-variable filter ----
@@ -188,6 +191,7 @@ void synth_dsp_fx_filter_svf::process(synth_dsp_fx_process_param_t& p) {
     slot.send_stage(bus, work, SYNTH_CHUNK, 1.0f);
     dsp_svf_block(svf, c, m0, m1, m2, work, SYNTH_CHUNK);
     slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, SYNTH_DSP_FX_FILTER_BYTE_DRY_WET));
+    dsp_fx_flush_block(bus, SYNTH_CHUNK);
 }
 
 // ---- ladder filter ----
@@ -218,4 +222,5 @@ void synth_dsp_fx_filter_ladder::process(synth_dsp_fx_process_param_t& p) {
     };
     ladder.process_block_saturated(work, work, SYNTH_CHUNK, mix[mode]);
     slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, SYNTH_DSP_FX_FILTER_BYTE_DRY_WET));
+    dsp_fx_flush_block(bus, SYNTH_CHUNK);
 }

@@ -166,4 +166,5 @@ void synth_dsp_fx_phaser::process(synth_dsp_fx_process_param_t& p) {
     for (unsigned k = 0; k < SYNTH_DSP_FX_PHASER_STAGES; ++k) state[k] = s[k];
     last = y;
     slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, SYNTH_DSP_FX_PHASER_BYTE_DRY_WET));
+    dsp_fx_flush_block(bus, SYNTH_CHUNK);
 }
