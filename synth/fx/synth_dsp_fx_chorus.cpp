@@ -1,4 +1,5 @@
 #include "synth/fx/synth_dsp_fx_chorus.h"
+#include "synth/fx/dsp_fx_line_read.h"
 
 #include <cstring>
 #include <emmintrin.h>
@@ -30,21 +31,7 @@ inline float read1(const float* line, uint32_t w, float d) {
 // read1() at four consecutive positions w .. w + 3 (below the line's length),
 // each with its own delay: the same sums four at a time.
 inline __m128 read4(const float* line, uint32_t w, __m128 d) {
-    const __m128 length = _mm_set1_ps(float(DSP_CHORUS_LINE));
-    const __m128i top = _mm_set1_epi32(int(DSP_CHORUS_LINE));
-    __m128 v = _mm_sub_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(int(w)), _mm_setr_epi32(0, 1, 2, 3))), d);
-    v = _mm_add_ps(v, _mm_and_ps(_mm_cmplt_ps(v, _mm_setzero_ps()), length));
-    __m128i a = _mm_cvttps_epi32(v);
-    const __m128 f = _mm_sub_ps(v, _mm_cvtepi32_ps(a));
-    a = _mm_sub_epi32(a, _mm_andnot_si128(_mm_cmplt_epi32(a, top), top));
-    __m128i b = _mm_add_epi32(a, _mm_set1_epi32(1));
-    b = _mm_and_si128(b, _mm_cmplt_epi32(b, top));
-    alignas(16) int32_t ia[4], ib[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(ia), a);
-    _mm_store_si128(reinterpret_cast<__m128i*>(ib), b);
-    const __m128 x = _mm_setr_ps(line[ia[0]], line[ia[1]], line[ia[2]], line[ia[3]]);
-    const __m128 y = _mm_setr_ps(line[ib[0]], line[ib[1]], line[ib[2]], line[ib[3]]);
-    const __m128 r = _mm_add_ps(x, _mm_mul_ps(_mm_sub_ps(y, x), f));
+    const __m128 r = dsp_fx_line_read4(line, DSP_CHORUS_LINE, w, d);
     const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     return _mm_andnot_ps(_mm_cmplt_ps(_mm_and_ps(r, magnitude), _mm_set1_ps(DSP_FX_FLUSH_THRESHOLD)), r);
 }
