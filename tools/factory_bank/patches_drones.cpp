@@ -159,10 +159,11 @@ patch_t resonant_drone() {
 
 patch_t drone_pipes() {
     builder b("Drone Pipes", VIOLET);
-    b.poly().volume(78).envelope(20, 0, 127, 60).reverb(40, 80);
+    b.poly().volume(72).envelope(20, 0, 127, 60).reverb(40, 80);
     b.osc(0, "bagpipe", {{"drone", 127}, {"timbre", 50}});
     b.fx(0, "reverb", {{"time", 90}, {"dry_wet", 40}});
     b.wheel(OSC, 0, "drone", 20);
+    b.wheel(OSC, 0, "timbre", 110);
     return b.p;
 }
 

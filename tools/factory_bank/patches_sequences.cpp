@@ -23,7 +23,7 @@ patch_t chaos_bells() {
     b.mod(1, "lfo", {{"rate", 40}});
     b.map(src_mod(0), OSC, 1, "pulse_width", 100);
     b.map(src_mod(1), FX, 0, "feedback", 80);
-    b.wheel(FX, 1, "depth", 0);
+    b.wheel(FX, 1, "dry_wet", 127); // more of the crushed bells
     return b.p;
 }
 

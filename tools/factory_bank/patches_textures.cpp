@@ -38,9 +38,11 @@ patch_t reverse_grains() {
 
 patch_t particle_rain() {
     builder b("Particle Rain", TEAL);
-    b.poly().volume(80).envelope(30, 80, 110, 60).reverb(40, 80);
+    b.poly().volume(74).envelope(30, 80, 110, 60).reverb(40, 80);
     b.osc(0, "artin_prtc", {{"density", 50}, {"randomization", 110}});
+    // The wheel thickens the rain and gathers its drops toward the note.
     b.wheel(OSC, 0, "density", 120);
+    b.wheel(OSC, 0, "randomization", 0);
     return b.p;
 }
 

@@ -128,7 +128,9 @@ patch_t bagpipe() {
     builder b("Highland Pipes", ORANGE);
     b.mono().volume(78).envelope(10, 0, 127, 30).reverb(30, 60);
     b.osc(0, "bagpipe", {{"drone", 90}});
+    // The wheel lets the drones go and turns the chanter's reed hollow.
     b.wheel(OSC, 0, "drone", 0);
+    b.wheel(OSC, 0, "color", 0);
     b.pressure(OSC, 0, "timbre", 110);
     return b.p;
 }
