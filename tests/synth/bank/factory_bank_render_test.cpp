@@ -207,7 +207,7 @@ const unpitched_t OUT_OF_TUNE[] = {
 // mended.
 const unpitched_t NEVER_SILENT[] = {
     {"Boom Kick", "kick at resonant decay 100: a standing offset near -60 dBFS keeps every voice alive"},
-    {"Analog Snare", "snare: a standing offset near -66 dBFS keeps every voice alive"},
+    {"Analog Snare", "snare: a standing residue peaking near -66 dBFS keeps every voice alive"},
 };
 bool known_never_silent(const char* name) {
     return std::any_of(std::begin(NEVER_SILENT), std::end(NEVER_SILENT),
