@@ -14,11 +14,6 @@ constexpr unsigned BYTE_SEND = 2, BYTE_DRY_WET = 3, BYTE_STRUCTURE = 4, BYTE_BRI
                    BYTE_QUALITY = 12;
 constexpr float NEW_NOTE = 0.5f; // semitones
 constexpr unsigned QUALITIES = sizeof SYNTH_DSP_FX_MODAL_MODES / sizeof SYNTH_DSP_FX_MODAL_MODES[0];
-// Sympathetic strings: a fifth and an octave above, detuned by up to 20 cents
-// and fed by the played string.
-constexpr float SYMPATHETIC_RATIO[2] = {1.4983071f, 2.0f};
-constexpr float SYMPATHETIC_DETUNE_SEMITONES = 0.2f;
-constexpr float SYMPATHETIC_FEED = 0.05f;
 
 unsigned voice_count(const synth_dsp_fx_process_param_t& p) {
     const float v = synth_dsp_fx_value(p, BYTE_VOICES);
@@ -97,20 +92,9 @@ void synth_dsp_fx_string_resonator::process(synth_dsp_fx_process_param_t& p) {
         strings.strings[v].set(dsp_pitch_increment(voices.notes[v]), brightness, damping, position);
         strings.strings[v].process(v == played ? input : p.silence, work, SYNTH_CHUNK);
     }
-    if (sympathetic) {
-        // The played string's sound drives the other two.
-        float* const feed = p.scratch[1];
-        float* const ring = p.scratch[3];
-        std::memset(ring, 0, SYNTH_CHUNK * sizeof(float));
-        for (size_t i = 0; i < SYNTH_CHUNK; ++i) feed[i] = work[i] * SYMPATHETIC_FEED;
-        for (unsigned k = 0; k < 2; ++k) {
-            const float detune = (k == 0 ? 1.0f : -1.0f) * SYMPATHETIC_DETUNE_SEMITONES * structure;
-            const float f = dsp_pitch_increment(voices.notes[0] + detune) * SYMPATHETIC_RATIO[k];
-            strings.strings[1 + k].set(f, brightness, damping, position);
-            strings.strings[1 + k].process(feed, ring, SYNTH_CHUNK);
-        }
-        for (size_t i = 0; i < SYNTH_CHUNK; ++i) work[i] += structure * ring[i];
-    }
+    if (sympathetic)
+        strings.sympathetic(voices.notes[0], structure, brightness, damping, position, work, p.scratch[1],
+                            p.scratch[3], work, SYNTH_CHUNK);
     slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, BYTE_DRY_WET));
     dsp_fx_flush_block(bus, SYNTH_CHUNK);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "synth/fx/dsp_fx_flush.h"
+#include "synth/tables/dsp_pitch_tables.h"
 
 namespace {
 constexpr float TWO_PI = 6.2831853f;
@@ -12,6 +13,11 @@ constexpr float LONGEST_LOOP = float(DSP_RESONATOR_STRING_LINE - 2);
 constexpr float SHORTEST_LOOP = 2.0f;
 constexpr float POLE_DARKEST = 0.85f; // loop low-pass at brightness 0; 0 is fully bright
 constexpr float INPUT_GAIN = 0.5f;
+// Sympathetic strings: a fifth and an octave above, detuned by up to 20 cents
+// and fed by the played string.
+constexpr float SYMPATHETIC_RATIO[2] = {1.4983071f, 2.0f};
+constexpr float SYMPATHETIC_DETUNE_SEMITONES = 0.2f;
+constexpr float SYMPATHETIC_FEED = 0.05f;
 
 // Phase delay in samples of the one-pole low-pass y = (1 - a) x + a y1 at w.
 float lowpass_delay(float a, float w) { return std::atan2(a * std::sin(w), 1.0f - a * std::cos(w)) / w; }
@@ -103,4 +109,17 @@ void dsp_resonator_string::bind(unsigned char* buf) {
         strings[k].bind(f, f + DSP_RESONATOR_STRING_LINE);
         f += DSP_RESONATOR_STRING_LINE + DSP_RESONATOR_STRING_COMB_LINE;
     }
+}
+
+void dsp_resonator_string::sympathetic(float note, float structure, float brightness, float damping, float position,
+                                       const float* played, float* feed, float* ring, float* out, size_t n) {
+    std::memset(ring, 0, n * sizeof(float));
+    for (size_t i = 0; i < n; ++i) feed[i] = played[i] * SYMPATHETIC_FEED;
+    for (unsigned k = 0; k < 2; ++k) {
+        const float detune = (k == 0 ? 1.0f : -1.0f) * SYMPATHETIC_DETUNE_SEMITONES * structure;
+        const float f = dsp_pitch_increment(note + detune) * SYMPATHETIC_RATIO[k];
+        strings[1 + k].set(f, brightness, damping, position);
+        strings[1 + k].process(feed, ring, n);
+    }
+    for (size_t i = 0; i < n; ++i) out[i] += structure * ring[i];
 }

@@ -42,6 +42,11 @@ struct dsp_resonator_string {
 
     // Binds the three strings to DSP_RESONATOR_STRING_ARENA_BYTES of `buf`.
     void bind(unsigned char* buf);
+    // Strings 1 and 2 as sympathetic strings of string 0, which plays `note`:
+    // fed by its output `played`, they add into `out` as loud and as detuned
+    // as the structure 0..1 says. `feed` and `ring` are n floats of scratch.
+    void sympathetic(float note, float structure, float brightness, float damping, float position,
+                     const float* played, float* feed, float* ring, float* out, size_t n);
 };
 
 // The lowest frequency a string holds, in cycles per sample; a lower note

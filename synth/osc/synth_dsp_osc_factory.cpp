@@ -8,6 +8,7 @@
 #include "synth/osc/synth_dsp_osc_artin_grains.h"
 #include "synth/osc/synth_dsp_osc_artin_noise.h"
 #include "synth/osc/synth_dsp_osc_artin_percussion.h"
+#include "synth/osc/synth_dsp_osc_artin_physical.h"
 #include "synth/osc/synth_dsp_osc_artin_qpsk.h"
 #include "synth/osc/synth_dsp_osc_artin_va.h"
 #include "synth/osc/synth_dsp_osc_artin_wavetable.h"
@@ -18,6 +19,7 @@
 #include "synth/osc/synth_dsp_osc_electrofuse.h"
 #include "synth/osc/synth_dsp_osc_exciters.h"
 #include "synth/osc/synth_dsp_osc_melodica.h"
+#include "synth/osc/synth_dsp_osc_resonator.h"
 #include "synth/osc/synth_dsp_osc_tonewheel_organ.h"
 #include "synth/osc/synth_dsp_osc_va.h"
 #include "synth/osc/synth_dsp_osc_windlark.h"
@@ -51,18 +53,18 @@ constexpr synth_dsp_osc_build_t synth_dsp_osc_builders[SYNTH_DSP_OSC_TYPE_LAST_M
     synth_dsp_osc_build<synth_dsp_osc_artin_qpsk>, // 10 artin_qpsk
     synth_dsp_osc_build<synth_dsp_osc_artin_toy>, // 11 artin_toy
     synth_dsp_osc_build<synth_dsp_osc_corroboree>, // 12 corroboree
-    nullptr, // 13 modal_resonator
-    nullptr, // 14 string_resonator
+    synth_dsp_osc_build<synth_dsp_osc_modal_resonator>, // 13 modal_resonator
+    synth_dsp_osc_build<synth_dsp_osc_string_resonator>, // 14 string_resonator
     synth_dsp_osc_build<synth_dsp_osc_windlark>, // 15 windlark
     synth_dsp_osc_build<synth_dsp_osc_brass>, // 16 brass
     synth_dsp_osc_build<synth_dsp_osc_bass_brass>, // 17 bass_brass
     synth_dsp_osc_build<synth_dsp_osc_flute>, // 18 flute
     synth_dsp_osc_build<synth_dsp_osc_pocketsax>, // 19 pocketsax
     synth_dsp_osc_build<synth_dsp_osc_cylysax>, // 20 cylysax
-    nullptr, // 21 artin_pluk
-    nullptr, // 22 artin_bowd
-    nullptr, // 23 artin_blow
-    nullptr, // 24 artin_flut
+    synth_dsp_osc_build<synth_dsp_osc_artin_pluk>, // 21 artin_pluk
+    synth_dsp_osc_build<synth_dsp_osc_artin_bowd>, // 22 artin_bowd
+    synth_dsp_osc_build<synth_dsp_osc_artin_blow>, // 23 artin_blow
+    synth_dsp_osc_build<synth_dsp_osc_artin_flut>, // 24 artin_flut
     synth_dsp_osc_build<synth_dsp_osc_tonewheel_organ>, // 25 tonewheel_organ
     synth_dsp_osc_build<synth_dsp_osc_melodica>, // 26 melodica
     synth_dsp_osc_build<synth_dsp_osc_bagpipe>, // 27 bagpipe

@@ -18,14 +18,8 @@ struct missing_type_t {
     unsigned type;
     const char* model;
 };
-const missing_type_t MISSING_TYPES[] = {
-    {13, "synth_dsp_osc_modal_resonator"},
-    {14, "synth_dsp_osc_string_resonator"},
-    {21, "synth_dsp_osc_artin_pluk"},
-    {22, "synth_dsp_osc_artin_bowd"},
-    {23, "synth_dsp_osc_artin_blow"},
-    {24, "synth_dsp_osc_artin_flut"},
-};
+// Every model is built now; the table stays for the next type the catalogue gains.
+const std::vector<missing_type_t> MISSING_TYPES = {};
 
 bool is_missing(unsigned type) {
     return std::any_of(std::begin(MISSING_TYPES), std::end(MISSING_TYPES),
