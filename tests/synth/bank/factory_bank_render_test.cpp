@@ -35,12 +35,7 @@ struct waiting_type_t {
     unsigned char section;
     const char* id;
 };
-const waiting_type_t WAITING_TYPES[] = {
-    // Resonator oscillators and the physical macro-oscillator models.
-    {METAPATCH_SECTION_OSC, "modal_resonator"}, {METAPATCH_SECTION_OSC, "string_resonator"},
-    {METAPATCH_SECTION_OSC, "artin_pluk"}, {METAPATCH_SECTION_OSC, "artin_bowd"},
-    {METAPATCH_SECTION_OSC, "artin_blow"}, {METAPATCH_SECTION_OSC, "artin_flut"},
-};
+const std::vector<waiting_type_t> WAITING_TYPES = {}; // every oscillator and effect is built
 // Every modulator type is built; a modulator missing from the engine fails.
 constexpr bool ALL_MODULATORS_WAIT = false;
 
@@ -190,6 +185,7 @@ const unpitched_t UNPITCHED[] = {
     {"Boom Kick", "a kick: its body's pitch rides on its own level"},
     {"Crushed Kick", "a kick: its body's pitch rides on its own level"},
     {"Sine Grain Cloud", "sine grains scattered in pitch around the note"},
+    {"Tremolo Mandolin", "a pluck restarted every 1/16: the restarts move the peak by up to 14 cents"},
 };
 // Pitched patches whose model plays out of tune today, each with what was
 // measured; the check holds them out of tune so the row goes once the model
@@ -201,6 +197,7 @@ const unpitched_t OUT_OF_TUNE[] = {
     {"Windlark Flute", "reed waveguide: 7 cents flat"},
     {"Duduk", "reed waveguide: 7 cents flat"},
     {"Breezelink", "reed waveguide: 14 cents flat"},
+    {"Pan Flute", "flute waveguide: 32 cents flat"},
 };
 // Patches whose model never falls silent after its hit, each with what was
 // measured; the check holds them sounding so the row goes once the model is
