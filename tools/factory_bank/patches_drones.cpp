@@ -56,7 +56,7 @@ patch_t riser() {
 
 patch_t echo_space() {
     builder b("Echo Chamber", VIOLET);
-    b.poly().volume(80).envelope(0, 80, 40, 40).reverb(40, 80);
+    b.poly().volume(112).envelope(0, 80, 40, 40).reverb(40, 80);
     b.osc(0, "artin_pluk", {{"damping", 60}});
     b.mod(0, "lfo", {{"rate", 30}});
     b.mod(1, "delay", {{"input", src_mod(0)}, {"time", 80}});
@@ -64,6 +64,7 @@ patch_t echo_space() {
     b.fx(1, "pingpong_delay", {{"time", 90}, {"feedback", 50}, {"dry_wet", 30}});
     b.map(src_mod(1), FX, 1, "damping", 90);
     b.wheel(FX, 0, "feedback", 110);
+    b.wheel(OSC, 0, "damping", 110);
     return b.p;
 }
 
@@ -159,10 +160,11 @@ patch_t resonant_drone() {
 
 patch_t drone_pipes() {
     builder b("Drone Pipes", VIOLET);
-    b.poly().volume(78).envelope(20, 0, 127, 60).reverb(40, 80);
+    b.poly().volume(72).envelope(20, 0, 127, 60).reverb(40, 80);
     b.osc(0, "bagpipe", {{"drone", 127}, {"timbre", 50}});
     b.fx(0, "reverb", {{"time", 90}, {"dry_wet", 40}});
     b.wheel(OSC, 0, "drone", 20);
+    b.wheel(OSC, 0, "timbre", 110);
     return b.p;
 }
 

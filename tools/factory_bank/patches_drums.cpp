@@ -132,13 +132,14 @@ patch_t gated_snare() {
     b.fx(0, "reverb", {{"time", 90}, {"dry_wet", 50}});
     b.fx(1, "noise_gate", {{"threshold", 50}, {"hold", 40}, {"release", 40}});
     b.wheel(FX, 1, "threshold", 20);
+    b.wheel(OSC, 0, "snappy", 127);
     return b.p;
 }
 
 patch_t lofi_kit() {
     builder b("Crushed Kick", GREY);
     b.poly().transpose(-24).volume(96).envelope(0, 70, 0, 30);
-    b.osc(0, "artin_kick", {{"decay", 70}, {"tone", 70}});
+    b.osc(0, "artin_kick", {{"decay", 60}, {"tone", 70}});
     b.fx(0, "bitcrusher", {{"depth", 50}, {"reduction", 6}, {"dry_wet", 80}});
     b.fx(1, "compressor", {{"threshold", 70}, {"ratio", 80}, {"makeup_gain", 40}});
     b.wheel(FX, 0, "reduction", 40);
@@ -163,6 +164,7 @@ patch_t drum_follow() {
     b.fx(0, "filter_svf", {{"mode", 0}, {"cutoff", 80}});
     b.map(src_mod(1), FX, 0, "cutoff", 100);
     b.wheel(FX, 0, "cutoff", 110);
+    b.wheel(OSC, 0, "brightness", 127);
     return b.p;
 }
 

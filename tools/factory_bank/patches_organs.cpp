@@ -17,12 +17,14 @@ patch_t drawbar_organ() {
 
 patch_t gospel_organ() {
     builder b("Gospel Organ", ORANGE);
-    b.poly().volume(72).envelope(0, 0, 127, 8).reverb(20, 40);
+    b.poly().volume(72).envelope(0, 0, 127, 8, 50).reverb(20, 40);
     b.osc(0, "tonewheel_organ", {{"drawbar0", 127}, {"drawbar1", 127}, {"drawbar2", 127}, {"drawbar3", 0},
                                  {"drawbar8", 90}, {"perc_level", 110}, {"click_level", 60}});
     b.fx(0, "drive", {{"drive", 30}, {"dry_wet", 40}});
     b.fx(1, "rotary_speaker_stereo", {{"speed", 20}, {"amount", 70}});
+    // The wheel speeds the rotor up and pushes the drive, as a player leans in.
     b.wheel(FX, 1, "speed", 127);
+    b.wheel(FX, 0, "drive", 127);
     return b.p;
 }
 
@@ -110,7 +112,8 @@ patch_t tremolo_organ() {
 
 patch_t rock_organ() {
     builder b("Rock Organ", ORANGE);
-    b.poly().volume(66).envelope(0, 0, 127, 8);
+    // The drive evens out the touch, so a light one starts further down.
+    b.poly().volume(66).envelope(0, 0, 127, 8, 40);
     b.osc(0, "tonewheel_organ", {{"drawbar0", 127}, {"drawbar1", 127}, {"drawbar2", 127}, {"drawbar3", 127},
                                  {"gain", 127}});
     b.fx(0, "crossfader_drive", {{"gain", 60}, {"mix", 0}, {"dry_wet", 100}, {"oversampling", 1}});

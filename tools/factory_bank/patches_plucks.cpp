@@ -39,9 +39,9 @@ patch_t sitar() {
 
 patch_t harp() {
     builder b("Concert Harp", GREEN);
-    b.poly().volume(84).envelope(0, 100, 0, 60).reverb(36, 70);
+    b.poly().volume(100).envelope(0, 100, 0, 60).reverb(36, 70);
     b.osc(0, "artin_pluk", {{"damping", 80}, {"position", 60}});
-    b.fx(0, "simple_eq", {{"high_pass", 20}, {"low_pass", 110}, {"dry_wet", 127}});
+    b.fx(0, "simple_eq", {{"low_pass", 110}, {"dry_wet", 127}});
     b.wheel(OSC, 0, "position", 10);
     return b.p;
 }
@@ -51,6 +51,7 @@ patch_t cello() {
     b.mono(8).transpose(-12).volume(84).envelope(40, 60, 110, 40).reverb(30, 60);
     b.osc(0, "artin_bowd", {{"friction", 60}, {"position", 40}});
     b.vibrato(0, 60, 20);
+    b.wheel(OSC, 0, "position", 110); // the bow moves toward the bridge
     b.pressure(OSC, 0, "friction", 110);
     return b.p;
 }
@@ -98,10 +99,11 @@ patch_t koto() {
 
 patch_t banjo() {
     builder b("Banjo Twang", GREEN);
-    b.poly().volume(84).envelope(0, 80, 0, 30).reverb(20, 40);
+    b.poly().volume(110).envelope(0, 80, 0, 30).reverb(20, 40);
     b.osc(0, "artin_pluk", {{"damping", 60}, {"position", 10}});
     b.fx(0, "filter_svf", {{"mode", 1}, {"cutoff", 100}, {"resonance", 40}, {"dry_wet", 80}});
     b.wheel(FX, 0, "cutoff", 20);
+    b.wheel(OSC, 0, "position", 100);
     return b.p;
 }
 
@@ -139,8 +141,8 @@ patch_t bowed_string() {
 
 patch_t mandolin() {
     builder b("Tremolo Mandolin", GREEN);
-    b.poly().volume(84).envelope(0, 80, 40, 40).reverb(26, 50);
-    b.osc(0, "artin_pluk", {{"damping", 60}, {"position", 30}, {"trigger", TRIG_DIV1_16}});
+    b.poly().volume(84).envelope(0, 80, 40, 40, 40).reverb(26, 50);
+    b.osc(0, "artin_pluk", {{"damping", 75}, {"position", 30}, {"trigger", TRIG_DIV1_16}});
     b.wheel(OSC, 0, "position", 110);
     return b.p;
 }

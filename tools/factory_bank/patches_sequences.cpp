@@ -23,7 +23,7 @@ patch_t chaos_bells() {
     b.mod(1, "lfo", {{"rate", 40}});
     b.map(src_mod(0), OSC, 1, "pulse_width", 100);
     b.map(src_mod(1), FX, 0, "feedback", 80);
-    b.wheel(FX, 1, "depth", 0);
+    b.wheel(FX, 1, "dry_wet", 127); // more of the crushed bells
     return b.p;
 }
 
@@ -50,10 +50,10 @@ patch_t converge_arp() {
 
 patch_t thumb_arp() {
     builder b("Thumb Pluck Arp", BLUE);
-    b.poly().volume(80).envelope(0, 60, 20, 30).reverb(30, 60);
+    b.poly().volume(90).envelope(0, 60, 20, 30).reverb(30, 60);
     arp(b, 9, DIV1_16, 30);
-    b.osc(0, "artin_pluk", {{"damping", 60}});
-    b.fx(0, "pingpong_delay_sync", {{"time", DIV1_8}, {"feedback", 60}, {"dry_wet", 30}});
+    b.osc(0, "artin_pluk", {{"damping", 85}});
+    b.fx(0, "pingpong_delay_sync", {{"time", DIV1_8}, {"feedback", 50}, {"dry_wet", 30}});
     b.wheel(OSC, 0, "position", 110);
     return b.p;
 }
@@ -162,11 +162,12 @@ patch_t gate_logic() {
 
 patch_t delayed_trig() {
     builder b("Echo Triggers", BLUE);
-    b.poly().volume(80).envelope(0, 70, 40, 30).reverb(26, 50);
+    b.poly().volume(96).envelope(0, 70, 40, 30).reverb(26, 50);
     b.osc(0, "artin_pluk", {{"damping", 50}, {"trigger", TRIG_1}});
     b.mod(0, "trigger_delay", {{"trigger", OUT_TRIG1}, {"time", 30}});
     b.fx(0, "delay_sync", {{"time", DIV1_8}, {"feedback", 40}, {"dry_wet", 30}});
     b.wheel(FX, 0, "feedback", 110);
+    b.wheel(OSC, 0, "damping", 110);
     return b.p;
 }
 

@@ -38,9 +38,11 @@ patch_t reverse_grains() {
 
 patch_t particle_rain() {
     builder b("Particle Rain", TEAL);
-    b.poly().volume(80).envelope(30, 80, 110, 60).reverb(40, 80);
+    b.poly().volume(74).envelope(30, 80, 110, 60).reverb(40, 80);
     b.osc(0, "artin_prtc", {{"density", 50}, {"randomization", 110}});
+    // The wheel thickens the rain and gathers its drops toward the note.
     b.wheel(OSC, 0, "density", 120);
+    b.wheel(OSC, 0, "randomization", 0);
     return b.p;
 }
 
@@ -133,21 +135,24 @@ patch_t corroboree_tex() {
 
 patch_t modal_osc_tex() {
     builder b("Resonant Body", TEAL);
-    b.poly().volume(80).envelope(0, 100, 0, 60).reverb(30, 60);
+    // The body strikes itself on the strike's beat; a little of the mallet is heard.
+    b.poly().volume(100).envelope(0, 100, 0, 60).reverb(30, 60);
     b.osc(0, "strike", {{"timbre", 80}, {"mallet", 110}, {"trigger", TRIG_DIV1_8}});
-    b.osc(1, "modal_resonator", {{"structure", 80}, {"brightness", 70}, {"damping", 90}, {"voices", 2}});
-    b.general("mix_main", "osc1", 0);
+    b.osc(1, "modal_resonator",
+          {{"structure", 80}, {"brightness", 70}, {"damping", 90}, {"voices", 2}, {"trigger", TRIG_DIV1_8}});
+    b.general("mix_main", "osc1", 40);
     b.wheel(OSC, 1, "structure", 20);
     return b.p;
 }
 
 patch_t string_osc_tex() {
     builder b("Sympathetic Web", TEAL);
-    b.poly().volume(80).envelope(20, 100, 110, 60).reverb(30, 60);
+    b.poly().volume(100).envelope(20, 100, 110, 60).reverb(30, 60);
     b.osc(0, "wind", {{"timbre", 60}, {"flow", 40}});
-    b.osc(1, "string_resonator", {{"structure", 90}, {"brightness", 100}, {"damping", 100}, {"voices", 2}});
+    b.osc(1, "string_resonator",
+          {{"structure", 90}, {"brightness", 100}, {"damping", 100}, {"voices", 2}, {"trigger", TRIG_DIV1_8}});
     b.general("mix_main", "osc1", 0);
-    b.wheel(OSC, 1, "structure", 20);
+    b.wheel(OSC, 1, "damping", 20); // the web rings on
     return b.p;
 }
 

@@ -110,6 +110,10 @@ patch_t pan_flute() {
     builder b("Pan Flute", ORANGE);
     b.mono(8).volume(84).envelope(20, 60, 110, 40).reverb(36, 70);
     b.osc(0, "artin_flut", {{"pressure", 40}, {"geometry", 50}});
+    // The flute speaks at its own level whatever the breath, so the envelope
+    // and the touch shape it at the mixer.
+    b.general("mix_main", "osc1", 0);
+    b.map(SRC_VELENV, GEN, 2, "osc1", 127);
     b.wheel(OSC, 0, "pressure", 120);
     b.vibrato(0, 62, 14, SRC_PRESSURE);
     return b.p;
@@ -128,7 +132,9 @@ patch_t bagpipe() {
     builder b("Highland Pipes", ORANGE);
     b.mono().volume(78).envelope(10, 0, 127, 30).reverb(30, 60);
     b.osc(0, "bagpipe", {{"drone", 90}});
+    // The wheel lets the drones go and turns the chanter's reed hollow.
     b.wheel(OSC, 0, "drone", 0);
+    b.wheel(OSC, 0, "color", 0);
     b.pressure(OSC, 0, "timbre", 110);
     return b.p;
 }
