@@ -1,47 +1,7 @@
 #include "editor/components/ORVParamCheckbox.h"
 
 ORVParamCheckbox::ORVParamCheckbox(ORVEditor& e, metapatch_param_coords_t c, metapatch_param_t const& p)
-    : ORVParamComponent(e, c, p) {}
-
-void ORVParamCheckbox::update(unsigned char v, int) {
-    value = v != 0;
-    repaint();
-}
-
-void ORVParamCheckbox::mouseDown(const juce::MouseEvent& e) {
-    if (!isEnabled()) return;
-    if (e.mods.isRightButtonDown()) {
-        mouseExit(e);
-        juce::PopupMenu menu;
-        menu.addItem(ORVToggle::MENU_RESET, "Reset");
-        showMenu(menu, [this](int id) {
-            if (id == ORVToggle::MENU_RESET) pushResetParamTransaction();
-        });
-        return;
-    }
-    if (!e.mods.isLeftButtonDown()) return;
-    pressed = true;
-    repaint();
-}
-
-void ORVParamCheckbox::mouseDrag(const juce::MouseEvent& e) {
-    if (!isEnabled() || !pressed) return;
-    const bool over = getLocalBounds().contains(e.getPosition());
-    if (over != hovered) {
-        hovered = over;
-        repaint();
-    }
-}
-
-void ORVParamCheckbox::mouseUp(const juce::MouseEvent& e) {
-    if (!isEnabled() || !pressed) return;
-    pressed = false;
-    if (getLocalBounds().contains(e.getPosition())) {
-        value = static_cast<unsigned char>(1 - value);
-        pushSetParamTransaction(value);
-    }
-    repaint();
-}
+    : ORVParamToggle(e, c, p) {}
 
 void ORVParamCheckbox::paint(juce::Graphics& g) {
     const juce::Colour background = findColour(ORVColourIdBackground);

@@ -1,7 +1,6 @@
 #include "editor/components/ORVParamSwitchbox.h"
 
 #include "editor/components/ORVFonts.h"
-#include "editor/components/ORVParamCheckbox.h"
 
 namespace {
 constexpr int LARGE_HEIGHT = 37;
@@ -10,14 +9,9 @@ constexpr float LARGE_FONT_PER_HEIGHT = 0.36666667f;
 } // namespace
 
 ORVParamSwitchbox::ORVParamSwitchbox(ORVEditor& e, metapatch_param_coords_t c, metapatch_param_t const& p)
-    : ORVParamComponent(e, c, p) {
+    : ORVParamToggle(e, c, p) {
     setBufferedToImage(true);
     recomputePaintThings();
-}
-
-void ORVParamSwitchbox::update(unsigned char v, int) {
-    value = v != 0;
-    repaint();
 }
 
 void ORVParamSwitchbox::lookAndFeelChanged() {
@@ -74,42 +68,6 @@ void ORVParamSwitchbox::mouseExit(const juce::MouseEvent& e) {
 
 void ORVParamSwitchbox::mouseMove(const juce::MouseEvent& e) {
     if (isEnabled()) updateHoverOnControl(e.getPosition(), false);
-}
-
-void ORVParamSwitchbox::mouseDown(const juce::MouseEvent& e) {
-    if (!isEnabled()) return;
-    if (e.mods.isRightButtonDown()) {
-        mouseExit(e);
-        juce::PopupMenu menu;
-        menu.addItem(ORVToggle::MENU_RESET, "Reset");
-        showMenu(menu, [this](int id) {
-            if (id == ORVToggle::MENU_RESET) pushResetParamTransaction();
-        });
-        return;
-    }
-    if (!e.mods.isLeftButtonDown()) return;
-    pressed = true;
-    repaint();
-}
-
-void ORVParamSwitchbox::mouseDrag(const juce::MouseEvent& e) {
-    if (!isEnabled() || !pressed) return;
-    const bool over = getLocalBounds().contains(e.getPosition());
-    if (over != hovered) {
-        hovered = over;
-        repaint();
-    }
-}
-
-void ORVParamSwitchbox::mouseUp(const juce::MouseEvent& e) {
-    if (!isEnabled() || !pressed) return;
-    pressed = false;
-    if (getLocalBounds().contains(e.getPosition())) {
-        value = static_cast<unsigned char>(1 - value);
-        pushSetParamTransaction(value);
-        updateHoverOnControl(e.getPosition(), true);
-    }
-    repaint();
 }
 
 void ORVParamSwitchbox::paint(juce::Graphics& g) {

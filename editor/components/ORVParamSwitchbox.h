@@ -2,18 +2,15 @@
 // a click toggles it, and the box previews the other value while pressed.
 #pragma once
 
-#include "editor/components/ORVParamComponent.h"
+#include "editor/components/ORVParamToggle.h"
 
-class ORVParamSwitchbox : public ORVParamComponent {
+class ORVParamSwitchbox : public ORVParamToggle {
 public:
     ORVParamSwitchbox(ORVEditor& editor, metapatch_param_coords_t coords, metapatch_param_t const& param);
 
-    void update(unsigned char value, int param) override;
     void recomputePaintThings();
     void updateHoverOnControl(juce::Point<int> point, bool force);
 
-    unsigned char getValue() const { return value; }
-    bool isPressed() const { return pressed; }
     bool isOverBox() const { return overBox; }
     // The label the box shows now.
     const juce::String& shownLabel() const;
@@ -26,9 +23,9 @@ public:
     void mouseEnter(const juce::MouseEvent&) override;
     void mouseExit(const juce::MouseEvent&) override;
     void mouseMove(const juce::MouseEvent&) override;
-    void mouseDown(const juce::MouseEvent&) override;
-    void mouseDrag(const juce::MouseEvent&) override;
-    void mouseUp(const juce::MouseEvent&) override;
+
+protected:
+    void toggledAt(juce::Point<int> point) override { updateHoverOnControl(point, true); }
 
 private:
     juce::Rectangle<int> boxArea() const;
@@ -37,6 +34,5 @@ private:
     juce::String labels[2];
     float labelWidths[2] = {};
     float fontSize = 11.0f;
-    unsigned char value = 0;
-    bool pressed = false, overBox = false;
+    bool overBox = false;
 };

@@ -38,8 +38,11 @@ struct HostRun {
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
-HostRun host(const std::string& arguments) {
-    const std::string command = std::string(ORVEL_HOST_PATH) + " " + arguments + " 2>&1";
+// Runs our host with `arguments`; `wrapper` (a display wrapper, say) goes in
+// front of it.
+HostRun host(const std::string& arguments, const std::string& wrapper = "") {
+    const std::string command =
+        (wrapper.empty() ? "" : wrapper + " ") + std::string(ORVEL_HOST_PATH) + " " + arguments + " 2>&1";
     HostRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -370,20 +373,7 @@ TEST(HostedInstrument, EveryRetuningOfOneBlockIsHeard) {
 // The editor as a DAW opens it: 50 times, two instances in turn, while both
 // render and are automated; resized past both limits, scaled by the host.
 TEST(HostedInstrument, EditorOpensAndClosesWhilePlayingAndResizesWithinItsLimits) {
-    const std::string command = std::string(ORVEL_DISPLAY_WRAPPER) + " " + ORVEL_HOST_PATH + " editor " +
-                                quoted(ORVEL_BUNDLE_PATH) + " --cycles 50 2>&1";
-    HostRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::array<char, 4096> chunk;
-    while (size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe)) run.out.append(chunk.data(), n);
-    const int status = pclose(pipe);
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream in(run.out);
-    for (std::string line; std::getline(in, line);) {
-        const size_t colon = line.find(": ");
-        if (colon != std::string::npos) run.lines.emplace(line.substr(0, colon), line.substr(colon + 2));
-    }
+    const HostRun run = host("editor " + quoted(ORVEL_BUNDLE_PATH) + " --cycles 50", ORVEL_DISPLAY_WRAPPER);
     ASSERT_EQ(run.exit_code, 0) << run.out;
     EXPECT_EQ(run.value("has-editor"), "yes");
     EXPECT_EQ(run.value("editor-opened"), "50");
