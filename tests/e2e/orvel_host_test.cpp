@@ -1,6 +1,7 @@
 // Drives our console host against the built bundle, as a DAW would load it,
 // and checks what a host and a listener notice.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -122,7 +123,12 @@ std::string clean_patch() {
         std::strcpy(p.name, "E2E Sine");
         unsigned char record[PATCH_RECORD_SIZE];
         patch_write(p, record);
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(record), sizeof record);
+        // Each test runs in its own process in one folder: the record is
+        // written aside and renamed into place, so a host started by another
+        // test never reads it half written.
+        const std::string aside = file + "." + std::to_string(getpid());
+        std::ofstream(aside, std::ios::binary).write(reinterpret_cast<const char*>(record), sizeof record);
+        std::rename(aside.c_str(), file.c_str());
         return file;
     }();
     return "--patch " + path;
