@@ -1,8 +1,8 @@
 #include "editor/ORVOverlay.h"
 
-#include "editor/components/ORVColourScheme.h"
-#include "editor/components/ORVFonts.h"
-#include "editor/components/ORVStackBlur.h"
+#include "editor/components/look/ORVColourScheme.h"
+#include "editor/components/look/ORVFonts.h"
+#include "editor/components/look/ORVStackBlur.h"
 
 namespace {
 constexpr int INSET = 10;

@@ -4,7 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "editor/components/ORVColourScheme.h"
+#include "editor/components/look/ORVColourScheme.h"
 
 class ORVShared {
 public:

@@ -1,8 +1,8 @@
 #include "editor/OrvelProcessorEditor.h"
 
 #include "editor/OrvelLogos.h"
-#include "editor/components/ORVColourScheme.h"
-#include "editor/components/ORVPlatform.h"
+#include "editor/components/look/ORVColourScheme.h"
+#include "editor/components/look/ORVPlatform.h"
 #include "patch/metapatch_cpu_load.h"
 #include "patch/patch_defaults.h"
 
@@ -16,7 +16,6 @@ constexpr int SPACER_WIDTH = 4;
 constexpr int STATUS_ITEM = 22;
 constexpr int CPU_LOAD_WIDTH = 42;
 constexpr int BUTTON = 32;
-constexpr int LAST_BANK_INDEX = static_cast<int>(PATCH_BANK_SIZE) - 1;
 constexpr int SCALE_DEFAULT_PERCENT = 100;
 
 const char* const monitorNames[] = {"OSC1", "OSC2", "OSC3", "FX1", "FX2", "FX3", "FX4", "FX5",

@@ -16,15 +16,17 @@
 #include "editor/ORVAlertWindow.h"
 #include "editor/ORVOverlay.h"
 #include "editor/ORVShared.h"
-#include "editor/components/ORVCPULoadComponent.h"
+#include "editor/components/meters/ORVCPULoadComponent.h"
 #include "editor/components/ORVEditor.h"
-#include "editor/components/ORVLookAndFeel.h"
-#include "editor/components/ORVScopeComponent.h"
-#include "editor/components/ORVStatusBarComponent.h"
+#include "editor/components/look/ORVLookAndFeel.h"
+#include "editor/components/meters/ORVScopeComponent.h"
+#include "editor/components/toolbar/ORVStatusBarComponent.h"
 #include "editor/components/ORVTimer.h"
-#include "editor/components/ORVToolbarButton.h"
-#include "editor/components/ORVToolbarKnob.h"
-#include "editor/components/ORVValueMeterComponent.h"
+#include "editor/components/toolbar/ORVToolbarButton.h"
+#include "editor/components/toolbar/ORVToolbarKnob.h"
+#include "editor/components/meters/ORVValueMeterComponent.h"
+#include "editor/components/views/ORVBankComponentDelegate.h"
+#include "editor/components/views/ORVEditorView.h"
 #include "plugin/OrvelProcessor.h"
 
 // Window sizes and the fixed figures of the layout.
@@ -48,6 +50,7 @@ constexpr int ORVEL_BANK_REFRESH_MS = 200;
 constexpr int ORVEL_FEEDBACK_FAST_MS = 30;
 constexpr int ORVEL_FEEDBACK_SLOW_MS = 100;
 constexpr int ORVEL_MTS_POLL_MS = 2000;
+constexpr int LAST_BANK_INDEX = static_cast<int>(PATCH_BANK_SIZE) - 1;
 
 enum ORVFeedbackSpeed : int { ORVFeedbackSpeedFast = 0, ORVFeedbackSpeedSlow = 1, ORVFeedbackSpeedOff = 2 };
 
@@ -64,6 +67,8 @@ class OrvelProcessorEditor : public juce::AudioProcessorEditor,
                              public juce::ApplicationCommandTarget,
                              public juce::MenuBarModel,
                              public ORVEditor,
+                             public ORVBankComponentDelegate,
+                             public juce::FileDragAndDropTarget,
                              public juce::ChangeListener {
 public:
     explicit OrvelProcessorEditor(OrvelProcessor& processor);
@@ -126,6 +131,41 @@ public:
     }
     void setSimpleMatrixIsAlternate(bool alternate) override;
     bool simpleMatrixIsAlternate() const override;
+
+    // ORVBankComponentDelegate (editor/OrvelProcessorEditorOperations.cpp).
+    patch_metadata_t bankMetadataForPatch(int index) override;
+    void bankSelectPatch(int index) override;
+    int bankCurrentPatchNumber() override;
+    void bankShowPopupMenuForPatch(int index, juce::MouseEvent const& event) override;
+    bool bankMovePatch(int from, int to) override;
+    juce::String bankExportCurrentPatchToTemporaryFile() override;
+
+    // Whole-patch and whole-bank operations (editor/OrvelProcessorEditorOperations.cpp).
+    void save();
+    void renameCurrentPatch();
+    void copyCurrentPatch();
+    void pasteToCurrentPatch();
+    void randomizeCurrentPatch();
+    void unmapMatrix();
+    void compactCurrentPatch();
+    void autofillMatrix();
+    void resetCurrentPatch();
+    void importToCurrentPatch();
+    void exportCurrentPatch();
+    void importBank();
+    void exportBank();
+    bool importPatchFromFilename(juce::String const& filename);
+    bool importBankFromFilename(juce::String const& filename);
+    // Banks dropped on the window; patch files go to the view container.
+    bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void fileDragEnter(const juce::StringArray& files, int x, int y) override;
+    void fileDragMove(const juce::StringArray& files, int x, int y) override;
+    void fileDragExit(const juce::StringArray& files) override;
+    void filesDropped(const juce::StringArray& files, int x, int y) override;
+
+    // Help menu (editor/OrvelProcessorEditorMenus.cpp).
+    void showAboutDialog();
+    void showManual();
 
     // The edit path's own operations.
     void propagateUpdate(const patch_update_t& report);

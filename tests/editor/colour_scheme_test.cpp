@@ -3,9 +3,9 @@
 // typefaces and swatch colours.
 #include <gtest/gtest.h>
 
-#include "editor/components/ORVFonts.h"
-#include "editor/components/ORVLookAndFeel.h"
-#include "editor/components/ORVPlatform.h"
+#include "editor/components/look/ORVFonts.h"
+#include "editor/components/look/ORVLookAndFeel.h"
+#include "editor/components/look/ORVPlatform.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The small components, in a real window, driven by mouse events through the
 // window's peer.
-#include "editor/components/ORVCPULoadComponent.h"
-#include "editor/components/ORVLabelComponent.h"
-#include "editor/components/ORVStatusBarComponent.h"
-#include "editor/components/ORVTextButton.h"
-#include "editor/components/ORVToolbarButton.h"
-#include "editor/components/ORVValueMeterComponent.h"
+#include "editor/components/meters/ORVCPULoadComponent.h"
+#include "editor/components/toolbar/ORVLabelComponent.h"
+#include "editor/components/toolbar/ORVStatusBarComponent.h"
+#include "editor/components/toolbar/ORVTextButton.h"
+#include "editor/components/toolbar/ORVToolbarButton.h"
+#include "editor/components/meters/ORVValueMeterComponent.h"
 #include "editor_gui_support.h"
 #include "fake_editor.h"
 

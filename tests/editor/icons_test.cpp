@@ -1,7 +1,7 @@
 // Every icon the editor uses has its glyph.
 #include <gtest/gtest.h>
 
-#include "editor/components/ORVIcons.h"
+#include "editor/components/look/ORVIcons.h"
 
 namespace {
 

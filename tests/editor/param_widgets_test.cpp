@@ -3,14 +3,14 @@
 #include <cstring>
 #include <typeinfo>
 
-#include "editor/components/ORVParamCheckbox.h"
-#include "editor/components/ORVParamDestinationSelector.h"
-#include "editor/components/ORVParamKnob.h"
-#include "editor/components/ORVParamSelector.h"
-#include "editor/components/ORVParamSpinner.h"
-#include "editor/components/ORVParamSwitchbox.h"
-#include "editor/components/ORVPopupMenus.h"
-#include "editor/components/ORVToolbarKnob.h"
+#include "editor/components/params/ORVParamCheckbox.h"
+#include "editor/components/params/ORVParamDestinationSelector.h"
+#include "editor/components/params/ORVParamKnob.h"
+#include "editor/components/params/ORVParamSelector.h"
+#include "editor/components/params/ORVParamSpinner.h"
+#include "editor/components/params/ORVParamSwitchbox.h"
+#include "editor/components/params/ORVPopupMenus.h"
+#include "editor/components/toolbar/ORVToolbarKnob.h"
 #include "editor_gui_support.h"
 #include "fake_editor.h"
 #include "patch/metapatch_types.h"

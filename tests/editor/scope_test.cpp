@@ -1,6 +1,6 @@
 // The scope's recording, polarity, focus following and menu choices.
-#include "editor/components/ORVScopeComponent.h"
-#include "editor/components/ORVLookAndFeel.h"
+#include "editor/components/meters/ORVScopeComponent.h"
+#include "editor/components/look/ORVLookAndFeel.h"
 #include "editor_gui_support.h"
 #include "fake_editor.h"
 

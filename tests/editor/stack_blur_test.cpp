@@ -1,7 +1,7 @@
 // The blur behind the overlay.
 #include <gtest/gtest.h>
 
-#include "editor/components/ORVStackBlur.h"
+#include "editor/components/look/ORVStackBlur.h"
 
 namespace {
 
