@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "synth/dsp_random.h"
-#include "synth/fx/dsp_amplifier_saturating.h"
-#include "synth/fx/dsp_reverb_kernel.h"
-#include "synth/fx/dsp_sample_rate_converter.h"
+#include "synth/fx/kernels/dsp_amplifier_saturating.h"
+#include "synth/fx/kernels/dsp_reverb_kernel.h"
+#include "synth/fx/kernels/dsp_sample_rate_converter.h"
 #include "synth/fx/synth_dsp_fx.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "bench/bench_flush.h"
-#include "patch/metapatch_cpu_load.h"
+#include "patch/catalogue/metapatch_cpu_load.h"
 #include "patch/patch.h"
 #include "patch/patch_defaults.h"
 #include "synth/synth_poly.h"

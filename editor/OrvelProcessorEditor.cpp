@@ -3,7 +3,7 @@
 #include "editor/OrvelLogos.h"
 #include "editor/components/look/ORVColourScheme.h"
 #include "editor/components/look/ORVPlatform.h"
-#include "patch/metapatch_cpu_load.h"
+#include "patch/catalogue/metapatch_cpu_load.h"
 #include "patch/patch_defaults.h"
 
 namespace {

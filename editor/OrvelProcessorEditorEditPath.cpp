@@ -2,7 +2,7 @@
 // undo step, and the collected change report that reaches the views, the
 // status bar and the host 30 ms after the first edit.
 #include "editor/OrvelProcessorEditor.h"
-#include "patch/metapatch_cpu_load.h"
+#include "patch/catalogue/metapatch_cpu_load.h"
 
 namespace {
 

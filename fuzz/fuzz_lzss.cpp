@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "patch/lzss.h"
+#include "patch/stored/lzss.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     unsigned char out[1540];

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "patch/patch_record.h"
+#include "patch/stored/patch_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     static std::vector<patch_t> bank(PATCH_BANK_SIZE), again(PATCH_BANK_SIZE);

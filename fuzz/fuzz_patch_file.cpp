@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "patch/patch_file.h"
-#include "patch/patch_record.h"
-#include "patch/patch_sysex.h"
+#include "patch/stored/patch_file.h"
+#include "patch/stored/patch_record.h"
+#include "patch/stored/patch_sysex.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     patch_t patch;

@@ -2,7 +2,7 @@
 // stored form reads back to the same patch.
 #include <cstdlib>
 
-#include "patch/patch_record.h"
+#include "patch/stored/patch_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     patch_t patch;

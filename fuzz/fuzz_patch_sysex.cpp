@@ -2,7 +2,7 @@
 // one reader in turn; every patch it finishes must survive the writer.
 #include <cstdlib>
 
-#include "patch/patch_sysex.h"
+#include "patch/stored/patch_sysex.h"
 
 namespace {
 

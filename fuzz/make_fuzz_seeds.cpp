@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "patch/factory_bank_data.h"
-#include "patch/lzss.h"
+#include "patch/stored/factory_bank_data.h"
+#include "patch/stored/lzss.h"
 #include "patch/patch_defaults.h"
-#include "patch/patch_record.h"
-#include "patch/patch_sysex.h"
+#include "patch/stored/patch_record.h"
+#include "patch/stored/patch_sysex.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "patch/metapatch_cpu_load.h"
-#include "patch/metapatch_types.h"
+#include "patch/catalogue/metapatch_cpu_load.h"
+#include "patch/types/metapatch_types.h"
 #include "patch/patch_defaults.h"
 #include "patch/patch_operations.h"
 #include "synth/dsp_random.h"

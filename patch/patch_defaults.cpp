@@ -3,7 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "patch/metapatch_types.h"
+#include "patch/types/metapatch_types.h"
 
 namespace {
 

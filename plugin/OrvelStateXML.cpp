@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "patch/patch_defaults.h"
-#include "patch/patch_record.h"
+#include "patch/stored/patch_record.h"
 #include "plugin/state/orvel_names.h"
 #include "plugin/tuning/orvel_tuning.h"
 

@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "patch/metapatch_types.h"
+#include "patch/types/metapatch_types.h"
 #include "synth/dsp_param.h"
-#include "synth/fx/dsp_reverb_kernel.h"
+#include "synth/fx/kernels/dsp_reverb_kernel.h"
 #include "synth/fx/synth_dsp_fx.h"
 #include "synth/mod/synth_dsp_mod.h"
 #include "synth/osc/synth_dsp_osc.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "patch/metapatch_types.h"
+#include "patch/types/metapatch_types.h"
 #include "synth/synth_dsp_patch.h"
 #include "synth/tables/dsp_param_scales.h"
 #include "synth/tables/dsp_smoother_tables.h"

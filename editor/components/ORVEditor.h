@@ -7,7 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "patch/metapatch.h"
-#include "patch/metapatch_types.h"
+#include "patch/types/metapatch_types.h"
 #include "patch/patch_transaction.h"
 #include "synth/synth_dsp_monitor.h"
 

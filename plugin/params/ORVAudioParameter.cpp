@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "patch/metapatch_format.h"
+#include "patch/format/metapatch_format.h"
 #include "patch/patch.h"
 
 namespace {

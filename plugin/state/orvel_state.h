@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "patch/patch.h"
-#include "patch/patch_record.h"
+#include "patch/stored/patch_record.h"
 #include "synth/synth_mapping.h"
 #include "synth/tuning_table.h"
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "patch/metapatch_types.h"
+#include "patch/types/metapatch_types.h"
 #include "synth/dsp_param.h"
 
 // Memory per effect slot. Objects and arenas hold floats and may hold SIMD

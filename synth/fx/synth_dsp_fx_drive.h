@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "synth/fx/dsp_fx_slot.h"
-#include "synth/fx/dsp_sample_rate_converter.h"
+#include "synth/fx/kernels/dsp_fx_slot.h"
+#include "synth/fx/kernels/dsp_sample_rate_converter.h"
 #include "synth/fx/synth_dsp_fx.h"
 
 // One converter pair per factor, so switching the factor keeps the other's

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "synth/fx/dsp_fx_flush.h"
+#include "synth/fx/kernels/dsp_fx_flush.h"
 #include "synth/tables/dsp_dynamics_tables.h"
 #include "synth/tables/dsp_engine_rate.h"
 

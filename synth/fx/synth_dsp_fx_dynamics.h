@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "synth/fx/dsp_fx_slot.h"
+#include "synth/fx/kernels/dsp_fx_slot.h"
 #include "synth/fx/synth_dsp_fx.h"
 
 constexpr unsigned DSP_DYNAMICS_STEP = 8;

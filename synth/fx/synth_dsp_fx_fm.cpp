@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "synth/dsp_smooth.h"
-#include "synth/fx/dsp_fx_flush.h"
+#include "synth/fx/kernels/dsp_fx_flush.h"
 #include "synth/tables/dsp_pitch_tables.h"
 
 namespace {

@@ -3,10 +3,10 @@
 // 1x, 2x or 4x the engine rate.
 #pragma once
 
-#include "synth/fx/dsp_fx_slot.h"
-#include "synth/fx/dsp_sample_rate_converter.h"
+#include "synth/fx/kernels/dsp_fx_slot.h"
+#include "synth/fx/kernels/dsp_sample_rate_converter.h"
 #include "synth/fx/synth_dsp_fx.h"
-#include "synth/osc/dsp_va.h"
+#include "synth/osc/kernels/dsp_va.h"
 
 // Slot bytes.
 constexpr unsigned SYNTH_DSP_FX_FM_BYTE_INDEX = 2;

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "synth/dsp_smooth_block.h"
-#include "synth/fx/dsp_fx_flush.h"
-#include "synth/osc/dsp_macro_sine_table.h"
+#include "synth/fx/kernels/dsp_fx_flush.h"
+#include "synth/osc/tables/dsp_macro_sine_table.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // 4x the engine rate.
 #pragma once
 
-#include "synth/fx/dsp_amplifier_saturating.h"
-#include "synth/fx/dsp_fx_slot.h"
-#include "synth/fx/dsp_sample_rate_converter.h"
+#include "synth/fx/kernels/dsp_amplifier_saturating.h"
+#include "synth/fx/kernels/dsp_fx_slot.h"
+#include "synth/fx/kernels/dsp_sample_rate_converter.h"
 #include "synth/fx/synth_dsp_fx.h"
 
 // Slot bytes of the effect.

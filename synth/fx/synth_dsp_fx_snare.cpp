@@ -5,7 +5,7 @@
 #include <xmmintrin.h>
 
 #include "synth/dsp_smooth.h"
-#include "synth/fx/dsp_fx_flush.h"
+#include "synth/fx/kernels/dsp_fx_flush.h"
 #include "synth/tables/dsp_engine_rate.h"
 
 namespace {

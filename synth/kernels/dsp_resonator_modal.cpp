@@ -4,7 +4,7 @@
 #include <cstring>
 #include <xmmintrin.h>
 
-#include "synth/fx/dsp_fx_flush.h"
+#include "synth/fx/kernels/dsp_fx_flush.h"
 
 namespace {
 constexpr float TWO_PI = 6.2831853f;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "patch/metapatch_types.h"
+#include "patch/types/metapatch_types.h"
 #include "synth/dsp_param.h"
 #include "synth/dsp_smooth.h"
 

@@ -1,8 +1,8 @@
 #include "synth/osc/synth_dsp_osc_basic.h"
 #include "synth/dsp_vector_clones.h"
 
-#include "synth/osc/dsp_macro_sine_table.h"
-#include "synth/osc/dsp_macro_slope.h"
+#include "synth/osc/tables/dsp_macro_sine_table.h"
+#include "synth/osc/kernels/dsp_macro_slope.h"
 #include "synth/dsp_random.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "synth/osc/synth_dsp_osc_corroboree.h"
 
 #include "synth/dsp_random.h"
-#include "synth/osc/dsp_fast_math.h"
+#include "synth/osc/kernels/dsp_fast_math.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "synth/fx/dsp_fx_slot.h"
-#include "synth/osc/dsp_artin_kernels.h"
+#include "synth/fx/kernels/dsp_fx_slot.h"
+#include "synth/osc/kernels/dsp_artin_kernels.h"
 #include "synth/osc/synth_dsp_osc.h"
-#include "synth/osc/synth_dsp_osc_artin_va.h"
+#include "synth/osc/macro/synth_dsp_osc_artin_va.h"
 
 class synth_dsp_osc_electrofuse final : public synth_dsp_osc {
 public:

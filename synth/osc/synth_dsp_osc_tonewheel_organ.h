@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "synth/osc/synth_dsp_osc.h"
-#include "synth/osc/synth_dsp_osc_artin_percussion.h"
-#include "synth/osc/synth_dsp_osc_artin_va.h"
+#include "synth/osc/macro/synth_dsp_osc_artin_percussion.h"
+#include "synth/osc/macro/synth_dsp_osc_artin_va.h"
 
 constexpr unsigned DSP_ORGAN_DRAWBARS = 9;
 constexpr unsigned DSP_ORGAN_PRESETS = 8;

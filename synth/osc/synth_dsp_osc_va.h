@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "synth/osc/dsp_va.h"
+#include "synth/osc/kernels/dsp_va.h"
 #include "synth/osc/synth_dsp_osc.h"
 
 // Slot bytes.

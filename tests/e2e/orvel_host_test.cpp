@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "patch/patch_defaults.h"
-#include "patch/patch_record.h"
+#include "patch/stored/patch_record.h"
 #include "support/signal_analysis.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // flush and undo steps, host automation, dialogs above the overlay, and two
 // instances side by side.
 #include "editor_gui_support.h"
-#include "patch/metapatch_cpu_load.h"
+#include "patch/catalogue/metapatch_cpu_load.h"
 #include "patch/patch.h"
 #include "plugin/params/ORVAudioParameter.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "patch/factory_bank_data.h"
+#include "patch/stored/factory_bank_data.h"
 #include "patch/metapatch.h"
-#include "patch/metapatch_cpu_load.h"
+#include "patch/catalogue/metapatch_cpu_load.h"
 #include "patch/patch_defaults.h"
-#include "patch/patch_record.h"
+#include "patch/stored/patch_record.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "patch/lzss.h"
+#include "patch/stored/lzss.h"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "patch/metapatch_catalogue_build.h"
-#include "patch/metapatch_cost.h"
-#include "patch/metapatch_types.h"
-#include "patch/metapatch_types_uids.h"
+#include "patch/catalogue/metapatch_catalogue_build.h"
+#include "patch/catalogue/metapatch_cost.h"
+#include "patch/types/metapatch_types.h"
+#include "patch/types/metapatch_types_uids.h"
 #include "patch/patch.h"
 #include "patch/patch_defaults.h"
 

@@ -1,12 +1,12 @@
-#include "patch/metapatch_cpu_load.h"
+#include "patch/catalogue/metapatch_cpu_load.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
-#include "patch/metapatch_cost.h"
-#include "patch/metapatch_types.h"
+#include "patch/catalogue/metapatch_cost.h"
+#include "patch/types/metapatch_types.h"
 #include "patch/patch_defaults.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "patch/metapatch_format.h"
-#include "patch/metapatch_types.h"
+#include "patch/format/metapatch_format.h"
+#include "patch/types/metapatch_types.h"
 #include "patch/patch.h"
 #include "synth/tables/dsp_chaos_tables.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <thread>
 
-#include "patch/metapatch_cpu_load.h"
-#include "patch/metapatch_types.h"
+#include "patch/catalogue/metapatch_cpu_load.h"
+#include "patch/types/metapatch_types.h"
 #include "patch/patch_defaults.h"
 #include "patch/patch_operations.h"
-#include "patch/patch_record.h"
+#include "patch/stored/patch_record.h"
 #include "synth/dsp_random.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "patch/metapatch_format.h"
-#include "patch/metapatch_types.h"
+#include "patch/format/metapatch_format.h"
+#include "patch/types/metapatch_types.h"
 #include "patch/patch.h"
 #include "patch_offsets.h"
 

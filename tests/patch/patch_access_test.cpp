@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "patch/metapatch_types.h"
+#include "patch/types/metapatch_types.h"
 #include "patch/patch.h"
 #include "patch_offsets.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "patch/metapatch_types.h"
+#include "patch/types/metapatch_types.h"
 #include "patch/patch_defaults.h"
 #include "patch_offsets.h"
 

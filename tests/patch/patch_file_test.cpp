@@ -1,4 +1,4 @@
-#include "patch/patch_file.h"
+#include "patch/stored/patch_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "patch/patch_defaults.h"
-#include "patch/patch_record.h"
-#include "patch/patch_sysex.h"
+#include "patch/stored/patch_record.h"
+#include "patch/stored/patch_sysex.h"
 #include "random_patch.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "patch/metapatch_types.h"
+#include "patch/types/metapatch_types.h"
 #include "patch/patch_defaults.h"
 #include "support/model_slots.h"
 

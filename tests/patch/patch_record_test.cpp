@@ -1,4 +1,4 @@
-#include "patch/patch_record.h"
+#include "patch/stored/patch_record.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "patch/lzss.h"
+#include "patch/stored/lzss.h"
 #include "patch/patch_defaults.h"
 #include "random_patch.h"
 

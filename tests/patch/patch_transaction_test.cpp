@@ -3,7 +3,7 @@
 #include <cstring>
 #include <random>
 
-#include "patch/metapatch_types.h"
+#include "patch/types/metapatch_types.h"
 #include "patch/patch_defaults.h"
 #include "patch/patch_transaction.h"
 #include "patch_offsets.h"

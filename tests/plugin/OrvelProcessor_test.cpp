@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "patch/patch_defaults.h"
-#include "patch/patch_record.h"
+#include "patch/stored/patch_record.h"
 #include "plugin/OrvelProcessor.h"
 #include "plugin/OrvelStateXML.h"
 #include "support/alloc_counter.h"

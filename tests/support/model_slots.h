@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "patch/metapatch.h"
-#include "patch/metapatch_types.h"
+#include "patch/types/metapatch_types.h"
 
 enum class model_setting { defaults, lowest, highest };
 

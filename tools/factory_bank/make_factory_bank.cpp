@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "patch/patch_defaults.h"
-#include "patch/patch_record.h"
+#include "patch/stored/patch_record.h"
 #include "tools/factory_bank/patches.h"
 
 namespace {
@@ -29,7 +29,7 @@ bool write_source(const char* path, const std::vector<unsigned char>& bank) {
     FILE* f = std::fopen(temp.c_str(), "w");
     if (!f) return false;
     std::fprintf(f, "// Generated from tools/factory_bank/patches.cpp at build time; do not edit.\n");
-    std::fprintf(f, "#include \"patch/factory_bank_data.h\"\n\n");
+    std::fprintf(f, "#include \"patch/stored/factory_bank_data.h\"\n\n");
     std::fprintf(f, "const unsigned char factory_bank_data[] = {");
     for (size_t i = 0; i < bank.size(); ++i)
         std::fprintf(f, "%s0x%02X,", i % 16 ? " " : "\n    ", bank[i]);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "patch/metapatch.h"
-#include "patch/metapatch_types.h"
+#include "patch/types/metapatch_types.h"
 #include "patch/patch.h"
 #include "patch/patch_defaults.h"
 

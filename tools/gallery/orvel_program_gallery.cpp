@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "patch/patch_defaults.h"
-#include "patch/patch_record.h"
+#include "patch/stored/patch_record.h"
 #include "synth/dsp_random.h"
 #include "synth/synth_poly.h"
 #include "tools/gallery/gallery_image.h"

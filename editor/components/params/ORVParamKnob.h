@@ -5,7 +5,7 @@
 
 #include "editor/components/params/ORVParamComponent.h"
 #include "editor/components/ORVTimer.h"
-#include "patch/metapatch_types.h"
+#include "patch/types/metapatch_types.h"
 
 // Knob drag rule shared with the toolbar knob: the value change of one drag
 // event of `delta` pixels (down positive), accelerated for fast moves.

@@ -2,7 +2,7 @@
 
 #include "editor/components/look/ORVFonts.h"
 #include "editor/components/params/ORVPopupMenus.h"
-#include "patch/metapatch_types.h"
+#include "patch/types/metapatch_types.h"
 
 namespace {
 constexpr unsigned LAST_VALUE_SOURCE = 46;

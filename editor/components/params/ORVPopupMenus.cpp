@@ -1,7 +1,7 @@
 #include "editor/components/params/ORVPopupMenus.h"
 
 #include "editor/components/params/ORVPopupMenuItem.h"
-#include "patch/metapatch_types.h"
+#include "patch/types/metapatch_types.h"
 #include "patch/patch.h"
 
 namespace {

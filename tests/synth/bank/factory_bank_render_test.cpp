@@ -13,7 +13,7 @@
 
 #include "patch/metapatch.h"
 #include "patch/patch_defaults.h"
-#include "patch/patch_record.h"
+#include "patch/stored/patch_record.h"
 #include "support/signal_analysis.h"
 #include "synth/dsp_random.h"
 #include "synth/fx/synth_dsp_fx.h"

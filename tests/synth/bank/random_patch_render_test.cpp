@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "../graph/graph_rig.h"
-#include "patch/metapatch_cpu_load.h"
+#include "patch/catalogue/metapatch_cpu_load.h"
 #include "patch/metapatch_random.h"
 #include "support/signal_analysis.h"
 #include "synth/dsp_random.h"

@@ -6,7 +6,7 @@
 
 #include "fx_rig.h"
 #include "support/signal_analysis.h"
-#include "synth/fx/dsp_amplifier_saturating.h"
+#include "synth/fx/kernels/dsp_amplifier_saturating.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fx_rig.h"
-#include "synth/fx/dsp_fx_slot.h"
+#include "synth/fx/kernels/dsp_fx_slot.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "support/signal_analysis.h"
 #include "synth/dsp_param.h"
 #include "synth/dsp_random.h"
-#include "synth/fx/dsp_reverb_kernel.h"
+#include "synth/fx/kernels/dsp_reverb_kernel.h"
 
 namespace {
 

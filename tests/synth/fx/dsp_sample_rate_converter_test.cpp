@@ -6,7 +6,7 @@
 
 #include "fx_rig.h"
 #include "support/signal_analysis.h"
-#include "synth/fx/dsp_sample_rate_converter.h"
+#include "synth/fx/kernels/dsp_sample_rate_converter.h"
 
 namespace {
 

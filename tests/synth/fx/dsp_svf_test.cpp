@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "synth/dsp_param.h"
-#include "synth/fx/dsp_svf.h"
+#include "synth/fx/kernels/dsp_svf.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "fx_response.h"
-#include "patch/metapatch_format.h"
+#include "patch/format/metapatch_format.h"
 #include "support/signal_analysis.h"
-#include "synth/fx/synth_dsp_fx_filter.h"
+#include "synth/fx/filters/synth_dsp_fx_filter.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fx_response.h"
-#include "patch/metapatch_format.h"
+#include "patch/format/metapatch_format.h"
 #include "support/signal_analysis.h"
 #include "synth/fx/synth_dsp_fx_fm.h"
 

@@ -6,8 +6,8 @@
 
 #include "fx_rig.h"
 #include "support/signal_analysis.h"
-#include "synth/fx/dsp_artin_vfof.h"
-#include "synth/fx/synth_dsp_fx_formant_filter.h"
+#include "synth/fx/kernels/dsp_artin_vfof.h"
+#include "synth/fx/filters/synth_dsp_fx_formant_filter.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "fx_rig.h"
 #include "support/signal_analysis.h"
 #include "synth/dsp_random.h"
-#include "synth/fx/synth_dsp_fx_granular.h"
+#include "synth/fx/time/synth_dsp_fx_granular.h"
 
 namespace {
 

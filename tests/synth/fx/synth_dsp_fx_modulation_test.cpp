@@ -7,8 +7,8 @@
 
 #include "fx_rig.h"
 #include "support/signal_analysis.h"
-#include "synth/fx/synth_dsp_fx_chorus.h"
-#include "synth/fx/synth_dsp_fx_rotary.h"
+#include "synth/fx/time/synth_dsp_fx_chorus.h"
+#include "synth/fx/time/synth_dsp_fx_rotary.h"
 #include "synth/tables/dsp_lfo_tables.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "fx_rig.h"
 #include "support/signal_analysis.h"
-#include "synth/fx/synth_dsp_fx_resonator.h"
+#include "synth/fx/filters/synth_dsp_fx_resonator.h"
 
 namespace {
 

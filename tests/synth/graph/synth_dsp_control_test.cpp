@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "graph_rig.h"
-#include "patch/metapatch_types.h"
+#include "patch/types/metapatch_types.h"
 #include "synth/synth_dsp_control.h"
 #include "synth/synth_dsp_patch.h"
 

@@ -7,7 +7,7 @@
 
 #include "support/alloc_counter.h"
 #include "graph_rig.h"
-#include "patch/metapatch_types.h"
+#include "patch/types/metapatch_types.h"
 #include "support/signal_analysis.h"
 #include "synth/dsp_random.h"
 #include "synth/synth_dsp_patch.h"

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "osc_rig.h"
-#include "synth/osc/dsp_artin_fixed.h"
-#include "synth/osc/dsp_artin_kernels.h"
-#include "synth/osc/dsp_artin_tables.h"
-#include "synth/osc/dsp_artin_wavetable_waves.h"
-#include "synth/osc/synth_dsp_osc_artin_wavetable.h"
+#include "synth/osc/kernels/dsp_artin_fixed.h"
+#include "synth/osc/kernels/dsp_artin_kernels.h"
+#include "synth/osc/tables/dsp_artin_tables.h"
+#include "synth/osc/tables/dsp_artin_wavetable_waves.h"
+#include "synth/osc/macro/synth_dsp_osc_artin_wavetable.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "support/signal_analysis.h"
-#include "synth/osc/dsp_macro_slope.h"
+#include "synth/osc/kernels/dsp_macro_slope.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "support/signal_analysis.h"
-#include "synth/osc/dsp_va.h"
+#include "synth/osc/kernels/dsp_va.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "osc_model_rig.h"
 #include "osc_pitch.h"
-#include "patch/metapatch_types.h"
+#include "patch/types/metapatch_types.h"
 #include "support/signal_analysis.h"
 #include "synth/dsp_random.h"
 

@@ -7,7 +7,7 @@
 #include "osc_pitch.h"
 #include "support/signal_analysis.h"
 #include "synth/dsp_random.h"
-#include "synth/osc/synth_dsp_osc_artin_percussion.h"
+#include "synth/osc/macro/synth_dsp_osc_artin_percussion.h"
 
 namespace {
 

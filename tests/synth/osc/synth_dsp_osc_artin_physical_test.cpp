@@ -7,11 +7,11 @@
 #include "osc_pitch.h"
 #include "osc_rig.h"
 #include "patch/metapatch.h"
-#include "patch/metapatch_types.h"
+#include "patch/types/metapatch_types.h"
 #include "support/signal_analysis.h"
 #include "synth/graph/graph_rig.h"
 #include "synth/dsp_random.h"
-#include "synth/osc/synth_dsp_osc_artin_physical.h"
+#include "synth/osc/macro/synth_dsp_osc_artin_physical.h"
 #include "synth/synth_dsp_patch.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include "osc_pitch.h"
 #include "osc_rig.h"
 #include "patch/metapatch.h"
-#include "patch/metapatch_format.h"
+#include "patch/format/metapatch_format.h"
 #include "support/signal_analysis.h"
 #include "synth/dsp_random.h"
-#include "synth/osc/dsp_artin_kernels.h"
+#include "synth/osc/kernels/dsp_artin_kernels.h"
 #include "synth/tables/dsp_param_scales.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "osc_pitch.h"
 #include "osc_rig.h"
 #include "patch/metapatch.h"
-#include "patch/metapatch_types.h"
+#include "patch/types/metapatch_types.h"
 #include "support/signal_analysis.h"
 #include "synth/graph/graph_rig.h"
 #include "synth/synth_dsp_patch.h"

@@ -5,9 +5,9 @@
 
 #include "osc_graph_pitch.h"
 #include "osc_rig.h"
-#include "patch/metapatch_types.h"
+#include "patch/types/metapatch_types.h"
 #include "support/signal_analysis.h"
-#include "synth/osc/dsp_phybuilder.h"
+#include "synth/osc/physical/dsp_phybuilder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "osc_rig.h"
-#include "patch/metapatch_types.h"
+#include "patch/types/metapatch_types.h"
 #include "support/signal_analysis.h"
 #include "synth/dsp_random.h"
 

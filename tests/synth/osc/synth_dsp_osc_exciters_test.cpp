@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "osc_rig.h"
-#include "patch/metapatch_types.h"
+#include "patch/types/metapatch_types.h"
 #include "support/signal_analysis.h"
 #include "synth/dsp_random.h"
-#include "synth/osc/dsp_exciter_samples.h"
-#include "synth/osc/dsp_exciter_tables.h"
+#include "synth/osc/tables/dsp_exciter_samples.h"
+#include "synth/osc/tables/dsp_exciter_tables.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "osc_graph_pitch.h"
 #include "osc_rig.h"
-#include "patch/metapatch_types.h"
+#include "patch/types/metapatch_types.h"
 #include "support/signal_analysis.h"
 #include "synth/dsp_random.h"
-#include "synth/osc/synth_dsp_osc_windlark.h"
+#include "synth/osc/physical/synth_dsp_osc_windlark.h"
 
 namespace {
 

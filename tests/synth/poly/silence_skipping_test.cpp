@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "patch/factory_bank_data.h"
+#include "patch/stored/factory_bank_data.h"
 #include "patch/patch_defaults.h"
-#include "patch/patch_record.h"
+#include "patch/stored/patch_record.h"
 #include "synth/dsp_random.h"
 #include "synth/synth_dsp_patch.h"
 #include "synth/synth_poly.h"

@@ -9,7 +9,7 @@
 #include <sys/resource.h>
 
 #include "poly_fixture.h"
-#include "patch/metapatch_types.h"
+#include "patch/types/metapatch_types.h"
 #include "support/alloc_counter.h"
 #include "support/patch_bytes.h"
 #include "support/signal_analysis.h"

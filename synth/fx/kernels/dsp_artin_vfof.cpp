@@ -1,0 +1,166 @@
+#include "synth/fx/kernels/dsp_artin_vfof.h"
+
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
+#include <cmath>
+
+#include "synth/osc/kernels/dsp_artin_fixed.h"
+
+namespace {
+
+constexpr unsigned AGES = 5, VOWELS = 5;
+constexpr int32_t OCTAVE = 1536; // the table's pitches sit an octave below the lookup
+
+// Pitch (1/128 semitone) of each formant by age row, vowel (A E I O U) and formant.
+constexpr int16_t FORMANT_FREQUENCY[AGES * VOWELS * dsp_artin_vfof::FORMANTS] = {
+    9519,  10738, 12448, 12636, 12892, 8620,  11720, 12591, 12932, 13158, 7579,  11891, 12768, 13122, 13323,
+    8620,  10013, 12591, 12768, 13010, 8324,  9519,  12591, 12831, 13048, 9696,  10821, 12810, 13010, 13263,
+    8620,  11827, 12768, 13228, 13477, 7908,  12038, 12932, 13263, 13452, 8620,  10156, 12768, 12932, 13085,
+    8324,  9519,  12852, 13010, 13296, 9730,  10902, 12892, 13085, 13330, 8832,  11953, 12852, 13085, 13296,
+    7749,  12014, 13010, 13330, 13483, 8781,  10211, 12852, 13085, 13296, 8448,  9627,  12892, 13085, 13363,
+    10156, 10960, 12932, 13427, 14195, 8620,  11692, 12852, 13296, 14195, 8324,  11827, 12852, 13550, 14195,
+    8881,  10156, 12956, 13427, 14195, 8160,  9860,  12708, 13427, 14195, 10156, 10960, 13010, 13667, 14195,
+    8324,  12187, 12932, 13489, 14195, 7749,  12337, 13048, 13667, 14195, 8881,  10156, 12956, 13609, 14195,
+    8160,  9860,  12852, 13609, 14195};
+
+constexpr int16_t FORMANT_AMPLITUDE[AGES * VOWELS * dsp_artin_vfof::FORMANTS] = {
+    16384, 7318,  5813,  5813,  1638,  16384, 4115,  5813,  4115,  2062,  16384, 518,  2596, 1301, 652,
+    16384, 4617,  1460,  1638,  163,   16384, 1638,  411,   652,   259,   16384, 8211, 7318, 6522, 1301,
+    16384, 3269,  4115,  3269,  1638,  16384, 2913,  2062,  1638,  518,   16384, 5181, 4115, 4115, 821,
+    16384, 1638,  2314,  3269,  821,   16384, 8211,  1159,  1033,  206,   16384, 3269, 2062, 1638, 1638,
+    16384, 1033,  1033,  259,   259,   16384, 5181,  821,   1301,  326,   16384, 1638, 1159, 518,  326,
+    16384, 10337, 1638,  259,   16,    16384, 1033,  518,   291,   16,    16384, 1638, 518,  259,  16,
+    16384, 5813,  2596,  652,   29,    16384, 4115,  518,   163,   10,    16384, 8211, 411,  1638, 51,
+    16384, 1638,  2913,  163,   25,    16384, 4115,  821,   821,   103,   16384, 4617, 1301, 1301, 51,
+    16384, 2596,  291,   163,   16};
+
+constexpr float CLIP_EDGE = 3.0f;
+constexpr float SUM_SCALE = 32769.0f / 1073741824.0f; // 32769 / 2^30
+
+// Across age with wa, then across vowel with wv.
+int32_t interpolate(const int16_t* table, int32_t ia, int32_t iv, int32_t k, int32_t wa, int32_t wv) {
+    const auto at = [&](int32_t r, int32_t s) { return int32_t(table[r * 25 + s * 5 + k]); };
+    const int32_t t = at(ia, iv) + (((at(ia + 1, iv) - at(ia, iv)) * wa) >> 16);
+    const int32_t u = at(ia, iv + 1) + (((at(ia + 1, iv + 1) - at(ia, iv + 1)) * wa) >> 16);
+    return t + int32_t((int64_t(u - t) * wv) / 65536);
+}
+
+} // namespace
+
+void dsp_artin_vfof::set(float vowel, float age) {
+    const int32_t v = int16_t(int32_t(vowel * 32767.0f));
+    const int32_t iv = dsp_artin_clamp(v >> 13, 0, 3), wv = (v * 8) & 65535;
+    const int32_t a = int32_t(age * 32767.0f);
+    const int32_t ia = dsp_artin_clamp(a >> 13, 0, 3), wa = (a * 8) & 65535;
+    const auto& t = dsp_artin_svf_cutoff_table;
+    for (unsigned k = 0; k < FORMANTS; ++k) {
+        const int32_t p = interpolate(FORMANT_FREQUENCY, ia, iv, int32_t(k), wa, wv) + OCTAVE;
+        const int32_t i = p >> 7;
+        const int32_t c = t[unsigned(i)] + (((p & 0x7F) * (int32_t(t[unsigned(i) + 1]) - int32_t(t[unsigned(i)]))) >> 7);
+        coefficient[k] = int16_t(c);
+        amplitude[k] = int16_t(interpolate(FORMANT_AMPLITUDE, ia, iv, int32_t(k), wa, wv));
+    }
+}
+
+float dsp_artin_vfof_clip(float y) {
+    if (y < -CLIP_EDGE) return -1.0f;
+    if (y > CLIP_EDGE) return 1.0f;
+    const float y2 = y * y;
+    return y * (y2 + 27.0f) / (9.0f * y2 + 27.0f);
+}
+
+namespace {
+
+// The five filters side by side, formants 0..3 in one vector and formant 4 in
+// the first lane of a second, run over a block in single precision (exact
+// for these magnitudes but for the last bits the fixed-point shifts drop).
+// sums[i] receives the band-pass outputs weighted by `weight`.
+struct vfof_lanes {
+    __m128 c0, c1, l0, l1, b0, b1;
+
+    explicit vfof_lanes(const dsp_artin_vfof& f) {
+        alignas(16) float c[8] = {}, l[8] = {}, b[8] = {};
+        for (unsigned k = 0; k < dsp_artin_vfof::FORMANTS; ++k) {
+            c[k] = float(f.coefficient[k]) * (1.0f / 32768.0f);
+            l[k] = float(f.state[k][0]);
+            b[k] = float(f.state[k][1]);
+        }
+        c0 = _mm_load_ps(c), c1 = _mm_load_ps(c + 4);
+        l0 = _mm_load_ps(l), l1 = _mm_load_ps(l + 4);
+        b0 = _mm_load_ps(b), b1 = _mm_load_ps(b + 4);
+    }
+    void store(dsp_artin_vfof& f) const {
+        alignas(16) float l[8], b[8];
+        _mm_store_ps(l, l0), _mm_store_ps(l + 4, l1);
+        _mm_store_ps(b, b0), _mm_store_ps(b + 4, b1);
+        for (unsigned k = 0; k < dsp_artin_vfof::FORMANTS; ++k) {
+            f.state[k][0] = int16_t(std::lrint(l[k]));
+            f.state[k][1] = int16_t(std::lrint(b[k]));
+        }
+    }
+    void run(const float* x, float* sums, size_t n, const float (&weight)[8]) {
+        const __m128 top = _mm_set1_ps(32767.0f), bottom = _mm_set1_ps(-32767.0f);
+        const __m128 damping = _mm_set1_ps(1.0f / 64.0f);
+        const __m128 w0 = _mm_loadu_ps(weight), w1 = _mm_loadu_ps(weight + 4);
+        const auto clip = [&](__m128 v) { return _mm_min_ps(_mm_max_ps(v, bottom), top); };
+        // b + c (x - (l + c b) - b / 64) = k b + c (x - l) with k = 1 - c / 64 - c^2:
+        // the new band-pass from the old states, so that the two updates run
+        // side by side instead of one after the other (the low-pass limit
+        // then acts on the next sample).
+        const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 k0 = _mm_sub_ps(_mm_sub_ps(one, _mm_mul_ps(c0, damping)), _mm_mul_ps(c0, c0));
+        const __m128 k1 = _mm_sub_ps(_mm_sub_ps(one, _mm_mul_ps(c1, damping)), _mm_mul_ps(c1, c1));
+        for (size_t i = 0; i < n; ++i) {
+            const __m128 in = _mm_set1_ps(x[i]);
+            const __m128 m0 = clip(_mm_add_ps(_mm_mul_ps(k0, b0), _mm_mul_ps(c0, _mm_sub_ps(in, l0))));
+            const __m128 m1 = clip(_mm_add_ps(_mm_mul_ps(k1, b1), _mm_mul_ps(c1, _mm_sub_ps(in, l1))));
+            l0 = clip(_mm_add_ps(l0, _mm_mul_ps(c0, b0)));
+            l1 = clip(_mm_add_ps(l1, _mm_mul_ps(c1, b1)));
+            b0 = m0;
+            b1 = m1;
+            __m128 s = _mm_add_ps(_mm_mul_ps(b0, w0), _mm_mul_ps(b1, w1));
+            s = _mm_add_ps(s, _mm_movehl_ps(s, s));
+            s = _mm_add_ss(s, _mm_shuffle_ps(s, s, 1));
+            sums[i] = _mm_cvtss_f32(s);
+        }
+    }
+};
+
+} // namespace
+
+void dsp_artin_vfof::process_fx(float* __restrict block, size_t count) {
+    float weight[8] = {};
+    for (unsigned k = 0; k < FORMANTS; ++k) weight[k] = float(amplitude[k]) * (1.0f / 32768.0f);
+    vfof_lanes lanes(*this);
+    for (size_t at = 0; at < count; at += 64) {
+        const size_t n = count - at < 64 ? count - at : 64;
+        float x[64], sums[64];
+        for (size_t i = 0; i < n; ++i) {
+            // Inputs past +-1 wrap in the 16-bit conversion, as the filters expect.
+            const float scaled = block[at + i] * 32767.0f;
+            x[i] = (scaled > -2147483648.0f && scaled < 2147483520.0f) ? float(dsp_artin_wrap16(int32_t(scaled))) : 0.0f;
+        }
+        lanes.run(x, sums, n, weight);
+        // The sum wraps in 16 bits before the clip curve sees it.
+        for (size_t i = 0; i < n; ++i)
+            block[at + i] = dsp_artin_vfof_clip(float(dsp_artin_wrap16(int32_t(sums[i]))) * SUM_SCALE);
+    }
+    lanes.store(*this);
+}
+
+void dsp_artin_vfof::filter_block(const int32_t* input, float* out, size_t count) {
+    constexpr float ONE[8] = {1, 1, 1, 1, 1, 0, 0, 0};
+    vfof_lanes lanes(*this);
+    for (size_t at = 0; at < count; at += 64) {
+        const size_t n = count - at < 64 ? count - at : 64;
+        float x[64], sums[64];
+        for (size_t i = 0; i < n; ++i) x[i] = float(input[at + i]);
+        lanes.run(x, sums, n, ONE);
+        for (size_t i = 0; i < n; ++i) {
+            const float v = sums[i] < -32767.0f ? -32767.0f : (sums[i] > 32767.0f ? 32767.0f : sums[i]);
+            out[at + i] = float(int32_t(v)) * DSP_ARTIN_OUTPUT_SCALE;
+        }
+    }
+    lanes.store(*this);
+}

@@ -1,0 +1,114 @@
+#include "synth/osc/kernels/dsp_artin_kernels.h"
+
+namespace {
+
+constexpr int32_t SQUARE_WIDEST = 32000; // narrowest pulse: 2^31 - 32000 * 65536
+constexpr int32_t SAW_SHORTEST = 1024;
+constexpr int32_t SQUARE_GAIN = 37888;   // the square is louder than the saw at equal level
+constexpr float LOWEST_NOTE = 1.0f, HIGHEST_NOTE = 127.0f;
+constexpr int32_t VOICE_WEIGHT = 21;     // of 64 per oscillator
+
+inline float clamp_note(float n) { return n < LOWEST_NOTE ? LOWEST_NOTE : (n > HIGHEST_NOTE ? HIGHEST_NOTE : n); }
+
+} // namespace
+
+void dsp_artin_saw_square::set_timbre(int32_t timbre) {
+    saw_threshold = uint32_t(timbre > SAW_SHORTEST ? timbre : SAW_SHORTEST) << 16;
+    square_threshold = DSP_ARTIN_HALF_CYCLE - 65536u * uint32_t(timbre < SQUARE_WIDEST ? timbre : SQUARE_WIDEST);
+}
+
+void dsp_artin_saw_square::process(float* __restrict out, size_t count, float increment, float blend) {
+    const float blend_step = (blend - previous_blend) / float(count);
+    float b = previous_blend;
+    dsp_artin_increment_ramp ramp = dsp_artin_ramp(previous_increment, increment, count);
+    for (size_t i = 0; i < count; ++i) {
+        b += blend_step;
+        const uint32_t fixed = ramp.next();
+        int32_t saw = 0, square = 0;
+        if (fixed > 65535u) {
+            saw = dsp_artin_variable_saw_step(saw_phase, saw_next, saw_high, fixed, saw_threshold);
+            square = dsp_artin_square_step(square_phase, square_next, square_high, fixed, square_threshold);
+        }
+        const int32_t e = int32_t(uint16_t(int32_t(b * 65535.0f)));
+        const int32_t s = int32_t((int64_t((square * SQUARE_GAIN) >> 16) * e + int64_t(saw) * (65535 - e)) >> 16);
+        out[i] = float(s) * DSP_ARTIN_OUTPUT_SCALE;
+    }
+    previous_blend = blend;
+}
+
+template <class Shape, size_t N>
+void dsp_artin_multiple<Shape, N>::process(float* __restrict out, size_t count, float note) {
+    // The increments move linearly between those of the previous and the new
+    // note: across one block the same as ramping the note itself.
+    int64_t value[N], step[N];
+    for (size_t k = 0; k < N; ++k) {
+        const float shift = k == 0 ? 0.0f : offset[k - 1];
+        float from = dsp_artin_float_increment(clamp_note(previous_note + shift));
+        const dsp_artin_increment_ramp r = dsp_artin_ramp(from, dsp_artin_float_increment(clamp_note(note + shift)), count);
+        value[k] = r.value;
+        step[k] = r.step;
+    }
+    uint32_t ph[N];
+    int32_t nx[N];
+    bool hi[N];
+    for (size_t k = 0; k < N; ++k) ph[k] = phase[k], nx[k] = next[k], hi[k] = high[k];
+    for (size_t i = 0; i < count; ++i) {
+        int32_t sum = 0;
+        for (size_t k = 0; k < N; ++k) {
+            value[k] += step[k];
+            const int32_t w = Shape::step(ph[k], nx[k], hi[k], uint32_t(value[k]));
+            sum += (w * VOICE_WEIGHT) >> 6;
+        }
+        out[i] = float(dsp_artin_wrap16(sum)) * DSP_ARTIN_OUTPUT_SCALE;
+    }
+    for (size_t k = 0; k < N; ++k) phase[k] = ph[k], next[k] = nx[k], high[k] = hi[k];
+    previous_note = note;
+}
+
+template struct dsp_artin_multiple<dsp_artin_square, 3>;
+template struct dsp_artin_multiple<dsp_artin_saw, 3>;
+template struct dsp_artin_multiple<dsp_artin_triangle, 3>;
+template struct dsp_artin_multiple<dsp_artin_sine, 3>;
+
+void dsp_artin_saw_comb::set_feedback(int32_t control) {
+    feedback = dsp_artin_shaper_at(dsp_artin_waveshape_moderate_overdrive.data(), uint32_t(control) >> 7,
+                                   (control & 127) * 2);
+}
+
+uint32_t dsp_artin_comb_delay(int32_t p) {
+    // Below this pitch the octave count would leave the shift's range; the
+    // period there is far longer than the line anyway.
+    constexpr int32_t lowest = 14848 - 11 * 1536;
+    if (p >= 16384) return dsp_artin_delay32_table[0] >> 12;
+    if (p < lowest) return 0;
+    const int32_t k = p >= 14848 ? 0 : (14848 - p + 1535) / 1536;
+    const int32_t r = p + 1536 * k - 14848;
+    const uint32_t a = dsp_artin_delay32_table[unsigned(r >> 4)];
+    const uint32_t b = dsp_artin_delay32_table[unsigned(r >> 4) + 1];
+    // The table falls with pitch: b <= a.
+    const uint32_t v = a - uint32_t((uint64_t(a - b) * uint32_t(r & 15)) >> 4);
+    const uint32_t d = v >> (11 - k);
+    return d >= (1u << 29) ? 0u : d;
+}
+
+void dsp_artin_saw_comb::process(int16_t* __restrict line, float* __restrict out, size_t count, float note) {
+    const int32_t c = int16_t(int32_t((tuning + note) * 128.0f));
+    delay_pitch = (15 * delay_pitch + c) >> 4;
+    const int32_t p = delay_pitch < 16384 ? delay_pitch : 16384;
+    const uint32_t d = dsp_artin_comb_delay(p);
+    // The line is read before this sample is written: a delay under one
+    // sample reads the newest sample, never the oldest.
+    const uint32_t whole = (d >> 16) > 0 ? (d >> 16) : 1u;
+    const int32_t fraction = int32_t((d >> 1) & 32767u);
+    dsp_artin_increment_ramp ramp = dsp_artin_ramp(previous_increment, dsp_artin_float_increment(clamp_note(note)), count);
+    for (size_t i = 0; i < count; ++i) {
+        const int32_t saw = dsp_artin_saw_process(phase, next, ramp.next());
+        const unsigned at = (write - whole) & (LINE - 1);
+        const int32_t y0 = line[at];
+        const int32_t y1 = line[(at - 1) & (LINE - 1)];
+        const int32_t y = y0 + (((y1 - y0) * fraction) >> 15);
+        line[write] = int16_t(dsp_artin_clip16((saw >> 1) + ((feedback * y) >> 15)));
+        out[i] = float(dsp_artin_clip16((saw + 2 * y) >> 1)) * DSP_ARTIN_OUTPUT_SCALE;
+        write = (write + 1) & (LINE - 1);
+    }
+}

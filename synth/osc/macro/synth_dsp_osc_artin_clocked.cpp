@@ -1,0 +1,116 @@
+#include "synth/osc/macro/synth_dsp_osc_artin_clocked.h"
+
+#include "synth/dsp_random.h"
+
+namespace {
+
+constexpr unsigned BYTE_A = SYNTH_DSP_OSC_BYTE_PARAM; // [4]
+constexpr unsigned BYTE_B = SYNTH_DSP_OSC_BYTE_PARAM + 1;
+constexpr unsigned BYTE_TRIGGER = SYNTH_DSP_OSC_BYTE_PARAM + 2;
+
+constexpr unsigned TOY_SUBSTEPS = 4;
+constexpr uint32_t TOY_LONGEST_HOLD = 512;
+// The decimating smoother over the four sub-steps and the offset that
+// centres its 8-bit input.
+constexpr int32_t TOY_TAPS[TOY_SUBSTEPS] = {10530, 14751, 16384, 14751};
+constexpr int32_t TOY_CENTRE = 28208;
+
+constexpr float CLKN_CYCLE_SPAN = 12123.79f;
+constexpr float CLKN_CYCLE_BASE = 16383.5f;
+constexpr int32_t CLKN_CYCLE_DEADBAND = 16;
+constexpr int32_t CLKN_QUANTIZATION_DEADBAND = 64;
+constexpr int32_t CLKN_CYCLE_ZERO = 16384;
+constexpr unsigned CLKN_OCTAVES_UP = 3;
+constexpr uint32_t LCG_MUL = 1664525u, LCG_ADD = 1013904223u;
+
+inline int32_t abs32(int32_t v) { return v < 0 ? -v : v; }
+
+} // namespace
+
+// ---- TOY ----
+
+void dsp_artin_toy::process(float* __restrict out, size_t count, float frequency) {
+    const uint32_t i = dsp_artin_fix(frequency) / TOY_SUBSTEPS;
+    const uint32_t xor_bits = 2u * mask, keep = ~mask & 255u, bias = mask >> 1;
+    const uint32_t period = hold_period;
+    uint32_t ph = phase, counter = hold_counter, w = held;
+    if (period <= 1 && counter >= 1) {
+        // Every sub-step refreshes: no counting, the samples side by side.
+        for (size_t n = 0; n < count; ++n) {
+            const uint32_t at = ph + uint32_t(n) * TOY_SUBSTEPS * i;
+            int32_t sum = 0;
+            for (unsigned k = 0; k < TOY_SUBSTEPS; ++k)
+                sum += int32_t((((((at + (k + 1) * i) >> 24) ^ xor_bits) & keep) + bias) & 255u) * TOY_TAPS[k];
+            out[n] = float(dsp_artin_wrap16((sum >> 8) - TOY_CENTRE)) * DSP_ARTIN_OUTPUT_SCALE;
+        }
+        const uint32_t last = ph + uint32_t(count - 1) * TOY_SUBSTEPS * i + TOY_SUBSTEPS * i;
+        held = ((((last >> 24) ^ xor_bits) & keep) + bias) & 255u;
+        phase = ph + uint32_t(count) * TOY_SUBSTEPS * i;
+        return;
+    }
+    for (size_t n = 0; n < count; ++n) {
+        int32_t sum = 0;
+        for (unsigned k = 0; k < TOY_SUBSTEPS; ++k) {
+            if (counter < period) {
+                ++counter;
+            } else {
+                counter = 1;
+                w = ((((ph + (k + 1) * i) >> 24) ^ xor_bits) & keep) + bias;
+                w &= 255u;
+            }
+            sum += int32_t(w) * TOY_TAPS[k];
+        }
+        ph += TOY_SUBSTEPS * i;
+        out[n] = float(dsp_artin_wrap16((sum >> 8) - TOY_CENTRE)) * DSP_ARTIN_OUTPUT_SCALE;
+    }
+    phase = ph, hold_counter = counter, held = w;
+}
+
+void synth_dsp_osc_artin_toy::process(synth_dsp_osc_process_param_t& p) {
+    kernel_.hold_period = TOY_LONGEST_HOLD - uint32_t(dsp_artin_q15(clock_.unit(p, BYTE_A)) >> 6);
+    kernel_.mask = uint32_t(dsp_artin_q15(bits_.unit(p, BYTE_B)) >> 8);
+    kernel_.process(p.output, SYNTH_CHUNK, synth_dsp_osc_increment(p));
+}
+
+// ---- CLKN ----
+
+void dsp_artin_clkn::process(float* __restrict out, size_t count, float frequency) {
+    // The clock runs up to three octaves above the note, as far as 32 bits hold.
+    uint32_t o = dsp_artin_fix(frequency);
+    for (unsigned k = 0; k < CLKN_OCTAVES_UP && (o & DSP_ARTIN_HALF_CYCLE) == 0; ++k) o <<= 1;
+    const int32_t c = cycle_control - CLKN_CYCLE_ZERO;
+    const uint32_t e = 2u * dsp_artin_increment(c < DSP_ARTIN_PITCH_TOP ? c : DSP_ARTIN_PITCH_TOP);
+    const uint32_t levels = quantization_control < 1024 ? 2u : uint32_t(quantization_control >> 10) + 1u;
+    const uint32_t step = 65536u / levels;
+    uint32_t clock = clock_phase, cycle = cycle_phase, st = state;
+    int32_t out_value = held;
+    for (size_t n = 0; n < count; ++n) {
+        const uint32_t before = clock;
+        clock += o;
+        if (clock < before) {
+            st = st * LCG_MUL + LCG_ADD;
+            const uint32_t cycle_before = cycle;
+            cycle += e;
+            // The loop closes: the same values again from the seed.
+            if (cycle < cycle_before) {
+                st = seed;
+                cycle = e;
+            }
+            out_value = dsp_artin_wrap16(int32_t((step >> 1) + st - ((st & 0xFFFFu) % step)));
+            clock = o;
+        }
+        out[n] = float(out_value) * DSP_ARTIN_OUTPUT_SCALE;
+    }
+    clock_phase = clock, cycle_phase = cycle, state = st, held = out_value;
+}
+
+void synth_dsp_osc_artin_clkn::process(synth_dsp_osc_process_param_t& p) {
+    // Small moves are ignored, so that slow modulation steps the loop instead
+    // of reshuffling it on every chunk.
+    const int32_t c = int32_t(cycle_.unit(p, BYTE_A) * CLKN_CYCLE_SPAN + CLKN_CYCLE_BASE);
+    if (abs32(c - kernel_.cycle_control) > CLKN_CYCLE_DEADBAND) kernel_.cycle_control = c;
+    const int32_t q = dsp_artin_q15(quantization_.unit(p, BYTE_B));
+    if (abs32(q - kernel_.quantization_control) > CLKN_QUANTIZATION_DEADBAND) kernel_.quantization_control = q;
+    if (synth_dsp_osc_triggered(p, p.bytes[BYTE_TRIGGER])) kernel_.seed = dsp_random();
+    kernel_.process(p.output, SYNTH_CHUNK, synth_dsp_osc_increment(p));
+}
