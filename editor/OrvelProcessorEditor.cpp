@@ -1,5 +1,7 @@
 #include "editor/OrvelProcessorEditor.h"
 
+#include <atomic>
+
 #include "editor/OrvelLogos.h"
 #include "editor/components/look/ORVColourScheme.h"
 #include "editor/components/look/ORVPlatform.h"
@@ -589,9 +591,43 @@ void OrvelProcessorEditor::updateRenderer() {
         enableRenderer();
 }
 
+namespace {
+
+// What this process learned of its OpenGL driver: a software rasteriser
+// renders the window at many times the cost of the software renderer it
+// would replace, so once one is found the window stays in software.
+enum class GLDriver { unknown, hardware, software };
+std::atomic<GLDriver> glDriver{GLDriver::unknown};
+juce::String glDriverName; // written once, on the message thread
+
+bool isSoftwareRasteriser(const juce::String& renderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "software rasterizer", "swrast", "swr "})
+        if (renderer.toLowerCase().contains(name)) return true;
+    return false;
+}
+
+} // namespace
+
+juce::String ORVOpenGLDriverName() { return glDriverName; }
+
+// Asks the driver its name once the context exists (on the GL thread) and
+// leaves OpenGL where the driver is a software rasteriser.
+void OrvelProcessorEditor::GLProbe::newOpenGLContextCreated() {
+    const auto* text = reinterpret_cast<const char*>(juce::gl::glGetString(juce::gl::GL_RENDERER));
+    const juce::String renderer = text != nullptr ? juce::String::fromUTF8(text) : juce::String("unknown");
+    juce::Component::SafePointer<OrvelProcessorEditor> self(&editor);
+    juce::MessageManager::callAsync([self, renderer] {
+        glDriverName = renderer;
+        glDriver = isSoftwareRasteriser(renderer) ? GLDriver::software : GLDriver::hardware;
+        if (self != nullptr && glDriver.load() == GLDriver::software) self->disableRenderer();
+    });
+}
+
 void OrvelProcessorEditor::enableRenderer() {
     disableRenderer();
+    if (glDriver.load() == GLDriver::software) return;
     openGLContext = std::make_unique<juce::OpenGLContext>();
+    if (glDriver.load() == GLDriver::unknown) openGLContext->setRenderer(&glProbe);
     openGLContext->attachTo(*getTopLevelComponent());
 }
 

@@ -298,9 +298,19 @@ private:
     float hostScale = 1.0f, userScale = 1.0f;
     std::vector<std::unique_ptr<ORVAlertWindow>> dialogs;
     std::vector<std::unique_ptr<juce::FileChooser>> choosers;
+    struct GLProbe : juce::OpenGLRenderer {
+        explicit GLProbe(OrvelProcessorEditor& e) : editor(e) {}
+        void newOpenGLContextCreated() override;
+        void renderOpenGL() override {}
+        void openGLContextClosing() override {}
+        OrvelProcessorEditor& editor;
+    } glProbe{*this};
     std::unique_ptr<juce::OpenGLContext> openGLContext;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OrvelProcessorEditor)
 };
 
 juce::AudioProcessorEditor* OrvelCreateEditor(OrvelProcessor* processor);
+
+// The OpenGL driver's renderer name once a window has asked it; empty before.
+juce::String ORVOpenGLDriverName();

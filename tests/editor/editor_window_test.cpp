@@ -622,13 +622,23 @@ TEST(WindowClosing, TheProcessorGoesOnWithoutTheWindow) {
     EXPECT_EQ(processor.getActiveEditor(), nullptr);
 }
 
+// OpenGL by default, the software renderer on request, and the software
+// renderer also where the OpenGL driver is itself a software rasteriser
+// (as on a virtual display), without touching the stored choice.
 TEST(Renderer, OpenGLByDefaultAndTheSoftwareRendererOnRequest) {
     EditorOnDesktop gl(false);
-    ASSERT_NE(gl.editor->openGL(), nullptr);
+    for (int k = 0; k < 40 && ORVOpenGLDriverName().isEmpty(); ++k) pump(50);
+    const juce::String driver = ORVOpenGLDriverName().toLowerCase();
+    ASSERT_TRUE(driver.isNotEmpty());
+    const bool softwareDriver = driver.contains("llvmpipe") || driver.contains("softpipe") ||
+                                driver.contains("software rasterizer") || driver.contains("swrast");
+    pump(50);
+    EXPECT_EQ(gl.editor->openGL() != nullptr, !softwareDriver) << driver;
+    EXPECT_FALSE(gl.editor->usesSoftwareRenderer());
     gl.editor->setUsesSoftwareRenderer(true);
     EXPECT_EQ(gl.editor->openGL(), nullptr);
     gl.editor->setUsesSoftwareRenderer(false);
-    EXPECT_NE(gl.editor->openGL(), nullptr);
+    EXPECT_EQ(gl.editor->openGL() != nullptr, !softwareDriver) << driver;
     pump(100);
 }
 
