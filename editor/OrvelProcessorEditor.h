@@ -87,8 +87,9 @@ public:
         void filesDropped(const juce::StringArray& files, int x, int y) override;
 
         ORVOverlay overlay{*this};
+        // What a drop runs: the window's patch import, unless a test replaces it.
+        std::function<bool(juce::String const&)> importPatchFile;
 
-    
     private:
         OrvelProcessorEditor& editor;
     };

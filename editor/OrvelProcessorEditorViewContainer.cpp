@@ -11,7 +11,9 @@ bool isPatchFileName(const juce::String& name) {
 
 } // namespace
 
-OrvelProcessorEditor::EditorViewContainer::EditorViewContainer(OrvelProcessorEditor& e) : editor(e) {}
+OrvelProcessorEditor::EditorViewContainer::EditorViewContainer(OrvelProcessorEditor& e) : editor(e) {
+    importPatchFile = [this](juce::String const& file) { return editor.importPatchFromFilename(file); };
+}
 
 void OrvelProcessorEditor::EditorViewContainer::resized() {
     for (juce::Component* child : getChildren()) child->setBounds(getLocalBounds());
@@ -33,5 +35,5 @@ void OrvelProcessorEditor::EditorViewContainer::fileDragExit(const juce::StringA
 void OrvelProcessorEditor::EditorViewContainer::filesDropped(const juce::StringArray& files, int, int) {
     fileDragExit(files);
     if (files.size() != 1 || !isEnabled()) return;
-    editor.importPatchFromFilename(files[0]);
+    if (importPatchFile) importPatchFile(files[0]);
 }

@@ -406,7 +406,9 @@ void ORVParamKnob::paint(juce::Graphics& g) {
     g.setColour(pointer);
     drawPointer(fraction);
 
-    if (matrixView && paramCoords.section == METAPATCH_SECTION_GENERAL &&
+    // Only a knob that stands for a macro fades: the morph plays whatever
+    // the mappings do.
+    if (matrixView && isValueSource && paramCoords.section == METAPATCH_SECTION_GENERAL &&
         (paramCoords.slot == MATRIX_SLOT || paramCoords.slot == MATRIX_ALT_SLOT) && !feedbackActive && !sourceInUse)
         g.fillAll(background.withAlpha(0.75f));
 }

@@ -46,6 +46,7 @@ public:
     void paint(juce::Graphics&) override;
     void resized() override;
     void lookAndFeelChanged() override;
+    void parentHierarchyChanged() override { lookAndFeelChanged(); }
 
     // What tests read.
     juce::Rectangle<int> contentBounds() const { return content; }
