@@ -15,6 +15,8 @@ public:
     void hide();
     bool isShown() const { return image.isValid(); }
     bool isBlurred() const { return blurred; }
+    const juce::String& shownTitle() const { return title; }
+    const juce::String& shownSubtitle() const { return subtitle; }
     const juce::Image& snapshot() const { return image; }
 
     // From the owner's own paintOverChildren.

@@ -243,8 +243,6 @@ void OrvelProcessorEditor::performResized() {
 
 void OrvelProcessorEditor::paint(juce::Graphics& g) { g.fillAll(findColour(ORVColourIdBackground)); }
 
-void OrvelProcessorEditor::paintOverChildren(juce::Graphics& g) { overlay.paintOverChildren(g); }
-
 void OrvelProcessorEditor::lookAndFeelChanged() {
     const juce::Colour colour = getLookAndFeel().findColour(ORVColourIdHighlight);
     for (juce::Drawable* logo : {makerLogo.get(), productLogo.get()})
@@ -498,6 +496,12 @@ void OrvelProcessorEditor::onViewChanged() {
     viewButton.setActive(!advanced);
     advancedView.setVisible(advanced);
     simpleView.setVisible(!advanced);
+    if (!advanced) {
+        patch_update_t all;
+        patch_update_fill(all, PATCH_UPDATE_SEVERAL);
+        simpleView.clearFeedback();
+        simpleView.patchDidUpdate(all);
+    }
     performResized();
     commandStatusChanged();
 }
@@ -576,6 +580,7 @@ void OrvelProcessorEditor::appearanceDidUpdate() {
         lookAndFeel = MakeORVLookAndFeel(scheme);
         setLookAndFeel(lookAndFeel.get());
     }
+    simpleView.parentColourSchemeDidChange(lookAndFeel->getScheme());
 }
 
 void OrvelProcessorEditor::setColourSchemeColor(ORVColourSchemeColor colour) {
@@ -657,12 +662,14 @@ void OrvelProcessorEditor::snapshotTick() {
     for (size_t k = 0; k < meters.size(); ++k) meters[k].setValue(snapshot.value_sources[meterSpecs[k].source]);
     scope1.updateFeedbackWithSnapshot(snapshot);
     scope2.updateFeedbackWithSnapshot(snapshot);
+    if (!state().inAdvancedView) simpleView.updateFeedbackWithSnapshot(snapshot);
 }
 
 void OrvelProcessorEditor::clearFeedback() {
     for (ORVValueMeterComponent& m : meters) m.setValue(0.0f);
     scope1.clearFeedback();
     scope2.clearFeedback();
+    if (!state().inAdvancedView) simpleView.clearFeedback();
 }
 
 void OrvelProcessorEditor::patchRefresh() {

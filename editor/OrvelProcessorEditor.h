@@ -27,6 +27,7 @@
 #include "editor/components/meters/ORVValueMeterComponent.h"
 #include "editor/components/views/ORVBankComponentDelegate.h"
 #include "editor/components/views/ORVEditorView.h"
+#include "editor/components/views/ORVSimpleViewComponent.h"
 #include "plugin/OrvelProcessor.h"
 
 // Window sizes and the fixed figures of the layout.
@@ -71,13 +72,34 @@ class OrvelProcessorEditor : public juce::AudioProcessorEditor,
                              public juce::FileDragAndDropTarget,
                              public juce::ChangeListener {
 public:
+    // Holds the two patch views, each over its whole area, carries the
+    // overlay over them and imports a patch file dropped on them.
+    class EditorViewContainer : public juce::Component, public juce::FileDragAndDropTarget {
+    public:
+        explicit EditorViewContainer(OrvelProcessorEditor& editor);
+
+        void resized() override;
+        void paintOverChildren(juce::Graphics&) override;
+        bool isInterestedInFileDrag(const juce::StringArray& files) override;
+        void fileDragEnter(const juce::StringArray& files, int x, int y) override;
+        void fileDragMove(const juce::StringArray&, int, int) override {}
+        void fileDragExit(const juce::StringArray& files) override;
+        void filesDropped(const juce::StringArray& files, int x, int y) override;
+
+        ORVOverlay overlay{*this};
+        // What a drop runs: the window's patch import, unless a test replaces it.
+        std::function<bool(juce::String const&)> importPatchFile;
+
+    private:
+        OrvelProcessorEditor& editor;
+    };
+
     explicit OrvelProcessorEditor(OrvelProcessor& processor);
     ~OrvelProcessorEditor() override;
 
     // Component.
     void resized() override;
     void paint(juce::Graphics&) override;
-    void paintOverChildren(juce::Graphics&) override;
     void lookAndFeelChanged() override;
     // The host's scale; the window's own "ScaleFactor" multiplies it.
     void setScaleFactor(float newScale) override;
@@ -189,7 +211,7 @@ public:
     const patch_update_t& pendingReport() const { return pending; }
     bool isCoalescing() const { return coalescing; }
     metapatch_module_coords_t focusedModule() const { return focused; }
-    ORVOverlay& getOverlay() { return overlay; }
+    ORVOverlay& getOverlay() { return viewContainer.overlay; }
     ORVLookAndFeelBase* ownLookAndFeel() const { return lookAndFeel.get(); }
     ORVColourSchemeColor accent() const { return accentColour; }
     juce::OpenGLContext* openGL() const { return openGLContext.get(); }
@@ -200,9 +222,9 @@ public:
     ORVStatusBarComponent& getToolbar() { return toolbar; }
     juce::Component& getBankList() { return bankList; }
     juce::Component& getSignalView() { return signalView; }
-    juce::Component& getViewContainer() { return viewContainer; }
+    EditorViewContainer& getViewContainer() { return viewContainer; }
     juce::Component& getAdvancedView() { return advancedView; }
-    juce::Component& getSimpleView() { return simpleView; }
+    ORVSimpleViewComponent& getSimpleView() { return simpleView; }
     ORVScopeComponent& getScope(int k) { return k == 0 ? scope1 : scope2; }
     ORVCPULoadComponent& getCPULoad() { return cpuLoad; }
     ORVValueMeterComponent& getMeter(int k) { return meters[static_cast<size_t>(k)]; }
@@ -241,7 +263,9 @@ private:
     void configureMeters();
     OrvelState_t& stateForEditing() { return processor.editableState(); }
     const OrvelState_t& state() const { return processor.currentState(); }
-    juce::Component& visibleView() { return state().inAdvancedView ? advancedView : simpleView; }
+    juce::Component& visibleView() {
+        return state().inAdvancedView ? static_cast<juce::Component&>(advancedView) : simpleView;
+    }
 
     OrvelProcessor& processor;
     // Fonts resolve through the process's default look-and-feel; held while
@@ -250,13 +274,12 @@ private:
     std::unique_ptr<ORVLookAndFeelBase> lookAndFeel;
     std::unique_ptr<juce::Drawable> makerLogo, productLogo;
     juce::Colour logoColour{juce::Colours::black};
-    ORVOverlay overlay{*this};
     juce::ApplicationCommandManager commandManager;
     ORVColourSchemeColor accentColour = ORVColourSchemeColorGrey;
 
-    ORVPlaceholderComponent viewContainer{"view container"};
+    EditorViewContainer viewContainer{*this};
     ORVPlaceholderComponent advancedView{"advanced view"};
-    ORVPlaceholderComponent simpleView{"simple view"};
+    ORVSimpleViewComponent simpleView{*this};
     ORVPlaceholderComponent bankList{"bank list"};
     ORVStatusBarComponent statusBar;
     juce::Component spacer;

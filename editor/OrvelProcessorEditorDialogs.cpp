@@ -8,7 +8,7 @@ void OrvelProcessorEditor::showModalAboveOverlay(ORVAlertWindow* window,
     if (window == nullptr) return;
     dialogs.emplace_back(window);
     setEnabled(false);
-    overlay.show();
+    getOverlay().show();
     if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone) window->setAlwaysOnTop(true);
     auto finished = [safe = juce::Component::SafePointer<OrvelProcessorEditor>(this),
                      dialog = juce::Component::SafePointer<ORVAlertWindow>(window),
@@ -17,7 +17,7 @@ void OrvelProcessorEditor::showModalAboveOverlay(ORVAlertWindow* window,
         if (safe == nullptr || dialog == nullptr) return;
         safe->setEnabled(true);
         if (*callback) (*callback)(*dialog, result);
-        safe->overlay.hide();
+        safe->getOverlay().hide();
         auto& open = safe->dialogs;
         for (auto it = open.begin(); it != open.end(); ++it)
             if (it->get() == dialog.getComponent()) {
@@ -34,7 +34,7 @@ void OrvelProcessorEditor::showModalAboveOverlay(juce::FileChooser* chooser, int
     if (chooser == nullptr) return;
     choosers.emplace_back(chooser);
     setEnabled(false);
-    overlay.show();
+    getOverlay().show();
     // The chooser belongs to the window: when the window goes first, the
     // chooser goes with it and this callback never runs.
     chooser->launchAsync(
@@ -44,7 +44,7 @@ void OrvelProcessorEditor::showModalAboveOverlay(juce::FileChooser* chooser, int
             const juce::FileChooser& done) {
             if (safe == nullptr) return;
             safe->setEnabled(true);
-            safe->overlay.hide();
+            safe->getOverlay().hide();
             if (*callback) (*callback)(done);
             // Deleted once this call has returned into the framework.
             const juce::FileChooser* finished = &done;

@@ -91,6 +91,7 @@ void OrvelProcessorEditor::propagateUpdate(const patch_update_t& report) {
 
     scope1.patchDidUpdate(report);
     scope2.patchDidUpdate(report);
+    if (!state().inAdvancedView) simpleView.patchDidUpdate(report);
 
     float load = 0.0f;
     {

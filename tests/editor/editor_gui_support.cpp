@@ -92,6 +92,9 @@ EditorOnDesktop::EditorOnDesktop(bool softwareRenderer, const juce::StringPairAr
     writeSettings(*processor, values);
     editor.reset(static_cast<OrvelProcessorEditor*>(processor->createEditorIfNeeded()));
     editor->setTopLeftPosition(0, 0);
+    // The display's own pointer stays clear of the window, so no widget is
+    // hovered (help text, value bubbles) unless a test moves there.
+    juce::Desktop::setMousePosition({1919, 1199});
     // A temporary window is left alone by the window manager, at its own size.
     editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
     editor->setVisible(true);

@@ -474,8 +474,9 @@ TEST_F(Window, AMessageBoxIsPostedAndShownAboveTheOverlay) {
 TEST_F(Window, TheOverlayBlursOncePerShow) {
     editor->getOverlay().show();
     EXPECT_FALSE(editor->getOverlay().isBlurred());
-    EXPECT_EQ(editor->getOverlay().snapshot().getWidth(), 625);
-    EXPECT_TRUE(editor->getOverlay().textBox(editor->getLocalBounds()).isEmpty());
+    // It covers the patch views, at half their size.
+    EXPECT_EQ(editor->getOverlay().snapshot().getWidth(), editor->getViewContainer().getWidth() / 2);
+    EXPECT_TRUE(editor->getOverlay().textBox(editor->getViewContainer().getLocalBounds()).isEmpty());
     (void)editor->createComponentSnapshot(editor->getLocalBounds());
     ASSERT_TRUE(editor->getOverlay().isBlurred());
     const juce::Image blurred = editor->getOverlay().snapshot().createCopy();
@@ -490,11 +491,12 @@ TEST_F(Window, TheOverlayBlursOncePerShow) {
 
 TEST_F(Window, TheOverlayBoxHoldsTitleAndSubtitleCentred) {
     editor->getOverlay().show("Drop to import", "Banks and patches");
-    const Rect box = editor->getOverlay().textBox(editor->getLocalBounds());
-    // m = 700: padding 17, at least 400 + 2 p wide and 100 + 2 p high.
-    EXPECT_GE(box.getWidth(), 400 + 2 * 17);
-    EXPECT_GE(box.getHeight(), 100 + 2 * 17);
-    EXPECT_EQ(box.getCentre(), editor->getLocalBounds().reduced(10).getCentre());
+    const Rect views = editor->getViewContainer().getLocalBounds();
+    const Rect box = editor->getOverlay().textBox(views);
+    // m = 540: padding 13, at least 400 + 2 p wide and 100 + 2 p high.
+    EXPECT_GE(box.getWidth(), 400 + 2 * 13);
+    EXPECT_GE(box.getHeight(), 100 + 2 * 13);
+    EXPECT_EQ(box.getCentre(), views.reduced(10).getCentre());
     editor->getOverlay().hide();
 }
 

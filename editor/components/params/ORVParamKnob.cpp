@@ -91,14 +91,36 @@ void ORVParamKnob::update(unsigned char v, int) {
     if (dragging) return;
     value = v;
     if (bubbleShown) updateBubbleText();
+    sourceInUse = sourceUsedByPatch();
     repaint();
 }
 
 void ORVParamKnob::clearFeedback() {
-    if (!feedbackActive && !sourceInUse) return;
+    const bool inUse = sourceUsedByPatch();
+    if (!feedbackActive && inUse == sourceInUse) return;
     feedback = 0;
     feedbackActive = false;
-    sourceInUse = false;
+    sourceInUse = inUse;
+    scheduleRepaint();
+}
+
+bool ORVParamKnob::sourceUsedByPatch() {
+    if (!isValueSource) return false;
+    const unsigned char* patch = editor.currentPatch();
+    for (unsigned m = 0; m < MAPPING_SLOTS; ++m) {
+        const unsigned char* slot =
+            metapatch_module_param(patch, {METAPATCH_SECTION_MAPPINGS, static_cast<unsigned char>(m)});
+        if (slot[METAPATCH_MAPPING_SOURCE] != METAPATCH_MAPPING_UNASSIGNED &&
+            (slot[METAPATCH_MAPPING_SOURCE] == source || slot[METAPATCH_MAPPING_SIDECHAIN] == source))
+            return true;
+    }
+    return false;
+}
+
+void ORVParamKnob::refreshSourceInUse() {
+    const bool inUse = sourceUsedByPatch();
+    if (inUse == sourceInUse) return;
+    sourceInUse = inUse;
     scheduleRepaint();
 }
 
@@ -114,15 +136,8 @@ void ORVParamKnob::updateFeedbackWithSnapshot(patch_snapshot_t const& snapshot) 
             v = snapshot.values[k];
             found = true;
         }
-    bool inUse = false;
+    const bool inUse = sourceUsedByPatch();
     if (isValueSource) {
-        // Use is read from the patch, so it shows with feedback off as well.
-        for (unsigned m = 0; m < MAPPING_SLOTS && !inUse; ++m) {
-            const unsigned char* slot =
-                metapatch_module_param(patch, {METAPATCH_SECTION_MAPPINGS, static_cast<unsigned char>(m)});
-            inUse = slot[METAPATCH_MAPPING_SOURCE] != METAPATCH_MAPPING_UNASSIGNED &&
-                    (slot[METAPATCH_MAPPING_SOURCE] == source || slot[METAPATCH_MAPPING_SIDECHAIN] == source);
-        }
         if (matrixView && inUse && source >= metapatch_type_value_source_macro1 &&
             source <= metapatch_type_value_source_macro14) {
             const float s = juce::jlimit(0.0f, 1.0f, snapshot.value_sources[source]);
@@ -391,7 +406,9 @@ void ORVParamKnob::paint(juce::Graphics& g) {
     g.setColour(pointer);
     drawPointer(fraction);
 
-    if (matrixView && paramCoords.section == METAPATCH_SECTION_GENERAL &&
+    // Only a knob that stands for a macro fades: the morph plays whatever
+    // the mappings do.
+    if (matrixView && isValueSource && paramCoords.section == METAPATCH_SECTION_GENERAL &&
         (paramCoords.slot == MATRIX_SLOT || paramCoords.slot == MATRIX_ALT_SLOT) && !feedbackActive && !sourceInUse)
         g.fillAll(background.withAlpha(0.75f));
 }

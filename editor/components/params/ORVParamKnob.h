@@ -42,6 +42,9 @@ public:
     void clearFeedback() override;
     void updateFeedbackWithSnapshot(patch_snapshot_t const& snapshot) override;
     void setupForMatrixView();
+    // Reads from the patch whether a mapping uses the knob's value source, so
+    // the knob shows it with feedback off as well; repaints on a change.
+    void refreshSourceInUse();
     void setMorphDisplay(bool on) { morphDisplay = on; }
     void scheduleRepaint();
 
@@ -73,6 +76,7 @@ private:
     void showBubble();
     void hideBubble();
     void updateBubbleText();
+    bool sourceUsedByPatch();
     void addMapping(unsigned char slot, unsigned char mappingSource, unsigned char module, unsigned char index);
 
     PopupDisplay popup;

@@ -55,6 +55,9 @@ void ORVTextButton::mouseExit(const juce::MouseEvent&) {
 void ORVTextButton::mouseDown(const juce::MouseEvent& e) {
     if (!isEnabled() || !e.mods.isLeftButtonDown()) return;
     pressed = true;
+    // A press is over the button even when no enter came since the last
+    // click (the pointer stayed), so a second click in place clicks too.
+    hovered = true;
     repaint();
     if (fireOnPress) release();
 }
