@@ -9,7 +9,7 @@
 #include "editor/components/views/ORVSimpleViewComponent.h"
 #include "editor_gui_support.h"
 #include "fake_editor.h"
-#include "patch/metapatch_types.h"
+#include "patch/types/metapatch_types.h"
 #include "patch/patch_defaults.h"
 
 using namespace orvel_gui;
