@@ -45,6 +45,7 @@ const char* const ABOUT_TEXT = "## Version 1.3.1\n"
 
 // Menu items that run their own action; ids count up within one menu.
 struct ActionItems {
+    juce::Component::SafePointer<juce::Component> owner;
     int next = ACTION_ITEM_BASE;
     void add(juce::PopupMenu& menu, const juce::String& text, bool enabled, bool ticked,
              std::function<void()> action) {
@@ -52,7 +53,12 @@ struct ActionItems {
         item.itemID = next++;
         item.isEnabled = enabled;
         item.isTicked = ticked;
-        item.action = std::move(action);
+        // The framework runs a chosen action from the message queue, when
+        // the window may have gone.
+        if (action)
+            item.action = [owner = owner, action = std::move(action)] {
+                if (owner != nullptr) action();
+            };
         menu.addItem(std::move(item));
     }
 };
@@ -103,7 +109,7 @@ juce::PopupMenu OrvelProcessorEditor::modeMenu() {
         mpe = state().mpe;
     }
     juce::PopupMenu menu;
-    ActionItems items;
+    ActionItems items{this};
     items.add(menu, "Monophonic", true, !poly, [this] { processor.setPolyphonic(false); });
     items.add(menu, "Polyphonic", true, poly, [this] { processor.setPolyphonic(true); });
     menu.addSeparator();
@@ -120,7 +126,7 @@ juce::PopupMenu OrvelProcessorEditor::tempoMenu() {
         forced = state().forceInternalClock;
     }
     juce::PopupMenu menu;
-    ActionItems items;
+    ActionItems items{this};
     items.add(menu, "Set Internal Tempo (" + juce::String(tempo) + " BPM)...", true, false,
               [this] { showInternalTempoDialog(); });
     items.add(menu, "Always Use Internal Tempo", true, forced, [this, forced] {
@@ -176,9 +182,10 @@ juce::PopupMenu OrvelProcessorEditor::monitorMenu() {
         juce::PopupMenu::Item item(monitorPointNames[point]);
         item.itemID = static_cast<int>(point) + 1;
         item.isTicked = persistentMonitor == point;
-        item.action = [this, point] {
-            persistentMonitor = static_cast<synth_dsp_monitor_point_t>(point);
-            applyMonitorPoint();
+        item.action = [safe = juce::Component::SafePointer<OrvelProcessorEditor>(this), point] {
+            if (safe == nullptr) return;
+            safe->persistentMonitor = static_cast<synth_dsp_monitor_point_t>(point);
+            safe->applyMonitorPoint();
         };
         menu.addItem(std::move(item));
     }
@@ -192,7 +199,7 @@ juce::PopupMenu OrvelProcessorEditor::polyphonyMenu() {
         voices = state().polyphony;
     }
     juce::PopupMenu menu;
-    ActionItems items;
+    ActionItems items{this};
     for (int n : POLYPHONY_CHOICES)
         items.add(menu, juce::String(n) + (n > 1 ? " voices" : " voice"), true, voices == n, [this, n] {
             undoCheckpoint();
@@ -226,7 +233,7 @@ juce::PopupMenu OrvelProcessorEditor::mappingsMenu() {
         mapping = state().mapping;
     }
     juce::PopupMenu menu;
-    ActionItems items;
+    ActionItems items{this};
     const struct {
         const char* title;
         uint32_t current;
@@ -264,7 +271,7 @@ bool OrvelProcessorEditor::populateMenuWithMappingSettingsForValueSource(juce::P
     }
     // Ids go on from the menu's own action items, so that a menu holding
     // several sources' settings keeps them apart.
-    ActionItems items;
+    ActionItems items{this};
     for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
         items.next = std::max(items.next, it.getItem().itemID + 1);
 

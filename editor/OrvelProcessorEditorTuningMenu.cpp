@@ -16,6 +16,7 @@ namespace {
 
 // Every item runs its own action; ids only tell the items apart.
 struct TuningMenuItems {
+    juce::Component::SafePointer<juce::Component> owner;
     int next = 1;
     void add(juce::PopupMenu& menu, const juce::String& text, bool enabled, bool ticked,
              std::function<void()> action) {
@@ -23,7 +24,12 @@ struct TuningMenuItems {
         item.itemID = next++;
         item.isEnabled = enabled;
         item.isTicked = ticked;
-        item.action = std::move(action);
+        // The framework runs a chosen action from the message queue, when
+        // the window may have gone.
+        if (action)
+            item.action = [owner = owner, action = std::move(action)] {
+                if (owner != nullptr) action();
+            };
         menu.addItem(std::move(item));
     }
 };
@@ -46,7 +52,7 @@ bool readText(const juce::File& file, std::string& text) {
 
 juce::PopupMenu OrvelProcessorEditor::tuningsSubMenu() {
     juce::PopupMenu menu;
-    TuningMenuItems items;
+    TuningMenuItems items{this};
     const bool mts = processor.isMTSESPEnabled();
     items.add(menu, "MTS-ESP Client", true, mts, [this, mts] {
         processor.setMTSESPEnabled(!mts);
@@ -77,7 +83,7 @@ juce::PopupMenu OrvelProcessorEditor::tuningsSubMenu() {
 juce::PopupMenu OrvelProcessorEditor::specificTuningSubMenu(unsigned long slot) {
     juce::PopupMenu menu;
     // Ids stay apart from the other slots' submenus of the same menu.
-    TuningMenuItems items{static_cast<int>(slot) * 1000 + 1000};
+    TuningMenuItems items{this, static_cast<int>(slot) * 1000 + 1000};
     unsigned long global = 0;
     {
         const juce::ScopedLock sl(processor.stateLock);

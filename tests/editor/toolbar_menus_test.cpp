@@ -402,3 +402,23 @@ TEST(Manual, OnlyAWebAddressIsOpened) {
 }
 
 } // namespace
+
+namespace {
+
+// The framework runs a chosen item's action from the message queue: a window
+// closed in between is not touched.
+TEST(MenuActions, RunAfterTheWindowClosedDoNothing) {
+    auto window = std::make_unique<EditorOnDesktop>();
+    std::vector<juce::PopupMenu::Item> items;
+    for (const juce::PopupMenu& menu : {window->editor->polyphonyMenu(), window->editor->monitorMenu(),
+                                        window->editor->specificTuningSubMenu(1), window->editor->mappingsMenu()})
+        for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+            if (it.getItem().action) items.push_back(it.getItem());
+    ASSERT_GT(items.size(), 40u);
+    window->editor->removeFromDesktop();
+    window->editor.reset();
+    for (const auto& item : items) item.action();
+    window.reset();
+}
+
+} // namespace
