@@ -63,6 +63,19 @@ struct ActionItems {
     }
 };
 
+// A logo drawn to fit its bounds, in the scheme's colour.
+struct ORVLogoView : juce::Component {
+    std::unique_ptr<juce::Drawable> drawable;
+    ORVLogoView(std::unique_ptr<juce::Drawable> d, juce::Colour colour) : drawable(std::move(d)) {
+        if (drawable != nullptr) drawable->replaceColour(juce::Colours::black, colour);
+        setInterceptsMouseClicks(false, false);
+    }
+    void paint(juce::Graphics& g) override {
+        if (drawable != nullptr)
+            drawable->drawWithin(g, getLocalBounds().toFloat(), juce::RectanglePlacement::centred, 1.0f);
+    }
+};
+
 juce::String controllerName(uint32_t cc) {
     if (cc < SYNTH_MAPPING_CC_PRESSURE) return "CC " + juce::String(static_cast<int>(cc));
     if (cc == SYNTH_MAPPING_CC_PRESSURE) return "Aftertouch";
@@ -387,18 +400,19 @@ void OrvelProcessorEditor::setFeedbackFreezesWhenInactive(bool on) {
 void OrvelProcessorEditor::showAboutDialog() {
     auto* window = new ORVAlertWindow(this);
     window->setName("About");
-    if (std::unique_ptr<juce::Drawable> logo = OrvelMakerLogo()) {
-        logo->replaceColour(juce::Colours::black, getLookAndFeel().findColour(ORVColourIdHighlight));
-        logo->setSize(ABOUT_MAKER_LOGO_WIDTH, ABOUT_MAKER_LOGO_HEIGHT);
-        window->addOwnedCustomComponent(logo.release());
-    }
-    if (std::unique_ptr<juce::Drawable> logo = OrvelProductLogo()) {
-        logo->replaceColour(juce::Colours::black, getLookAndFeel().findColour(ORVColourIdHighlight));
-        logo->setSize(ABOUT_PRODUCT_LOGO_WIDTH, ABOUT_PRODUCT_LOGO_HEIGHT);
-        window->addOwnedCustomComponent(logo.release());
+    const juce::Colour colour = getLookAndFeel().findColour(ORVColourIdHighlight);
+    const struct {
+        std::unique_ptr<juce::Drawable> drawable;
+        int width, height;
+    } logos[] = {{OrvelMakerLogo(), ABOUT_MAKER_LOGO_WIDTH, ABOUT_MAKER_LOGO_HEIGHT},
+                 {OrvelProductLogo(), ABOUT_PRODUCT_LOGO_WIDTH, ABOUT_PRODUCT_LOGO_HEIGHT}};
+    for (const auto& logo : logos) {
+        if (logo.drawable == nullptr) continue;
+        auto* view = new ORVLogoView(logo.drawable->createCopy(), colour);
+        view->setSize(logo.width, logo.height);
+        window->addOwnedCustomComponent(view);
     }
     auto* text = new ORVMarkdownView();
-    text->setName("about text");
     text->setSize(ABOUT_WIDTH, ABOUT_HEIGHT);
     text->setMarkdown(ABOUT_TEXT);
     window->addOwnedCustomComponent(text);
