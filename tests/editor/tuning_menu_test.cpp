@@ -86,6 +86,10 @@ TEST_F(TuningMenu, ListsMTSESPAndTheEightSlotsWithNamesAndTheGlobalOne) {
     EXPECT_FALSE(menuItem(editor->specificTuningSubMenu(2), {"Set As Global Tuning"})->isEnabled);
     ASSERT_TRUE(chooseMenuItem(editor->specificTuningSubMenu(5), {"Set As Global Tuning"}));
     EXPECT_EQ(processor->currentState().globalTuningIndex, 5u);
+    // A name too long for the slot keeps its first 15 characters.
+    editor->setTuning(6, "  A tuning name far too long  ", tuning_definition_default, false);
+    EXPECT_EQ(nameOf(slot(6)), "A tuning name f");
+    EXPECT_EQ(slot(6).name[15], '\0');
 }
 
 TEST_F(TuningMenu, SlotSubmenuHoldsTheBuiltInsInGroupsAndEachStoresItsTable) {
@@ -291,6 +295,27 @@ TEST_F(TuningMenu, TheImportChooserIsTitledAndACancelChangesNothing) {
     const OrvelTuning_t after = slot(0);
     EXPECT_EQ(std::memcmp(&after, &before, sizeof before), 0);
     EXPECT_EQ(undoPosition(), undo);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TuningMenu, MTSESPClientSwitchesAndHidesTheSlots) {
+    ASSERT_TRUE(chooseMenuItem(editor->tuningsSubMenu(), {"MTS-ESP Client"}));
+    EXPECT_TRUE(processor->isMTSESPEnabled());
+    juce::PopupMenu menu = editor->tuningsSubMenu();
+    EXPECT_EQ(menuTexts(menu), juce::StringArray(processor->isMTSESPConnected()
+                                                     ? juce::StringArray({"MTS-ESP Client", "(connected)"})
+                                                     : juce::StringArray({"MTS-ESP Client"})));
+    EXPECT_TRUE(menuItem(menu, {"MTS-ESP Client"})->isTicked);
+    EXPECT_EQ(editor->toolbarButton("Tuning")->getText(), "MTS-ESP");
+    EXPECT_TRUE(editor->mtsPollTimerForTests().isTimerRunning());
+    EXPECT_EQ(editor->mtsPollTimerForTests().getTimerInterval(), 2000);
+    ASSERT_TRUE(chooseMenuItem(menu, {"MTS-ESP Client"}));
+    EXPECT_FALSE(processor->isMTSESPEnabled());
+    EXPECT_EQ(menuTexts(editor->tuningsSubMenu()).size(), 10);
+    EXPECT_FALSE(editor->mtsPollTimerForTests().isTimerRunning());
 }
 
 } // namespace
