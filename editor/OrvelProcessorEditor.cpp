@@ -124,6 +124,7 @@ OrvelProcessorEditor::OrvelProcessorEditor(OrvelProcessor& p) : juce::AudioProce
     addAndMakeVisible(viewContainer);
 
     configureToolbar();
+    configureStateButtonMenus();
     addAndMakeVisible(toolbar);
     if (productLogo != nullptr) addAndMakeVisible(*productLogo);
 

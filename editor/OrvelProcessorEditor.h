@@ -28,6 +28,7 @@
 #include "editor/components/views/ORVBankComponentDelegate.h"
 #include "editor/components/views/ORVEditorView.h"
 #include "editor/components/views/ORVSimpleViewComponent.h"
+#include "editor/tuning/tuning_definition.h"
 #include "plugin/OrvelProcessor.h"
 
 // Window sizes and the fixed figures of the layout.
@@ -121,6 +122,8 @@ public:
     void setAppearance(int appearance);
     bool usesSoftwareRenderer();
     void setUsesSoftwareRenderer(bool on);
+    bool feedbackFreezesWhenInactive();
+    void setFeedbackFreezesWhenInactive(bool on);
 
     // Commands and menus.
     juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
@@ -147,10 +150,8 @@ public:
     void updateContinuousGesture(metapatch_param_coords_t coords, unsigned char value) override;
     void endContinuousGesture(metapatch_param_coords_t coords) override;
     void setTransientMonitorPoint(synth_dsp_monitor_point_t point) override;
-    bool populateMenuWithMappingSettingsForValueSource(juce::PopupMenu&, metapatch_type_value_source_t, bool,
-                                                       juce::String) override {
-        return false;
-    }
+    bool populateMenuWithMappingSettingsForValueSource(juce::PopupMenu& menu, metapatch_type_value_source_t source,
+                                                       bool withHeader, juce::String title) override;
     void setSimpleMatrixIsAlternate(bool alternate) override;
     bool simpleMatrixIsAlternate() const override;
 
@@ -188,6 +189,31 @@ public:
     // Help menu (editor/OrvelProcessorEditorMenus.cpp).
     void showAboutDialog();
     void showManual();
+    // The manual's location from the settings; empty when it is not a web address.
+    juce::URL manualURL();
+
+    // The toolbar's state-button menus and the value-source menu
+    // (editor/OrvelProcessorEditorMenus.cpp). Every item carries its action.
+    juce::PopupMenu modeMenu();
+    juce::PopupMenu tempoMenu();
+    juce::PopupMenu monitorMenu();
+    juce::PopupMenu polyphonyMenu();
+    juce::PopupMenu mappingsMenu();
+    void showInternalTempoDialog();
+    void onMonitorButtonClicked();
+    void onRightClickFromObjectRepresentingValueSource(metapatch_type_value_source_t source);
+    juce::PopupMenu valueSourceMenu(metapatch_type_value_source_t source);
+    void valueSourceMenuChosen(metapatch_type_value_source_t source, int result);
+
+    // Tuning menus and imports (editor/OrvelProcessorEditorTuningMenu.cpp).
+    juce::PopupMenu tuningsSubMenu();
+    juce::PopupMenu specificTuningSubMenu(unsigned long slot);
+    void setTuning(unsigned long slot, juce::String const& name, tuning_definition_t const& definition, bool flag);
+    void showReferenceToneDialog(unsigned long slot);
+    void importTuning(unsigned long slot);
+    bool importTuningFromChosenFiles(unsigned long slot, juce::Array<juce::File> const& files);
+    bool importTuningFromSYXFile(unsigned long slot, juce::File const& file);
+    bool importTuningFromScalaFile(unsigned long slot, juce::File const& scl, juce::File const& kbm);
 
     // The edit path's own operations.
     void propagateUpdate(const patch_update_t& report);
@@ -238,6 +264,7 @@ public:
     ORVTimer& patchRefreshTimerForTests() { return patchRefreshTimer; }
     ORVTimer& bankRefreshTimerForTests() { return bankRefreshTimer; }
     ORVTimer& mtsPollTimerForTests() { return mtsPollTimer; }
+    synth_dsp_monitor_point_t persistentMonitorPoint() const { return persistentMonitor; }
     int openDialogCount() const;
 
 private:
@@ -261,6 +288,9 @@ private:
     void updatePolyphonyText();
     void configureToolbar();
     void configureMeters();
+    void configureStateButtonMenus();
+    void showToolbarMenu(ORVToolbarButton& button, juce::PopupMenu menu);
+    void writeMapping(std::function<void(synth_mapping_t&)> const& change);
     OrvelState_t& stateForEditing() { return processor.editableState(); }
     const OrvelState_t& state() const { return processor.currentState(); }
     juce::Component& visibleView() {

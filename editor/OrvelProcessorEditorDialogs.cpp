@@ -67,6 +67,7 @@ void OrvelProcessorEditor::showModalAboveOverlay(juce::String const& title, juce
         auto* window = new ORVAlertWindow(safe.getComponent());
         window->setName(title);
         window->setMessage(message);
+        window->getProperties().set("message", message); // the framework keeps it unreadable
         window->addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey));
         safe->showModalAboveOverlay(window, nullptr);
     });

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/tuning/tuning_builtin.h"
 #include "patch/patch_defaults.h"
 #include "patch/stored/patch_record.h"
 #include "support/signal_analysis.h"
@@ -373,6 +374,52 @@ TEST(HostedInstrument, EveryRetuningOfOneBlockIsHeard) {
         const double hz = 440.0 * std::pow(2.0, (retuned(note) - 69) / 12.0);
         const size_t from = at_ms(w, 900), n = at_ms(w, 550);
         EXPECT_NEAR(signal_cents(signal_crossing_frequency(w.samples[0].data() + from, n, w.rate), hz), 0.0, 0.1);
+    }
+}
+
+// A built-in tuning chosen from the editor's tuning menu with the X server's
+// own mouse and keys, then played: the slot holds the entry's table and a
+// note sounds at its pitch.
+TEST(HostedInstrument, ABuiltInTuningChosenFromTheMenuPlaysItsTable) {
+    const auto builtins = tuning_builtins();
+    struct Case {
+        const char* label;
+        int note;
+    };
+    for (const Case& c : {Case{"19edo", 72}, Case{"Werckmeister III", 60}}) {
+        SCOPED_TRACE(c.label);
+        size_t index = 0;
+        while (index < builtins.size() && std::strcmp(builtins[index].label, c.label) != 0) ++index;
+        ASSERT_LT(index, builtins.size());
+        const tuning_table_t table = builtins[index].definition.tuning_table();
+        std::string units;
+        for (unsigned n = 0; n < TUNING_NOTES; ++n)
+            units += (n > 0 ? " " : "") + std::to_string(table.semitone[n] * 16384 + table.fraction[n]);
+        // Below the first enabled entry of the first slot's submenu ("Import..."):
+        // "None (12edo)", the reference tone, then the built-ins in order.
+        const std::string name = "menu-tuning-" + std::to_string(index);
+        const HostRun run = host("render " + quoted(ORVEL_BUNDLE_PATH) + " " + name + ".wav " + clean_patch() +
+                                     " --seconds 1.5 --offline --block 4096 --tuning-slot 0 --menu-tuning " +
+                                     std::to_string(3 + index) + " --note " + std::to_string(c.note),
+                                 ORVEL_DISPLAY_WRAPPER);
+        ASSERT_EQ(run.exit_code, 0) << run.out;
+        EXPECT_EQ(run.value("final-tuning-0-units"), units);
+        Wav w;
+        ASSERT_TRUE(readWav(name + ".wav", w));
+        const double fraction = table.fraction[c.note] / 16384.0;
+        const double pitch = table.semitone[c.note] + fraction;
+        // Oscillators step their pitch in k/255 of a semitone, k the
+        // fraction's first eight bits: up to 0.4 cent off the table.
+        const double stepped = table.semitone[c.note] + std::floor(fraction * 256.0) / 255.0;
+        const auto hz = [](double p) { return 440.0 * std::pow(2.0, (p - 69.0) / 12.0); };
+        const size_t from = at_ms(w, 800), n = at_ms(w, 600);
+        const double heard = signal_crossing_frequency(w.samples[0].data() + from, n, w.rate);
+        std::printf("%s note %d: %.3f cent from the table, %.3f from its step\n", c.label, c.note,
+                    signal_cents(heard, hz(pitch)), signal_cents(heard, hz(stepped)));
+        EXPECT_NEAR(signal_cents(heard, hz(stepped)), 0.0, 0.1);
+        EXPECT_NEAR(signal_cents(heard, hz(pitch)), 0.0, 0.4);
+        // Not the equal-tempered note: the menu's choice is what is heard.
+        EXPECT_GT(std::fabs(signal_cents(heard, hz(c.note))), 5.0);
     }
 }
 

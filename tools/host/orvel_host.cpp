@@ -8,6 +8,10 @@
 
 #include <pluginterfaces/vst/ivstcomponent.h>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
 #include <sys/resource.h>
 #include <time.h>
 
@@ -42,7 +46,7 @@ const char* const USAGE =
     "                  [--retune-all S] [--tuning-slot N] [--midi FILE.mid] [--phrase note|demo|showcase]\n"
     "                  [--programs P,P,...] [--section S] [--note N]\n"
     "                  [--cc7 V] [--cc7-at S] [--output mono|stereo] [--no-input] [--input-sine] [--bypass]\n"
-    "                  [--offline] [--pace]\n"
+    "                  [--offline] [--pace] [--menu-tuning K]\n"
     "       orvel_host state BUNDLE [--program P]\n"
     "       orvel_host restore-check BUNDLE [--seed N] [--blocks]\n"
     "       orvel_host stress BUNDLE [--seconds S]\n"
@@ -272,10 +276,15 @@ void printState(const char* who, const juce::MemoryBlock& hostState) {
             if (t->getIntAttribute("index", -1) != 0 || !juce::Base64::convertFromBase64(bytes, t->getAllSubText().trim()) ||
                 bytes.getDataSize() != 3 * 128)
                 continue;
-            juce::String semitones;
-            for (int note = 0; note < 128; ++note)
-                semitones << (note > 0 ? " " : "") << (int)static_cast<const unsigned char*>(bytes.getData())[3 * note];
+            juce::String semitones, units;
+            const auto* b = static_cast<const unsigned char*>(bytes.getData());
+            for (int note = 0; note < 128; ++note) {
+                semitones << (note > 0 ? " " : "") << (int)b[3 * note];
+                // The whole pitch in 1/16384 semitone.
+                units << (note > 0 ? " " : "") << ((int)b[3 * note] * 16384 + (int)b[3 * note + 1] * 128 + (int)b[3 * note + 2]);
+            }
             std::printf("%s-tuning-0-semitones: %s\n", who, semitones.toRawUTF8());
+            std::printf("%s-tuning-0-units: %s\n", who, units.toRawUTF8());
         }
 }
 
@@ -316,6 +325,72 @@ bool restorePatch(juce::AudioPluginInstance& instance, const juce::String& path)
     return true;
 }
 
+// The plug-in's own window, opened in the host's as a DAW opens it.
+struct EditorWindow {
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    explicit EditorWindow(juce::AudioPluginInstance& instance) {
+        editor.reset(instance.createEditorIfNeeded());
+        if (editor == nullptr) return;
+        editor->setTopLeftPosition(10, 10);
+        editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible(true);
+    }
+    // The plug-in's view goes while the window is still there, as a DAW
+    // closes it (the embedding's key window lives in the window).
+    ~EditorWindow() { editor.reset(); }
+};
+
+// The X server's own input, as a user's mouse and keyboard give it.
+struct FakeInput {
+    Display* display = XOpenDisplay(nullptr);
+    ~FakeInput() {
+        if (display != nullptr) XCloseDisplay(display);
+    }
+    void click(int x, int y) {
+        XTestFakeMotionEvent(display, -1, x, y, 0);
+        XFlush(display);
+        settle(150);
+        XTestFakeButtonEvent(display, 1, True, 0);
+        XFlush(display);
+        settle(60);
+        XTestFakeButtonEvent(display, 1, False, 0);
+        XFlush(display);
+    }
+    void key(KeySym symbol) {
+        const KeyCode code = XKeysymToKeycode(display, symbol);
+        XTestFakeKeyEvent(display, code, True, 0);
+        XFlush(display);
+        settle(10);
+        XTestFakeKeyEvent(display, code, False, 0);
+        XFlush(display);
+        settle(25);
+    }
+};
+
+// Opens the editor, presses its toolbar's tuning button and walks the menu
+// by keyboard: into the first slot's submenu, then `downs` entries below its
+// first enabled one, and chooses it. The window manager gives no focus to a
+// temporary window, so keys go where the pointer is.
+bool chooseTuningFromMenu(juce::AudioPluginInstance& instance, int downs) {
+    constexpr int TUNING_BUTTON_X = 562 + 32, TUNING_BUTTON_Y = 24 + 16; // in the editor's default layout
+    FakeInput input;
+    if (input.display == nullptr) return false;
+    EditorWindow window(instance);
+    if (window.editor == nullptr) return false;
+    settle(500);
+    XSetInputFocus(input.display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    const auto origin = window.editor->getScreenPosition();
+    input.click(origin.x + TUNING_BUTTON_X, origin.y + TUNING_BUTTON_Y);
+    settle(400);
+    input.key(XK_Down); // "MTS-ESP Client"
+    input.key(XK_Down); // the first slot
+    input.key(XK_Right);
+    for (int k = 0; k < downs; ++k) input.key(XK_Down);
+    input.key(XK_Return);
+    settle(PROGRAM_SETTLE_MS);
+    return true;
+}
+
 int render(Host& host, const juce::String& outPath, const Options& o) {
     const double rate = number(o, "rate", 48000);
     const int block = juce::jmax(1, (int)number(o, "block", 512));
@@ -350,6 +425,10 @@ int render(Host& host, const juce::String& outPath, const Options& o) {
         }
         tuning->setValueNotifyingHost((float)((1.5 + number(o, "tuning-slot", 0)) / 9.0));
         settle(PROGRAM_SETTLE_MS);
+    }
+    if (has(o, "menu-tuning") && !chooseTuningFromMenu(*instance, (int)number(o, "menu-tuning", 0))) {
+        std::fprintf(stderr, "the tuning menu could not be driven\n");
+        return EXIT_RENDER;
     }
     if (has(o, "bypass")) {
         auto* bypass = instance->getBypassParameter();
@@ -629,20 +708,6 @@ double processCpuSeconds() {
            1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
-// The host's window around a plug-in's editor.
-struct EditorWindow {
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-    explicit EditorWindow(juce::AudioPluginInstance& instance) {
-        editor.reset(instance.createEditorIfNeeded());
-        if (editor == nullptr) return;
-        editor->setTopLeftPosition(10, 10);
-        editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
-        editor->setVisible(true);
-    }
-    // The plug-in's view goes while the window is still there, as a DAW
-    // closes it (the embedding's key window lives in the window).
-    ~EditorWindow() { editor.reset(); }
-};
 
 // Opens and closes the editor of two instances in turn while both play and
 // are automated; resizes past both size limits and changes the scale.
