@@ -496,6 +496,13 @@ void OrvelProcessorEditor::onViewChanged() {
     viewButton.setActive(!advanced);
     advancedView.setVisible(advanced);
     simpleView.setVisible(!advanced);
+    if (advanced) {
+        // The view was not told of edits while hidden.
+        patch_update_t all;
+        patch_update_fill(all, PATCH_UPDATE_SEVERAL);
+        advancedView.clearFeedback();
+        advancedView.patchDidUpdate(all);
+    }
     performResized();
     commandStatusChanged();
 }
@@ -621,12 +628,14 @@ void OrvelProcessorEditor::snapshotTick() {
     for (size_t k = 0; k < meters.size(); ++k) meters[k].setValue(snapshot.value_sources[meterSpecs[k].source]);
     scope1.updateFeedbackWithSnapshot(snapshot);
     scope2.updateFeedbackWithSnapshot(snapshot);
+    if (state().inAdvancedView) advancedView.updateFeedbackWithSnapshot(snapshot);
 }
 
 void OrvelProcessorEditor::clearFeedback() {
     for (ORVValueMeterComponent& m : meters) m.setValue(0.0f);
     scope1.clearFeedback();
     scope2.clearFeedback();
+    if (state().inAdvancedView) advancedView.clearFeedback();
 }
 
 void OrvelProcessorEditor::patchRefresh() {

@@ -25,6 +25,7 @@
 #include "editor/components/toolbar/ORVToolbarButton.h"
 #include "editor/components/toolbar/ORVToolbarKnob.h"
 #include "editor/components/meters/ORVValueMeterComponent.h"
+#include "editor/components/views/ORVAdvancedViewComponent.h"
 #include "editor/components/views/ORVBankComponentDelegate.h"
 #include "editor/components/views/ORVEditorView.h"
 #include "plugin/OrvelProcessor.h"
@@ -201,7 +202,7 @@ public:
     juce::Component& getBankList() { return bankList; }
     juce::Component& getSignalView() { return signalView; }
     juce::Component& getViewContainer() { return viewContainer; }
-    juce::Component& getAdvancedView() { return advancedView; }
+    ORVAdvancedViewComponent& getAdvancedView() { return advancedView; }
     juce::Component& getSimpleView() { return simpleView; }
     ORVScopeComponent& getScope(int k) { return k == 0 ? scope1 : scope2; }
     ORVCPULoadComponent& getCPULoad() { return cpuLoad; }
@@ -241,7 +242,9 @@ private:
     void configureMeters();
     OrvelState_t& stateForEditing() { return processor.editableState(); }
     const OrvelState_t& state() const { return processor.currentState(); }
-    juce::Component& visibleView() { return state().inAdvancedView ? advancedView : simpleView; }
+    juce::Component& visibleView() {
+        return state().inAdvancedView ? static_cast<juce::Component&>(advancedView) : simpleView;
+    }
 
     OrvelProcessor& processor;
     // Fonts resolve through the process's default look-and-feel; held while
@@ -255,7 +258,7 @@ private:
     ORVColourSchemeColor accentColour = ORVColourSchemeColorGrey;
 
     ORVPlaceholderComponent viewContainer{"view container"};
-    ORVPlaceholderComponent advancedView{"advanced view"};
+    ORVAdvancedViewComponent advancedView{*this};
     ORVPlaceholderComponent simpleView{"simple view"};
     ORVPlaceholderComponent bankList{"bank list"};
     ORVStatusBarComponent statusBar;
