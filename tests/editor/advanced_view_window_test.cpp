@@ -142,6 +142,78 @@ TEST_F(AdvancedView, PastingAModuleIsOneUndoStep) {
     EXPECT_FALSE(module(to).isEmpty());
 }
 
+TEST_F(AdvancedView, DraggingAModulesTitlebarMovesItAndAShortPressFocusesIt) {
+    for (unsigned char k = 0; k < 4; ++k)
+        editor->pushTransaction(patch_transaction_t::set({METAPATCH_SECTION_MOD, k}, 0, static_cast<unsigned char>(1 + k)));
+    settle();
+    Mouse mouse(*editor);
+    ORVModuleComponent& first = module({METAPATCH_SECTION_MOD, 0});
+    ORVModuleComponent& third = module({METAPATCH_SECTION_MOD, 2});
+    const juce::Point<int> grip = editor->getLocalPoint(&first.getTitlebar(), juce::Point<int>{60, 10});
+
+    // Three pixels start no drag; the press is a click that focuses.
+    mouse.press(*editor, grip);
+    mouse.dragTo(*editor, grip.translated(0, 3));
+    EXPECT_FALSE(first.isDraggingModule());
+    mouse.release(*editor, grip.translated(0, 3));
+    EXPECT_EQ(editor->focusedModule().section, METAPATCH_SECTION_MOD);
+    EXPECT_EQ(editor->focusedModule().slot, 0);
+
+    // Onto the lower half of the third modulator: the first goes after it.
+    const juce::Point<int> lower =
+        editor->getLocalPoint(&third, juce::Point<int>{60, third.getHeight() * 3 / 4});
+    mouse.press(*editor, grip);
+    mouse.dragTo(*editor, grip.translated(0, 8));
+    EXPECT_TRUE(first.isDraggingModule());
+    mouse.dragTo(*editor, lower.translated(0, -2));
+    mouse.dragTo(*editor, lower);
+    pump(30);
+    EXPECT_TRUE(third.isDropIndicatorShown());
+    EXPECT_FALSE(third.dropsBefore());
+    const unsigned long steps = undoPosition(*processor);
+    mouse.release(*editor, lower);
+    pump(30);
+    EXPECT_EQ(undoPosition(*processor), steps + 1);
+    EXPECT_EQ(patchByte(*processor, {METAPATCH_SECTION_MOD, 2, 0, 0}), 1);
+    EXPECT_EQ(patchByte(*processor, {METAPATCH_SECTION_MOD, 0, 0, 0}), 2);
+    EXPECT_EQ(patchByte(*processor, {METAPATCH_SECTION_MOD, 1, 0, 0}), 3);
+    EXPECT_FALSE(first.isDraggingModule());
+}
+
+TEST_F(AdvancedView, AVerticalDragOnAModuleScrollsItsColumnAndASidewaysOneThePage) {
+    // At the window's smallest width the four columns are wider than the view.
+    editor->setSize(1175, 720);
+    editor->performResized();
+    ORVAdvancedViewComponent& view = editor->getAdvancedView();
+    ASSERT_TRUE(view.getViewport().getHorizontalScrollBar().isVisible());
+    ORVModuleColumnComponent& general = view.column(0);
+    ORVModuleComponent& patch = module({METAPATCH_SECTION_GENERAL, 0});
+    ASSERT_GT(patch.labelCount(), 4);
+    // A label passes its presses to the module, which hands them to the column;
+    // this one sits in the column's right half, in view after the pan.
+    auto labelCentre = [&] {
+        return editor->getLocalArea(patch.label(3), patch.label(3)->getLocalBounds()).getCentre();
+    };
+    Mouse mouse(*editor);
+
+    juce::Point<int> at = labelCentre();
+    mouse.press(*editor, at);
+    for (int k = 1; k <= 6; ++k) mouse.dragTo(*editor, at.translated(-10 * k, 1));
+    mouse.release(*editor, at.translated(-60, 1));
+    const int panned = view.getViewport().getViewPositionX();
+    EXPECT_GT(panned, 30);
+    EXPECT_EQ(general.getViewport().getViewPositionY(), 0);
+
+    at = labelCentre();
+    mouse.press(*editor, at);
+    for (int k = 1; k <= 10; ++k) mouse.dragTo(*editor, at.translated(0, -10 * k));
+    mouse.release(*editor, at.translated(0, -100));
+    EXPECT_GT(general.getViewport().getViewPositionY(), 50);
+    EXPECT_EQ(view.getViewport().getViewPositionX(), panned);
+    // A release after a drag focuses nothing new.
+    EXPECT_EQ(editor->focusedModule().slot, 0);
+}
+
 // Share of pixels whose channels differ by more than `tolerance`.
 double differingShare(const juce::Image& a, const juce::Image& b, int tolerance) {
     if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight()) return 1.0;
