@@ -4,6 +4,7 @@
 // shortcut buttons, focus and panning.
 #include <cstring>
 
+#include "editor/components/params/ORVParamDestinationSelector.h"
 #include "editor/components/views/ORVAdvancedViewComponent.h"
 #include "editor_gui_support.h"
 #include "fake_editor.h"
@@ -142,6 +143,12 @@ TEST(ModuleComponent, AMappingHasItsOwnLayoutAndShowsOnlyItsSourceWhenUnassigned
     EXPECT_EQ(m.widgetForParam(10)->getBounds(), juce::Rectangle<int>(198, 92, 24, 24));
     // The destination selector stands for the destination index too.
     EXPECT_EQ(m.widgetForParam(2), m.widgetForParam(1));
+    auto* destination = dynamic_cast<ORVParamDestinationSelector*>(m.widgetForParam(1));
+    ASSERT_NE(destination, nullptr);
+    const unsigned char index = destination->index() == 1 ? 2 : 1;
+    editor.slot(at)[METAPATCH_MAPPING_DESTINATION_PARAM] = index;
+    EXPECT_FALSE(m.moduleDidUpdate(METAPATCH_MAPPING_DESTINATION_PARAM, nullptr));
+    EXPECT_EQ(destination->index(), index);
     EXPECT_TRUE(m.getTitlebar().activityIndicator().isVisible());
     EXPECT_EQ(m.getTitlebar().getTitle(), "Mapping 10");
     EXPECT_FALSE(m.isDimmed());

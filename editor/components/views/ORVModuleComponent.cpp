@@ -315,11 +315,9 @@ ORVModuleComponent::ORVModuleComponent(ORVEditor& e, metapatch_module_coords_t c
     addAndMakeVisible(titlebar);
 }
 
-ORVModuleComponent::~ORVModuleComponent() {
-    // A press held while the module goes would hold the point for good.
-    titlebar.setMonitorPoint(SYNTH_DSP_MONITOR_NONE);
-    clearContents();
-}
+// Modules go with their window, which lets go of any monitor point itself:
+// the editor is not called back while it is being taken apart.
+ORVModuleComponent::~ORVModuleComponent() { clearContents(); }
 
 void ORVModuleComponent::setContainer(ORVModuleComponentContainer* c) {
     container = c;
