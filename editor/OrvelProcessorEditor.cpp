@@ -497,11 +497,12 @@ void OrvelProcessorEditor::onViewChanged() {
     viewButton.setActive(!advanced);
     advancedView.setVisible(advanced);
     simpleView.setVisible(!advanced);
-    if (!advanced) {
+    {
+        // The view shown was not told of edits while it was hidden.
         patch_update_t all;
         patch_update_fill(all, PATCH_UPDATE_SEVERAL);
-        simpleView.clearFeedback();
-        simpleView.patchDidUpdate(all);
+        visiblePatchView().clearFeedback();
+        visiblePatchView().patchDidUpdate(all);
     }
     performResized();
     commandStatusChanged();
@@ -663,14 +664,14 @@ void OrvelProcessorEditor::snapshotTick() {
     for (size_t k = 0; k < meters.size(); ++k) meters[k].setValue(snapshot.value_sources[meterSpecs[k].source]);
     scope1.updateFeedbackWithSnapshot(snapshot);
     scope2.updateFeedbackWithSnapshot(snapshot);
-    if (!state().inAdvancedView) simpleView.updateFeedbackWithSnapshot(snapshot);
+    visiblePatchView().updateFeedbackWithSnapshot(snapshot);
 }
 
 void OrvelProcessorEditor::clearFeedback() {
     for (ORVValueMeterComponent& m : meters) m.setValue(0.0f);
     scope1.clearFeedback();
     scope2.clearFeedback();
-    if (!state().inAdvancedView) simpleView.clearFeedback();
+    visiblePatchView().clearFeedback();
 }
 
 void OrvelProcessorEditor::patchRefresh() {

@@ -25,6 +25,7 @@
 #include "editor/components/toolbar/ORVToolbarButton.h"
 #include "editor/components/toolbar/ORVToolbarKnob.h"
 #include "editor/components/meters/ORVValueMeterComponent.h"
+#include "editor/components/views/ORVAdvancedViewComponent.h"
 #include "editor/components/views/ORVBankComponentDelegate.h"
 #include "editor/components/views/ORVEditorView.h"
 #include "editor/components/views/ORVSimpleViewComponent.h"
@@ -249,7 +250,7 @@ public:
     juce::Component& getBankList() { return bankList; }
     juce::Component& getSignalView() { return signalView; }
     EditorViewContainer& getViewContainer() { return viewContainer; }
-    juce::Component& getAdvancedView() { return advancedView; }
+    ORVAdvancedViewComponent& getAdvancedView() { return advancedView; }
     ORVSimpleViewComponent& getSimpleView() { return simpleView; }
     ORVScopeComponent& getScope(int k) { return k == 0 ? scope1 : scope2; }
     ORVCPULoadComponent& getCPULoad() { return cpuLoad; }
@@ -293,8 +294,8 @@ private:
     void writeMapping(std::function<void(synth_mapping_t&)> const& change);
     OrvelState_t& stateForEditing() { return processor.editableState(); }
     const OrvelState_t& state() const { return processor.currentState(); }
-    juce::Component& visibleView() {
-        return state().inAdvancedView ? static_cast<juce::Component&>(advancedView) : simpleView;
+    ORVEditorView& visiblePatchView() {
+        return state().inAdvancedView ? static_cast<ORVEditorView&>(advancedView) : simpleView;
     }
 
     OrvelProcessor& processor;
@@ -308,7 +309,7 @@ private:
     ORVColourSchemeColor accentColour = ORVColourSchemeColorGrey;
 
     EditorViewContainer viewContainer{*this};
-    ORVPlaceholderComponent advancedView{"advanced view"};
+    ORVAdvancedViewComponent advancedView{*this};
     ORVSimpleViewComponent simpleView{*this};
     ORVPlaceholderComponent bankList{"bank list"};
     ORVStatusBarComponent statusBar;

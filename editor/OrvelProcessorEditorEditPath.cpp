@@ -91,7 +91,7 @@ void OrvelProcessorEditor::propagateUpdate(const patch_update_t& report) {
 
     scope1.patchDidUpdate(report);
     scope2.patchDidUpdate(report);
-    if (!state().inAdvancedView) simpleView.patchDidUpdate(report);
+    visiblePatchView().patchDidUpdate(report);
 
     float load = 0.0f;
     {
@@ -118,6 +118,7 @@ void OrvelProcessorEditor::propagateFocus() {
     }
     scope1.moduleDidFocus(focused);
     scope2.moduleDidFocus(focused);
+    advancedView.moduleDidFocus(focused);
     commandStatusChanged();
 }
 
@@ -150,7 +151,13 @@ bool OrvelProcessorEditor::pasteToModule(metapatch_module_coords_t m) {
         const juce::ScopedLock sl(processor.stateLock);
         if (slotModule(state().currentPatch.param, m) == nullptr) return false;
     }
-    for (unsigned char j = 0; j < clipboard.length; ++j) pushTransaction(patch_transaction_t::set(m, j, clipboard.data[j]));
+    // One paste is one undo step: the first byte records it, the rest coalesce.
+    const bool wasCoalescing = coalescing;
+    for (unsigned char j = 0; j < clipboard.length; ++j) {
+        pushTransaction(patch_transaction_t::set(m, j, clipboard.data[j]));
+        coalescing = true;
+    }
+    coalescing = wasCoalescing;
     return true;
 }
 

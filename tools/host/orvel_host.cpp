@@ -51,7 +51,9 @@ const char* const USAGE =
     "       orvel_host restore-check BUNDLE [--seed N] [--blocks]\n"
     "       orvel_host stress BUNDLE [--seconds S]\n"
     "       orvel_host editor BUNDLE [--cycles N]\n"
-    "       orvel_host editor-idle BUNDLE [--seconds S] [--renderer software|opengl]\n";
+    "       orvel_host editor-idle BUNDLE [--seconds S] [--renderer software|opengl]\n"
+    "       orvel_host editor-edit BUNDLE BEFORE.wav AFTER.wav --drag X,Y,DX,DY,STEPS [--shift] [--patch FILE]\n"
+    "                  [--advanced-view] [--note N] [--seconds S]\n";
 
 using Options = std::map<juce::String, juce::String>;
 
@@ -296,7 +298,7 @@ juce::AudioProcessorParameter* parameterNamed(juce::AudioPluginInstance& instanc
 
 // Makes the 1024-byte patch record in `path` the current patch, the way a
 // host restores a project: through the plug-in's own state.
-bool restorePatch(juce::AudioPluginInstance& instance, const juce::String& path) {
+bool restorePatch(juce::AudioPluginInstance& instance, const juce::String& path, bool advancedView = false) {
     juce::MemoryBlock record;
     if (!juce::File::getCurrentWorkingDirectory().getChildFile(path).loadFileAsData(record) || record.getSize() != 1024) {
         std::fprintf(stderr, "%s holds no patch record\n", path.toRawUTF8());
@@ -315,6 +317,7 @@ bool restorePatch(juce::AudioPluginInstance& instance, const juce::String& path)
     current->deleteAllChildElements();
     current->setAttribute("name", juce::String(static_cast<const char*>(record.getData()) + 2));
     current->addTextElement(juce::Base64::toBase64(record.getData(), record.getSize()));
+    if (advancedView) state->setAttribute("inAdvancedView", 1);
     juce::MemoryBlock newComponent, newHost;
     juce::AudioProcessor::copyXmlToBinary(*state, newComponent);
     component->deleteAllTextElements();
@@ -837,6 +840,106 @@ int editorIdle(Host& host, const Options& o) {
     return 0;
 }
 
+// One note held for `seconds` from a fresh voice, into a WAV file.
+bool renderNote(juce::AudioPluginInstance& instance, int note, double seconds, const juce::String& path) {
+    constexpr double rate = 48000;
+    constexpr int block = 480;
+    const int total = static_cast<int>(seconds * rate);
+    juce::AudioBuffer<float> buffer(juce::jmax(2, instance.getTotalNumInputChannels()), block);
+    juce::AudioBuffer<float> result(2, total);
+    for (int done = 0; done < total; done += block) {
+        const int n = juce::jmin(block, total - done);
+        juce::AudioBuffer<float> view(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), n);
+        view.clear();
+        juce::MidiBuffer midi;
+        if (done == 0) midi.addEvent(juce::MidiMessage::noteOn(1, note, 0.8f), 0);
+        if (done + n >= total) midi.addEvent(juce::MidiMessage::noteOff(1, note), n - 1);
+        instance.processBlock(view, midi);
+        for (int c = 0; c < 2; ++c) result.copyFrom(c, done, view, c, 0, n);
+    }
+    // The release dies away before the next note.
+    for (int k = 0; k < 50; ++k) {
+        buffer.clear();
+        juce::MidiBuffer none;
+        instance.processBlock(buffer, none);
+    }
+    juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(path);
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(new juce::FileOutputStream(file), rate, 2, 32, {}, 0));
+    return writer != nullptr && writer->writeFromAudioSampleBuffer(result, 0, total);
+}
+
+// Renders a note, opens the editor and drags with the mouse (Shift held when
+// asked) through the display server as a person would, then renders the
+// note again; prints the parameters the drag changed.
+int editorEdit(Host& host, const juce::String& before, const juce::String& after, const Options& o) {
+    const auto drag = juce::StringArray::fromTokens(has(o, "drag") ? o.at("drag") : "", ",", "");
+    if (drag.size() != 5) {
+        std::fputs(USAGE, stderr);
+        return EXIT_USAGE;
+    }
+    auto instance = host.create(48000, 480);
+    if (instance == nullptr) return EXIT_LOAD;
+    instance->prepareToPlay(48000, 480);
+    if (has(o, "patch") && !restorePatch(*instance, o.at("patch"), has(o, "advanced-view"))) {
+        std::fprintf(stderr, "the patch did not arrive through the state\n");
+        return EXIT_RENDER;
+    }
+    const int note = static_cast<int>(number(o, "note", PHRASE_NOTE));
+    const double seconds = number(o, "seconds", 1.0);
+    // The first half second after preparation is muted and faded in.
+    if (!renderNote(*instance, note, 0.6, before) || !renderNote(*instance, note, seconds, before)) return EXIT_RENDER;
+    std::vector<float> values;
+    for (auto* p : instance->getParameters()) values.push_back(p->getValue());
+
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "no display\n");
+        return EXIT_LOAD;
+    }
+    {
+        EditorWindow window(*instance);
+        if (window.editor == nullptr) {
+            XCloseDisplay(display);
+            return EXIT_LOAD;
+        }
+        settle(800);
+        const juce::Point<int> origin = window.editor->getScreenPosition();
+        const int x = origin.x + drag[0].getIntValue(), y = origin.y + drag[1].getIntValue();
+        const int dx = drag[2].getIntValue(), dy = drag[3].getIntValue(), steps = drag[4].getIntValue();
+        const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+        auto sync = [&](int ms) {
+            XSync(display, False);
+            settle(ms);
+        };
+        XTestFakeMotionEvent(display, -1, x, y, 0);
+        sync(100);
+        if (has(o, "shift")) XTestFakeKeyEvent(display, shift, True, 0);
+        XTestFakeButtonEvent(display, 1, True, 0);
+        sync(60);
+        for (int k = 1; k <= steps; ++k) {
+            XTestFakeMotionEvent(display, -1, x + k * dx, y + k * dy, 0);
+            sync(40);
+        }
+        XTestFakeButtonEvent(display, 1, False, 0);
+        if (has(o, "shift")) XTestFakeKeyEvent(display, shift, False, 0);
+        sync(400);
+    }
+    XCloseDisplay(display);
+    settle(CLOSE_SETTLE_MS);
+    auto& parameters = instance->getParameters();
+    for (int k = 0; k < parameters.size(); ++k)
+        if (std::fabs(parameters[k]->getValue() - values[static_cast<size_t>(k)]) > 1e-6f)
+            std::printf("changed-parameter: %s = %s\n", parameters[k]->getName(64).toRawUTF8(),
+                        parameters[k]->getCurrentValueAsText().toRawUTF8());
+    if (!renderNote(*instance, note, seconds, after)) return EXIT_RENDER;
+    instance->releaseResources();
+    std::printf("edited: %s\n", after.toRawUTF8());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -865,6 +968,8 @@ int main(int argc, char* argv[]) {
         result = editorCycles(host, parseOptions(args, 2));
     else if (command == "editor-idle")
         result = editorIdle(host, parseOptions(args, 2));
+    else if (command == "editor-edit" && args.size() >= 4)
+        result = editorEdit(host, args[2], args[3], parseOptions(args, 4));
     else
         std::fputs(USAGE, stderr);
     std::fflush(stdout);
