@@ -484,6 +484,7 @@ void OrvelProcessorEditor::applyMonitorPoint() {
     const synth_dsp_monitor_point_t point =
         transientMonitor <= SYNTH_DSP_MONITOR_REVERB ? transientMonitor : persistentMonitor;
     processor.setMonitorPoint(point);
+    signalView.monitorPointDidChange(point);
     updateMonitorText();
 }
 
@@ -621,24 +622,29 @@ void OrvelProcessorEditor::snapshotTick() {
     for (size_t k = 0; k < meters.size(); ++k) meters[k].setValue(snapshot.value_sources[meterSpecs[k].source]);
     scope1.updateFeedbackWithSnapshot(snapshot);
     scope2.updateFeedbackWithSnapshot(snapshot);
+    signalView.updateFeedbackWithSnapshot(snapshot);
 }
 
 void OrvelProcessorEditor::clearFeedback() {
     for (ORVValueMeterComponent& m : meters) m.setValue(0.0f);
     scope1.clearFeedback();
     scope2.clearFeedback();
+    signalView.clearFeedback();
 }
 
 void OrvelProcessorEditor::patchRefresh() {
     patch_update_t all;
     patch_update_fill(all, PATCH_UPDATE_SEVERAL);
     propagateUpdate(all);
+    bankList.update();
     commandStatusChanged();
     updateToolbar();
     clearFeedback();
 }
 
 void OrvelProcessorEditor::bankRefresh() {
+    bankList.update();
+    bankList.scrollToSelectionVisible();
     commandStatusChanged();
     updateToolbar();
 }

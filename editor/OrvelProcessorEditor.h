@@ -25,8 +25,10 @@
 #include "editor/components/toolbar/ORVToolbarButton.h"
 #include "editor/components/toolbar/ORVToolbarKnob.h"
 #include "editor/components/meters/ORVValueMeterComponent.h"
+#include "editor/components/views/ORVBankComponent.h"
 #include "editor/components/views/ORVBankComponentDelegate.h"
 #include "editor/components/views/ORVEditorView.h"
+#include "editor/components/views/ORVSignalComponent.h"
 #include "plugin/OrvelProcessor.h"
 
 // Window sizes and the fixed figures of the layout.
@@ -198,8 +200,8 @@ public:
     juce::MenuBarComponent& getMenuBar() { return menuBar; }
     ORVStatusBarComponent& getStatusBar() { return statusBar; }
     ORVStatusBarComponent& getToolbar() { return toolbar; }
-    juce::Component& getBankList() { return bankList; }
-    juce::Component& getSignalView() { return signalView; }
+    ORVBankComponent& getBankList() { return bankList; }
+    ORVSignalComponent& getSignalView() { return signalView; }
     juce::Component& getViewContainer() { return viewContainer; }
     juce::Component& getAdvancedView() { return advancedView; }
     juce::Component& getSimpleView() { return simpleView; }
@@ -257,7 +259,7 @@ private:
     ORVPlaceholderComponent viewContainer{"view container"};
     ORVPlaceholderComponent advancedView{"advanced view"};
     ORVPlaceholderComponent simpleView{"simple view"};
-    ORVPlaceholderComponent bankList{"bank list"};
+    ORVBankComponent bankList{*this};
     ORVStatusBarComponent statusBar;
     juce::Component spacer;
     ORVStatusBarComponent toolbar;
@@ -275,7 +277,7 @@ private:
                                                  ORVValueMeterComponent{*this}, ORVValueMeterComponent{*this}};
     ORVCPULoadComponent cpuLoad{*this};
     ORVScopeComponent scope1{*this}, scope2{*this};
-    ORVPlaceholderComponent signalView{"signal view"};
+    ORVSignalComponent signalView{*this};
 
     ORVTimer layoutTimer, flushTimer, snapshotTimer, patchRefreshTimer, bankRefreshTimer, mtsPollTimer;
 
