@@ -329,6 +329,8 @@ TEST_F(BankInWindow, ClickingThePatchBeingEditedKeepsItsEdits) {
         EXPECT_EQ(volume(), edited) << (right ? "right" : "left");
         EXPECT_EQ(undoPosition(), steps) << (right ? "right" : "left");
         EXPECT_EQ(editor->currentPatchNumber(), 0);
+        // The window's keys (Cmd+arrows through the bank) stay the window's.
+        EXPECT_FALSE(bank.listBox().hasKeyboardFocus(false));
     }
 
     // Another row is selected at once, and the list follows.
