@@ -10,7 +10,7 @@
 #include "patch/metapatch_types.h"
 #include "patch/patch_defaults.h"
 
-#include <cmath>
+#include <algorithm>
 #include <limits>
 
 using namespace orvel_gui;
@@ -304,7 +304,6 @@ TEST_F(SignalFixture, FeedbackLevelsMoveInStepsOfMoreThanATenth) {
     };
     for (const Case& c : cases) {
         float audio[SYNTH_DSP_SIGNAL_LEVELS] = {};
-        std::fill(std::begin(audio), std::end(audio), 0.0f);
         view->clearFeedback();
         // Reach the level `before` from silence (any jump of two steps is taken).
         audio[SYNTH_DSP_LEVEL_MAIN] = c.before;
