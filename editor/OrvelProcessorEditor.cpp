@@ -485,6 +485,7 @@ void OrvelProcessorEditor::applyMonitorPoint() {
     const synth_dsp_monitor_point_t point =
         transientMonitor <= SYNTH_DSP_MONITOR_REVERB ? transientMonitor : persistentMonitor;
     processor.setMonitorPoint(point);
+    signalView.monitorPointDidChange(point);
     updateMonitorText();
 }
 
@@ -665,6 +666,7 @@ void OrvelProcessorEditor::snapshotTick() {
     scope1.updateFeedbackWithSnapshot(snapshot);
     scope2.updateFeedbackWithSnapshot(snapshot);
     visiblePatchView().updateFeedbackWithSnapshot(snapshot);
+    signalView.updateFeedbackWithSnapshot(snapshot);
 }
 
 void OrvelProcessorEditor::clearFeedback() {
@@ -672,18 +674,22 @@ void OrvelProcessorEditor::clearFeedback() {
     scope1.clearFeedback();
     scope2.clearFeedback();
     visiblePatchView().clearFeedback();
+    signalView.clearFeedback();
 }
 
 void OrvelProcessorEditor::patchRefresh() {
     patch_update_t all;
     patch_update_fill(all, PATCH_UPDATE_SEVERAL);
     propagateUpdate(all);
+    bankList.update();
     commandStatusChanged();
     updateToolbar();
     clearFeedback();
 }
 
 void OrvelProcessorEditor::bankRefresh() {
+    bankList.update();
+    bankList.scrollToSelectionVisible();
     commandStatusChanged();
     updateToolbar();
 }

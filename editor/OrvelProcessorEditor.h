@@ -26,8 +26,10 @@
 #include "editor/components/toolbar/ORVToolbarKnob.h"
 #include "editor/components/meters/ORVValueMeterComponent.h"
 #include "editor/components/views/ORVAdvancedViewComponent.h"
+#include "editor/components/views/ORVBankComponent.h"
 #include "editor/components/views/ORVBankComponentDelegate.h"
 #include "editor/components/views/ORVEditorView.h"
+#include "editor/components/views/ORVSignalComponent.h"
 #include "editor/components/views/ORVSimpleViewComponent.h"
 #include "editor/tuning/tuning_definition.h"
 #include "plugin/OrvelProcessor.h"
@@ -247,8 +249,8 @@ public:
     juce::MenuBarComponent& getMenuBar() { return menuBar; }
     ORVStatusBarComponent& getStatusBar() { return statusBar; }
     ORVStatusBarComponent& getToolbar() { return toolbar; }
-    juce::Component& getBankList() { return bankList; }
-    juce::Component& getSignalView() { return signalView; }
+    ORVBankComponent& getBankList() { return bankList; }
+    ORVSignalComponent& getSignalView() { return signalView; }
     EditorViewContainer& getViewContainer() { return viewContainer; }
     ORVAdvancedViewComponent& getAdvancedView() { return advancedView; }
     ORVSimpleViewComponent& getSimpleView() { return simpleView; }
@@ -311,7 +313,7 @@ private:
     EditorViewContainer viewContainer{*this};
     ORVAdvancedViewComponent advancedView{*this};
     ORVSimpleViewComponent simpleView{*this};
-    ORVPlaceholderComponent bankList{"bank list"};
+    ORVBankComponent bankList{*this};
     ORVStatusBarComponent statusBar;
     juce::Component spacer;
     ORVStatusBarComponent toolbar;
@@ -329,7 +331,7 @@ private:
                                                  ORVValueMeterComponent{*this}, ORVValueMeterComponent{*this}};
     ORVCPULoadComponent cpuLoad{*this};
     ORVScopeComponent scope1{*this}, scope2{*this};
-    ORVPlaceholderComponent signalView{"signal view"};
+    ORVSignalComponent signalView{*this};
 
     ORVTimer layoutTimer, flushTimer, snapshotTimer, patchRefreshTimer, bankRefreshTimer, mtsPollTimer;
 

@@ -77,6 +77,7 @@ void OrvelProcessorEditor::propagateUpdate(const patch_update_t& report) {
                 colour = *b;
         }
         setColourSchemeColor(ORVColourSchemeColorForPatchColor[colour < ORV_COLOUR_SCHEME_ACCENTS ? colour : 0]);
+        bankList.update();
     }
     if (changed(general, TUNING_PARAM)) updateTuningText();
     if (changed(general, VOICE_MODE_PARAM)) updateModeText();
@@ -92,6 +93,7 @@ void OrvelProcessorEditor::propagateUpdate(const patch_update_t& report) {
     scope1.patchDidUpdate(report);
     scope2.patchDidUpdate(report);
     visiblePatchView().patchDidUpdate(report);
+    signalView.patchDidUpdate(report);
 
     float load = 0.0f;
     {
@@ -119,6 +121,7 @@ void OrvelProcessorEditor::propagateFocus() {
     scope1.moduleDidFocus(focused);
     scope2.moduleDidFocus(focused);
     advancedView.moduleDidFocus(focused);
+    signalView.moduleDidFocus(focused);
     commandStatusChanged();
 }
 

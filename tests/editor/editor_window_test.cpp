@@ -143,16 +143,17 @@ TEST_F(Window, ToolbarHoldsItsButtonsInOrderWithTheirHelp) {
 TEST_F(Window, HoveringAToolbarButtonShowsItsHelpInTheStatusBar) {
     Mouse mouse = window->mouse();
     ORVToolbarButton& mode = *editor->toolbarButton("Mode");
-    mouse.moveTo(editor->getSignalView(), {10, 10});
+    // The signal view's margin, outside its boxes, shows no help.
+    mouse.moveTo(editor->getSignalView(), {1, 1});
     mouse.moveTo(mode, {5, 5});
     EXPECT_EQ(editor->getStatusBar().helpTitle(), "Mode");
     EXPECT_EQ(editor->getStatusBar().helpText(), "Switch between mono, poly, and MPE MIDI input modes");
     // A disabled button (nothing to redo) shows no help.
-    mouse.moveTo(editor->getSignalView(), {10, 10});
+    mouse.moveTo(editor->getSignalView(), {1, 1});
     ASSERT_FALSE(editor->toolbarButton("Redo")->isEnabled());
     mouse.moveTo(*editor->toolbarButton("Redo"), {5, 5});
     EXPECT_TRUE(editor->getStatusBar().helpTitle().isEmpty());
-    mouse.moveTo(editor->getSignalView(), {10, 10});
+    mouse.moveTo(editor->getSignalView(), {1, 1});
     EXPECT_TRUE(editor->getStatusBar().helpTitle().isEmpty());
 }
 
