@@ -125,3 +125,11 @@ void renderBlocks(OrvelProcessor& processor, int blocks, const juce::MidiBuffer&
 }
 
 } // namespace orvel_gui
+
+// Before any window of this program opens (the X headers come last: their
+// macros would clash with the framework's names above).
+#include "tools/host/x11_atoms.h"
+
+namespace {
+const bool windowManagerAtomsInterned = (orvel_intern_window_manager_atoms(), true);
+} // namespace

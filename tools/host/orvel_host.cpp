@@ -9,6 +9,7 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 
 #include <X11/Xlib.h>
+#include "x11_atoms.h"
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -943,6 +944,7 @@ int editorEdit(Host& host, const juce::String& before, const juce::String& after
 } // namespace
 
 int main(int argc, char* argv[]) {
+    orvel_intern_window_manager_atoms();
     const juce::ScopedJuceInitialiser_GUI framework;
     juce::StringArray args;
     for (int k = 1; k < argc; ++k) args.add(juce::String::fromUTF8(argv[k]));
