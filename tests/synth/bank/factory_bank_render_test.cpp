@@ -203,12 +203,11 @@ const unpitched_t OUT_OF_TUNE[] = {
 // measured; the check holds them sounding so the row goes once the model is
 // mended.
 const unpitched_t NEVER_SILENT[] = {
-    {"Boom Kick", "kick at resonant decay 100: a standing offset near -60 dBFS keeps every voice alive"},
-    {"Analog Snare", "snare: a standing residue peaking near -66 dBFS keeps every voice alive"},
+    {nullptr, nullptr}, // none today
 };
 bool known_never_silent(const char* name) {
     return std::any_of(std::begin(NEVER_SILENT), std::end(NEVER_SILENT),
-                       [&](const unpitched_t& u) { return !std::strcmp(u.name, name); });
+                       [&](const unpitched_t& u) { return u.name && !std::strcmp(u.name, name); });
 }
 bool known_out_of_tune(const char* name) {
     return std::any_of(std::begin(OUT_OF_TUNE), std::end(OUT_OF_TUNE),
