@@ -150,9 +150,11 @@ patch_t harmonica() {
 
 patch_t breath_tube() {
     builder b("Breath Tube", ORANGE);
-    b.mono(6).volume(84).envelope(20, 60, 110, 40).reverb(30, 60);
-    b.osc(0, "wind", {{"timbre", 60}, {"flow", 70}, {"color", 60}});
-    b.fx(0, "string_resonator", {{"structure", 0}, {"brightness", 127}, {"damping", 100}, {"dry_wet", 127}});
+    b.mono(6).volume(50).envelope(20, 60, 110, 40).reverb(30, 60);
+    b.osc(0, "wind", {{"timbre", 30}, {"flow", 70}, {"color", 60}});
+    // The breath is noise: a lightly damped tube keeps its resonance narrow,
+    // so that the tube, not the noise, sets the pitch.
+    b.fx(0, "string_resonator", {{"structure", 0}, {"brightness", 127}, {"damping", 30}, {"dry_wet", 127}});
     b.wheel(OSC, 0, "flow", 20);
     b.pressure(OSC, 0, "timbre", 110);
     return b.p;

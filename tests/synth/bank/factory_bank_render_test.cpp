@@ -191,8 +191,6 @@ const unpitched_t UNPITCHED[] = {
 // measured; the check holds them out of tune so the row goes once the model
 // is mended.
 const unpitched_t OUT_OF_TUNE[] = {
-    {"Bowed Violin", "string resonator bowed: about 20 cents off"},
-    {"Breath Tube", "string resonator blown: 10 to 16 cents off"},
     {"Windlark Reed", "reed waveguide: 8 cents sharp"},
     {"Windlark Flute", "reed waveguide: 7 cents flat"},
     {"Duduk", "reed waveguide: 7 cents flat"},
