@@ -195,7 +195,6 @@ const unpitched_t OUT_OF_TUNE[] = {
     {"Windlark Flute", "reed waveguide: 7 cents flat"},
     {"Duduk", "reed waveguide: 7 cents flat"},
     {"Breezelink", "reed waveguide: 14 cents flat"},
-    {"Pan Flute", "flute waveguide: 32 cents flat"},
 };
 // Patches whose model never falls silent after its hit, each with what was
 // measured; the check holds them sounding so the row goes once the model is

@@ -91,6 +91,22 @@ TEST(ArtinPhysical, EveryModelIsInTuneThroughTheEngine) {
     }
 }
 
+// The flute sounds between its bore's mode and its jet's loop; wherever the
+// geometry shares the length between them, and at a steady breath, it plays
+// its note from G3 up. (Lower, its darkening bore pulls it sharp: 6 cents at
+// C3; at pressure 0 the breath's noise moves it by up to 7 cents, and at the
+// extreme geometries it strays by 4 to 6.)
+TEST(ArtinPhysical, FlutIsInTuneAtAnyGeometryAndBreath) {
+    for (unsigned char geometry : {32, 64, 96})
+        for (unsigned char pressure : {40, 80})
+            for (unsigned char note : {55, 60, 69, 76, 84, 96}) {
+                const std::vector<float> x = engine_note(FLUT, {{4, pressure}, {5, geometry}}, note);
+                ASSERT_GT(signal_rms(x.data(), x.size()), 1e-3) << int(note);
+                EXPECT_NEAR(signal_cents(osc_pitch(x, note_hz(note), RATE), note_hz(note)), 0.0, 3.0)
+                    << "geometry " << int(geometry) << " pressure " << int(pressure) << " note " << int(note);
+            }
+}
+
 // The string's smoothing shifts its stored wave, and how often it smooths
 // depends on the damping; the pitch must not.
 TEST(ArtinPhysical, PlukPlaysItsNoteAtAnyDamping) {
