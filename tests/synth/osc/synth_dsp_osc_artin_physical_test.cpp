@@ -107,6 +107,29 @@ TEST(ArtinPhysical, FlutIsInTuneAtAnyGeometryAndBreath) {
             }
 }
 
+// The bowed string at any friction and bow force, from C1 to C7: the slip
+// falls on the sample grid, so the period settles on a nearby simple
+// fraction of samples (109 at A4, 1.4 cents sharp; 22 7/8 at C7, 4.7 cents
+// sharp), never further than that.
+TEST(ArtinPhysical, BowdStaysInTuneAtAnyForce) {
+    std::vector<int8_t> bridge(DSP_ARTIN_BOWD_BRIDGE), neck(DSP_ARTIN_BOWD_NECK);
+    for (float friction : {0.3f, 0.5f, 0.8f})
+        for (float level : {0.3f, 0.5f, 0.8f, 1.0f})
+            for (float note : {24.0f, 36.0f, 48.0f, 60.0f, 69.0f, 84.0f, 96.0f}) {
+                dsp_artin_bowd bowd;
+                bowd.bridge = bridge.data();
+                bowd.neck = neck.data();
+                std::vector<float> x(size_t(RATE) + 32768 + SYNTH_CHUNK);
+                for (size_t at = 0; at + SYNTH_CHUNK <= x.size(); at += SYNTH_CHUNK)
+                    bowd.process(x.data() + at, SYNTH_CHUNK, at == 0, note, friction, 0.5f, level);
+                x.erase(x.begin(), x.begin() + ptrdiff_t(RATE));
+                x.resize(32768);
+                ASSERT_GT(signal_rms(x.data(), x.size()), 1e-3) << note;
+                EXPECT_NEAR(signal_cents(osc_pitch(x, note_hz(note), RATE), note_hz(note)), 0.0, 5.0)
+                    << "friction " << friction << " level " << level << " note " << note;
+            }
+}
+
 // The string's smoothing shifts its stored wave, and how often it smooths
 // depends on the damping; the pitch must not.
 TEST(ArtinPhysical, PlukPlaysItsNoteAtAnyDamping) {
