@@ -301,6 +301,26 @@ float flut_bore_latency(int64_t k, float f) {
     const float blocker = std::atan2(s, 1.0f - c) - std::atan2(rho * s, 1.0f - rho * c);
     return (lowpass - blocker) / w;
 }
+
+// The latency across each semitone of the body filter's table, at its lower
+// and its upper edge, worked out once: within a semitone it moves smoothly
+// with the pitch.
+struct flut_latency_table {
+    float low[DSP_ARTIN_BODY_FILTER_ENTRIES], high[DSP_ARTIN_BODY_FILTER_ENTRIES];
+    flut_latency_table() {
+        for (unsigned s = 0; s < DSP_ARTIN_BODY_FILTER_ENTRIES; ++s) {
+            const int64_t k = dsp_artin_blow_flute_body_filter[s];
+            low[s] = flut_bore_latency(k, dsp_artin_float_increment(float(s)));
+            high[s] = flut_bore_latency(k, dsp_artin_float_increment(float(s + 1)));
+        }
+    }
+    float at(int32_t pitch) const {
+        const uint32_t s = (uint32_t(pitch) >> 7) & (DSP_ARTIN_BODY_FILTER_ENTRIES - 1);
+        const float t = float(uint32_t(pitch) & 127u) * (1.0f / 128.0f);
+        return low[s] + (high[s] - low[s]) * t;
+    }
+};
+const flut_latency_table flut_latency;
 } // namespace
 
 void dsp_artin_flut::process(float* __restrict out, size_t count, float note, bool reset, float pressure,
@@ -322,7 +342,7 @@ void dsp_artin_flut::process(float* __restrict out, size_t count, float note, bo
     const float jet_share = float(share) / 256.0f;
     const float per_length = FLUT_BORE_WEIGHT * (1.0f - jet_share) / 1.5f + (1.0f - FLUT_BORE_WEIGHT) / 2.0f;
     const float per_latency = FLUT_BORE_WEIGHT / 1.5f + (1.0f - FLUT_BORE_WEIGHT) / 2.0f;
-    const float latency = flut_bore_latency(k, dsp_artin_float_increment(note)) * float(SAMPLE);
+    const float latency = flut_latency.at(pitch) * float(SAMPLE);
     const float whole = (float(period) - per_latency * latency) / per_length;
     const uint64_t length = whole > float(2 * SAMPLE) ? uint64_t(whole) : uint64_t(2 * SAMPLE);
     uint64_t j_delay = uint64_t(share) * (length >> 8);
