@@ -61,12 +61,13 @@ patch_t clarinet() {
 
 patch_t reed_one() {
     builder b("Windlark Reed", ORANGE);
-    b.mono(6).volume(84).envelope(14, 60, 110, 30).reverb(26, 50);
+    // A nearly full breath whatever the touch (the reed's pitch rises as the
+    // breath weakens); the touch sets the loudness at the amplifier.
+    b.mono(6).volume(84).envelope(14, 60, 127, 30, 95).reverb(26, 50);
     b.osc(0, "windlark", {{"preset", 0}, {"noise", 20}});
     b.wheel(OSC, 0, "noise", 127);
     b.pressure(OSC, 0, "loss_filter", 100);
-    // The model takes the level as breath; the touch sets the loudness here.
-    b.fx(0, "vca", {{"level", 30}});
+    b.fx(0, "vca", {{"level", 0}});
     b.velocity(FX, 0, "level", 127);
     return b.p;
 }

@@ -191,10 +191,7 @@ const unpitched_t UNPITCHED[] = {
 // measured; the check holds them out of tune so the row goes once the model
 // is mended.
 const unpitched_t OUT_OF_TUNE[] = {
-    {"Windlark Reed", "reed waveguide: 8 cents sharp"},
-    {"Windlark Flute", "reed waveguide: 7 cents flat"},
-    {"Duduk", "reed waveguide: 7 cents flat"},
-    {"Breezelink", "reed waveguide: 14 cents flat"},
+    {nullptr, nullptr}, // none today
 };
 // Patches whose model never falls silent after its hit, each with what was
 // measured; the check holds them sounding so the row goes once the model is
@@ -208,7 +205,7 @@ bool known_never_silent(const char* name) {
 }
 bool known_out_of_tune(const char* name) {
     return std::any_of(std::begin(OUT_OF_TUNE), std::end(OUT_OF_TUNE),
-                       [&](const unpitched_t& u) { return !std::strcmp(u.name, name); });
+                       [&](const unpitched_t& u) { return u.name && !std::strcmp(u.name, name); });
 }
 const char* unpitched_reason(const char* name) {
     for (const unpitched_t& u : UNPITCHED)
