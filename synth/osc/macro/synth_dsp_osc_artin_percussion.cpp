@@ -77,11 +77,15 @@ constexpr int32_t NOISE_FILTER_DAMPING = 33089;
 // The kick's and the snare's filters keep 16 bits below the 16-bit sample:
 // at 16 bits a low cutoff cannot move a small state, which then stands for
 // ever as an offset or a one-step hum. The output drops the fraction toward
-// zero, so a decayed hit ends in exact silence.
+// zero below one step of the 16-bit sample, so a decayed hit ends in exact
+// silence.
 constexpr unsigned FILTER_FRACTION = 16;
 constexpr int64_t FILTER_TOP = int64_t(32767) << FILTER_FRACTION;
 inline int64_t clip_fine(int64_t v) { return v < -FILTER_TOP ? -FILTER_TOP : (v > FILTER_TOP ? FILTER_TOP : v); }
-inline float fine_sample(int64_t v) { return float(v / (int64_t(1) << FILTER_FRACTION)) * DSP_ARTIN_OUTPUT_SCALE; }
+inline float fine_sample(int64_t v) {
+    constexpr int64_t ONE = int64_t(1) << FILTER_FRACTION;
+    return v > -ONE && v < ONE ? 0.0f : float(v) * (DSP_ARTIN_OUTPUT_SCALE / float(ONE));
+}
 
 } // namespace
 
@@ -311,10 +315,12 @@ void dsp_artin_kick::process(float* __restrict out, size_t count, float note) {
         int64_t f = p2.countdown > 0 ? raised : cutoff;
         int64_t damp = damping;
         if (m != 0) {
-            const int64_t whole = lp >> FILTER_FRACTION;
-            const int64_t h = whole > 4096 ? whole : 2048;
-            f += (m * (h >> 4)) >> 9;
-            damp += (h - 2048) >> 3;
+            // The filter's own level h (at least 2048) raises the cutoff by
+            // m (h >> 4) >> 9 and the damping by (h - 2048) >> 3, read
+            // straight from the fine state.
+            const bool loud = lp >= (int64_t(4097) << FILTER_FRACTION);
+            f += (m * (loud ? lp >> (FILTER_FRACTION + 4) : 2048 >> 4)) >> 9;
+            damp += loud ? (lp - (int64_t(2048) << FILTER_FRACTION)) >> (FILTER_FRACTION + 3) : 0;
         }
         const int64_t x = e * (int64_t(1) << FILTER_FRACTION);
         lp = clip_fine(lp + ((f * bp) >> 15));
