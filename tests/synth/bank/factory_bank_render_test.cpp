@@ -190,22 +190,18 @@ const unpitched_t UNPITCHED[] = {
 // Pitched patches whose model plays out of tune today, each with what was
 // measured; the check holds them out of tune so the row goes once the model
 // is mended.
-const unpitched_t OUT_OF_TUNE[] = {
-    {nullptr, nullptr}, // none today
-};
+const std::vector<unpitched_t> OUT_OF_TUNE = {}; // every pitched patch is in tune
 // Patches whose model never falls silent after its hit, each with what was
 // measured; the check holds them sounding so the row goes once the model is
 // mended.
-const unpitched_t NEVER_SILENT[] = {
-    {nullptr, nullptr}, // none today
-};
+const std::vector<unpitched_t> NEVER_SILENT = {}; // every patch falls silent
 bool known_never_silent(const char* name) {
     return std::any_of(std::begin(NEVER_SILENT), std::end(NEVER_SILENT),
-                       [&](const unpitched_t& u) { return u.name && !std::strcmp(u.name, name); });
+                       [&](const unpitched_t& u) { return !std::strcmp(u.name, name); });
 }
 bool known_out_of_tune(const char* name) {
     return std::any_of(std::begin(OUT_OF_TUNE), std::end(OUT_OF_TUNE),
-                       [&](const unpitched_t& u) { return u.name && !std::strcmp(u.name, name); });
+                       [&](const unpitched_t& u) { return !std::strcmp(u.name, name); });
 }
 const char* unpitched_reason(const char* name) {
     for (const unpitched_t& u : UNPITCHED)

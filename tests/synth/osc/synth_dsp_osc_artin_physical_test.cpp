@@ -107,10 +107,11 @@ TEST(ArtinPhysical, FlutIsInTuneAtAnyGeometryAndBreath) {
             }
 }
 
-// The bowed string at any friction and bow force, from C1 to C7: the slip
-// falls on the sample grid, so the period settles on a nearby simple
+// The bowed string at any friction and bow force, from C1 to C7. The slip
+// falls on the sample grid, so the period locks onto a nearby simple
 // fraction of samples (109 at A4, 1.4 cents sharp; 22 7/8 at C7, 4.7 cents
-// sharp), never further than that.
+// sharp); the force picks which, so it moves the pitch by a few cents, most
+// (up to 6.4) between notes 90 and 95.
 TEST(ArtinPhysical, BowdStaysInTuneAtAnyForce) {
     std::vector<int8_t> bridge(DSP_ARTIN_BOWD_BRIDGE), neck(DSP_ARTIN_BOWD_NECK);
     for (float friction : {0.3f, 0.5f, 0.8f})
