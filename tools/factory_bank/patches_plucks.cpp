@@ -58,9 +58,11 @@ patch_t cello() {
 
 patch_t violin() {
     builder b("Bowed Violin", GREEN);
-    b.mono(6).volume(84).envelope(40, 60, 110, 40).reverb(30, 60);
+    b.mono(6).volume(40).envelope(40, 60, 110, 40).reverb(30, 60);
     b.osc(0, "bow", {{"timbre", 80}, {"pressure", 100}});
-    b.fx(0, "string_resonator", {{"structure", 0}, {"brightness", 127}, {"damping", 110}, {"dry_wet", 127}});
+    // The bow is noise: a lightly damped string keeps its resonance narrow,
+    // so that the string, not the noise, sets the pitch.
+    b.fx(0, "string_resonator", {{"structure", 0}, {"brightness", 127}, {"damping", 25}, {"dry_wet", 127}});
     b.vibrato(0, 62, 16, SRC_PRESSURE);
     b.wheel(OSC, 0, "timbre", 40);
     return b.p;

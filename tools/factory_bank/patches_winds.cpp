@@ -61,12 +61,13 @@ patch_t clarinet() {
 
 patch_t reed_one() {
     builder b("Windlark Reed", ORANGE);
-    b.mono(6).volume(84).envelope(14, 60, 110, 30).reverb(26, 50);
+    // A nearly full breath whatever the touch (the reed's pitch rises as the
+    // breath weakens); the touch sets the loudness at the amplifier.
+    b.mono(6).volume(84).envelope(14, 60, 127, 30, 95).reverb(26, 50);
     b.osc(0, "windlark", {{"preset", 0}, {"noise", 20}});
     b.wheel(OSC, 0, "noise", 127);
     b.pressure(OSC, 0, "loss_filter", 100);
-    // The model takes the level as breath; the touch sets the loudness here.
-    b.fx(0, "vca", {{"level", 30}});
+    b.fx(0, "vca", {{"level", 0}});
     b.velocity(FX, 0, "level", 127);
     return b.p;
 }
@@ -150,9 +151,11 @@ patch_t harmonica() {
 
 patch_t breath_tube() {
     builder b("Breath Tube", ORANGE);
-    b.mono(6).volume(84).envelope(20, 60, 110, 40).reverb(30, 60);
-    b.osc(0, "wind", {{"timbre", 60}, {"flow", 70}, {"color", 60}});
-    b.fx(0, "string_resonator", {{"structure", 0}, {"brightness", 127}, {"damping", 100}, {"dry_wet", 127}});
+    b.mono(6).volume(50).envelope(20, 60, 110, 40).reverb(30, 60);
+    b.osc(0, "wind", {{"timbre", 30}, {"flow", 70}, {"color", 60}});
+    // The breath is noise: a lightly damped tube keeps its resonance narrow,
+    // so that the tube, not the noise, sets the pitch.
+    b.fx(0, "string_resonator", {{"structure", 0}, {"brightness", 127}, {"damping", 30}, {"dry_wet", 127}});
     b.wheel(OSC, 0, "flow", 20);
     b.pressure(OSC, 0, "timbre", 110);
     return b.p;

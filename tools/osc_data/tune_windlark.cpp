@@ -6,6 +6,8 @@
 // (the nearest calibrated value for presets without one).
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "support/signal_analysis.h"
@@ -29,7 +31,7 @@ constexpr double STEP_SHARE = 0.008;
 constexpr float CENTRED = 0.5f; // bytes 64
 
 double cents_off(const dsp_windlark_preset_t& preset, unsigned note, bool strict = true) {
-    static float lines[4 * WINDLARK_LINE];
+    static thread_local float lines[4 * WINDLARK_LINE];
     dsp_phy_reed_one reed;
     reed.constants = preset.constants;
     reed.tables = &preset.tables[0][0];
@@ -87,44 +89,54 @@ int main(int argc, char** argv) {
         std::fprintf(out, "// Per-note pitch corrections (semitones) of the Windlark presets, notes 32..104.\n");
         std::fprintf(out, "#pragma once\n\n#include \"synth/osc/physical/synth_dsp_osc_windlark.h\"\n\n");
     }
-    for (const entry& e : presets) {
-        dsp_windlark_preset_t p = *e.preset;
-        float* t0 = p.tables[0];
-        double worst = 0.0;
-        for (unsigned note = 33; note <= 103; ++note) {
-            // Pitch follows the bore note about one to one, so a few steps of
-            // the error usually settle it; where the bore's range ends or the
-            // reed jumps register, a scan finds the correction that sounds
-            // nearest and the steps refine it.
-            double off = refine(p, note);
-            if (std::fabs(off) > GOOD_ENOUGH_CENTS * 5.0) {
-                float best = t0[note];
-                double best_off = 1e9;
-                for (float c = SCAN_LOW; c <= SCAN_HIGH; c += SCAN_STEP) {
-                    t0[note] = c;
-                    const double o = cents_off(p, note);
-                    if (std::fabs(o) < std::fabs(best_off)) {
-                        best_off = o;
-                        best = c;
+    // The presets are calibrated side by side, each on its own thread.
+    constexpr unsigned N = sizeof presets / sizeof presets[0];
+    dsp_windlark_preset_t tuned[N];
+    double worst[N] = {};
+    std::vector<std::thread> workers;
+    for (unsigned i = 0; i < N; ++i)
+        workers.emplace_back([&, i] {
+            const entry& e = presets[i];
+            dsp_windlark_preset_t& p = tuned[i];
+            p = *e.preset;
+            float* t0 = p.tables[0];
+            for (unsigned note = 33; note <= 103; ++note) {
+                // Pitch follows the bore note about one to one, so a few steps
+                // of the error usually settle it; where the bore's range ends
+                // or the reed jumps register, a scan finds the correction that
+                // sounds nearest and the steps refine it.
+                double off = refine(p, note);
+                if (std::fabs(off) > GOOD_ENOUGH_CENTS * 5.0) {
+                    float best = t0[note];
+                    double best_off = 1e9;
+                    for (float c = SCAN_LOW; c <= SCAN_HIGH; c += SCAN_STEP) {
+                        t0[note] = c;
+                        const double o = cents_off(p, note);
+                        if (std::fabs(o) < std::fabs(best_off)) {
+                            best_off = o;
+                            best = c;
+                        }
+                    }
+                    t0[note] = best;
+                    off = refine(p, note);
+                    if (off >= UNUSABLE_CENTS) {
+                        // No correction plays a clean note: a subharmonic
+                        // stays strong. Continue the curve of the notes below
+                        // and tune the fundamental itself.
+                        t0[note] = 2.0f * t0[note - 1] - t0[note - 2];
+                        off = refine(p, note, false);
                     }
                 }
-                t0[note] = best;
-                off = refine(p, note);
-                if (off >= UNUSABLE_CENTS) {
-                    // No correction plays a clean note: a subharmonic stays
-                    // strong. Continue the curve of the notes below and tune
-                    // the fundamental itself.
-                    t0[note] = 2.0f * t0[note - 1] - t0[note - 2];
-                    off = refine(p, note, false);
-                }
+                if (!out) std::printf("%s %u: %+.2f cents, T0 %.4f\n", e.name, note, off, t0[note]);
+                worst[i] = std::fmax(worst[i], std::fabs(off));
             }
-            if (!out) std::printf("%s %u: %+.2f cents, T0 %.4f\n", e.name, note, off, t0[note]);
-            worst = std::fmax(worst, std::fabs(off));
-        }
-        if (e.preset->tables[0][32] == 0.0f) t0[32] = t0[33];
-        if (e.preset->tables[0][104] == 0.0f) t0[104] = t0[103];
-        std::fprintf(stderr, "%s: worst %.2f cents\n", e.name, worst);
-        if (out) print_table(out, e.name, t0);
+            if (e.preset->tables[0][32] == 0.0f) t0[32] = t0[33];
+            if (e.preset->tables[0][104] == 0.0f) t0[104] = t0[103];
+        });
+    for (std::thread& t : workers) t.join();
+    for (unsigned i = 0; i < N; ++i) {
+        std::fprintf(stderr, "%s: worst %.2f cents\n", presets[i].name, worst[i]);
+        if (out) print_table(out, presets[i].name, tuned[i].tables[0]);
     }
     if (out) std::fclose(out);
     return 0;

@@ -74,6 +74,18 @@ constexpr int32_t KICK_PITCH_RAISE = 2176; // 17 semitones while the third pulse
 constexpr int32_t SNARE_AMPLITUDES[5] = {491520, -32768, 13107, 29184, 512};
 constexpr int32_t SNARE_BODY_OFFSETS[3] = {0, 1536, 6144};
 constexpr int32_t NOISE_FILTER_DAMPING = 33089;
+// The kick's and the snare's filters keep 16 bits below the 16-bit sample:
+// at 16 bits a low cutoff cannot move a small state, which then stands for
+// ever as an offset or a one-step hum. The output drops the fraction toward
+// zero below one step of the 16-bit sample, so a decayed hit ends in exact
+// silence.
+constexpr unsigned FILTER_FRACTION = 16;
+constexpr int64_t FILTER_TOP = int64_t(32767) << FILTER_FRACTION;
+inline int64_t clip_fine(int64_t v) { return v < -FILTER_TOP ? -FILTER_TOP : (v > FILTER_TOP ? FILTER_TOP : v); }
+inline float fine_sample(int64_t v) {
+    constexpr int64_t ONE = int64_t(1) << FILTER_FRACTION;
+    return v > -ONE && v < ONE ? 0.0f : float(v) * (DSP_ARTIN_OUTPUT_SCALE / float(ONE));
+}
 
 } // namespace
 
@@ -303,17 +315,21 @@ void dsp_artin_kick::process(float* __restrict out, size_t count, float note) {
         int64_t f = p2.countdown > 0 ? raised : cutoff;
         int64_t damp = damping;
         if (m != 0) {
-            const int64_t h = lp > 4096 ? lp : 2048;
-            f += (m * (h >> 4)) >> 9;
-            damp += (h - 2048) >> 3;
+            // The filter's own level h (at least 2048) raises the cutoff by
+            // m (h >> 4) >> 9 and the damping by (h - 2048) >> 3, read
+            // straight from the fine state.
+            const bool loud = lp >= (int64_t(4097) << FILTER_FRACTION);
+            f += (m * (loud ? lp >> (FILTER_FRACTION + 4) : 2048 >> 4)) >> 9;
+            damp += loud ? (lp - (int64_t(2048) << FILTER_FRACTION)) >> (FILTER_FRACTION + 3) : 0;
         }
-        lp = clip16(lp + ((f * bp) >> 15));
-        bp = clip16(bp + ((f * (e - lp - ((damp * bp) >> 15))) >> 15));
-        y = clip16(y + ((((e >> 4) + bp - y) * q) >> 15));
-        out[n] = float(y) * DSP_ARTIN_OUTPUT_SCALE;
+        const int64_t x = e * (int64_t(1) << FILTER_FRACTION);
+        lp = clip_fine(lp + ((f * bp) >> 15));
+        bp = clip_fine(bp + ((f * (x - lp - ((damp * bp) >> 15))) >> 15));
+        y = clip_fine(y + ((((x >> 4) + bp - y) * q) >> 15));
+        out[n] = fine_sample(y);
     }
     pulse[0] = p0, pulse[1] = p1, pulse[2] = p2;
-    lowpass = int32_t(lp), bandpass = int32_t(bp), output = int32_t(y);
+    lowpass = lp, bandpass = bp, output = y;
 }
 
 void synth_dsp_osc_artin_kick::process(synth_dsp_osc_process_param_t& p) {
@@ -408,15 +424,16 @@ void dsp_artin_snare::process(float* __restrict out, size_t count, float note, f
         const int64_t r = int32_t(lcg(seed)) >> 16;
         x[2] = ((((sig4 * (32767 - s)) >> 15) + ((sig3 * s) >> 15)) * r) >> 15;
         for (unsigned k = 0; k < 3; ++k) {
-            lp[k] = clip16(lp[k] + ((bp[k] * f[k]) >> 15));
-            bp[k] = clip16(bp[k] + ((f[k] * (x[k] - ((damping[k] * bp[k]) >> 15) - lp[k])) >> 15));
+            x[k] *= int64_t(1) << FILTER_FRACTION;
+            lp[k] = clip_fine(lp[k] + ((bp[k] * f[k]) >> 15));
+            bp[k] = clip_fine(bp[k] + ((f[k] * (x[k] - ((damping[k] * bp[k]) >> 15) - lp[k])) >> 15));
         }
         const int64_t y = ((((x[1] >> 4) + bp[1]) * (t + 22000)) >> 15) + (((bp[0] + (x[0] >> 4)) * (22000 - t)) >> 15) +
                           bp[2];
-        out[n] = float(clip16(y)) * DSP_ARTIN_OUTPUT_SCALE;
+        out[n] = fine_sample(clip_fine(y));
     }
     pulse[0] = u0, pulse[1] = u1, pulse[2] = u2, pulse[3] = u3, pulse[4] = u4;
-    for (unsigned k = 0; k < 3; ++k) lowpass[k] = int32_t(lp[k]), bandpass[k] = int32_t(bp[k]);
+    for (unsigned k = 0; k < 3; ++k) lowpass[k] = lp[k], bandpass[k] = bp[k];
     noise = seed;
 }
 

@@ -90,11 +90,11 @@ struct dsp_artin_pulse {
 // the very first hit has its late pulse and its pitch raise.
 struct dsp_artin_kick {
     dsp_artin_pulse pulse[3] = {{0, 3340}, {48, 3072}, {192, 4093}};
-    int32_t lowpass = 0, bandpass = 0;
+    int64_t lowpass = 0, bandpass = 0; // 16-bit levels with 16 fraction bits
     int32_t decay = 0, tone = 0;
     int32_t modulation = 64; // cutoff modulation by the filter's own level
     int32_t gate = 0;        // the hit's opening step, at its level
-    int32_t output = 0;
+    int64_t output = 0;      // with 16 fraction bits
 
     void strike(float level);
     void process(float* out, size_t count, float note);
@@ -135,7 +135,7 @@ private:
 // delays and decays are set from the start, as for the kick.
 struct dsp_artin_snare {
     dsp_artin_pulse pulse[5] = {{0, 1536}, {48, 3072}, {48, 1200}, {0, 0}, {0, 0}};
-    int32_t lowpass[3] = {}, bandpass[3] = {};
+    int64_t lowpass[3] = {}, bandpass[3] = {}; // 16-bit levels with 16 fraction bits
     int32_t tone = 0, snappy = 0;
     uint32_t noise = 0;
 

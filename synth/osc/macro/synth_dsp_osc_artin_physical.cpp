@@ -284,6 +284,43 @@ void synth_dsp_osc_artin_blow::process(synth_dsp_osc_process_param_t& p) {
 namespace {
 constexpr int64_t FLUT_OUTPUT_POLE = 32752; // DC blocker, about 4 Hz
 constexpr int64_t FLUT_PEAK = 8191;         // a quarter of full scale
+constexpr int64_t FLUT_DC_POLE = 4055;      // the bore's DC blocker, in 1/4096
+// The flute sounds between the modes of its two loops: the inverting bore
+// (a mode where the bore and its return make three half periods) and the
+// jet through the bore (two periods). Measured, the pitch follows the bore
+// by 3/8 and the jet by 5/8, whatever the note and the geometry.
+constexpr float FLUT_BORE_WEIGHT = 0.375f;
+// Phase delay in samples, at f cycles per sample, of the bore's return: the
+// body low-pass with coefficient k (in 1/4096) and the DC blocker, which
+// leads.
+float flut_bore_latency(int64_t k, float f) {
+    const float w = 6.2831853f * (f < 0.45f ? f : 0.45f);
+    const float c = std::cos(w), s = std::sin(w);
+    const float pole = 1.0f - float(k) / 4096.0f, rho = float(FLUT_DC_POLE) / 4096.0f;
+    const float lowpass = std::atan2(pole * s, 1.0f - pole * c);
+    const float blocker = std::atan2(s, 1.0f - c) - std::atan2(rho * s, 1.0f - rho * c);
+    return (lowpass - blocker) / w;
+}
+
+// The latency across each semitone of the body filter's table, at its lower
+// and its upper edge, worked out once: within a semitone it moves smoothly
+// with the pitch.
+struct flut_latency_table {
+    float low[DSP_ARTIN_BODY_FILTER_ENTRIES], high[DSP_ARTIN_BODY_FILTER_ENTRIES];
+    flut_latency_table() {
+        for (unsigned s = 0; s < DSP_ARTIN_BODY_FILTER_ENTRIES; ++s) {
+            const int64_t k = dsp_artin_blow_flute_body_filter[s];
+            low[s] = flut_bore_latency(k, dsp_artin_float_increment(float(s)));
+            high[s] = flut_bore_latency(k, dsp_artin_float_increment(float(s + 1)));
+        }
+    }
+    float at(int32_t pitch) const {
+        const uint32_t s = (uint32_t(pitch) >> 7) & (DSP_ARTIN_BODY_FILTER_ENTRIES - 1);
+        const float t = float(uint32_t(pitch) & 127u) * (1.0f / 128.0f);
+        return low[s] + (high[s] - low[s]) * t;
+    }
+};
+const flut_latency_table flut_latency;
 } // namespace
 
 void dsp_artin_flut::process(float* __restrict out, size_t count, float note, bool reset, float pressure,
@@ -297,15 +334,23 @@ void dsp_artin_flut::process(float* __restrict out, size_t count, float note, bo
     }
     const int32_t pitch = dsp_artin_pitch(note);
     const uint32_t period = dsp_artin_comb_delay(pitch);
-    uint64_t length = 2 * uint64_t(period);
-    length = length > 2 * SAMPLE ? length - 2 * SAMPLE : 0;
-    uint64_t j_delay = uint64_t(((dsp_artin_q15(geometry) >> 10) + 48) & 0xFFFF) * (length >> 8);
+    const int64_t k = dsp_artin_blow_flute_body_filter[size_t(pitch >> 7) & (DSP_ARTIN_BODY_FILTER_ENTRIES - 1)];
+    // The jet takes `share` of the length and the bore the rest; the length
+    // is chosen so that the two loops, each holding the return's latency,
+    // meet at the note.
+    const uint32_t share = ((dsp_artin_q15(geometry) >> 10) + 48) & 0xFFFF;
+    const float jet_share = float(share) / 256.0f;
+    const float per_length = FLUT_BORE_WEIGHT * (1.0f - jet_share) / 1.5f + (1.0f - FLUT_BORE_WEIGHT) / 2.0f;
+    const float per_latency = FLUT_BORE_WEIGHT / 1.5f + (1.0f - FLUT_BORE_WEIGHT) / 2.0f;
+    const float latency = flut_latency.at(pitch) * float(SAMPLE);
+    const float whole = (float(period) - per_latency * latency) / per_length;
+    const uint64_t length = whole > float(2 * SAMPLE) ? uint64_t(whole) : uint64_t(2 * SAMPLE);
+    uint64_t j_delay = uint64_t(share) * (length >> 8);
     uint64_t n_delay = length - j_delay;
     while (n_delay > 0xFFF0000u || j_delay > 0x3FF0000u) {
         n_delay >>= 1;
         j_delay >>= 1;
     }
-    const int64_t k = dsp_artin_blow_flute_body_filter[size_t(pitch >> 7) & (DSP_ARTIN_BODY_FILTER_ENTRIES - 1)];
     const float open = (1.0f - level) * (1.0f - level);
     const int64_t b = 2 * int64_t(int32_t(17039.0f - open * open * 17039.0f));
     const int64_t noise = 2100 - (dsp_artin_q15(pressure) >> 4);
@@ -328,7 +373,7 @@ void dsp_artin_flut::process(float* __restrict out, size_t count, float note, bo
         const int64_t r = stream.next_signed() >> 16;
         s_prev = s;
         s = (s * (4096 - k) - 512 * k * q) >> 12;
-        d = (s - s_prev) + ((d * 4055) >> 12);
+        d = (s - s_prev) + ((d * FLUT_DC_POLE) >> 12);
         je[t & (DSP_ARTIN_FLUT_JET - 1)] = store8(int32_t((((((r * noise) >> 12) * b) >> 15) + b - (d >> 1)) >> 9));
         bo[t & (DSP_ARTIN_FLUT_BORE - 1)] = store8(int32_t(((d >> 1) + dsp_artin_flut_blowing_jet[size_t(j >> 8)]) >> 9));
         // Without breath the jet rests at one end of its curve and the bore

@@ -25,6 +25,7 @@ constexpr float LENGTH_SMOOTH = 0.9305503f;
 constexpr float GATE_SMOOTH = 0.99856144f;
 constexpr float WORD_TO_BIPOLAR = 4.656613e-10f;
 constexpr unsigned TRIGGER_SOURCE = 1;
+constexpr float LOSS_LP_SHARE = 1.0f - LOSS_HP_MIX;
 
 constexpr unsigned BYTE_LOSS = 4;
 constexpr unsigned BYTE_PRESET = 8;
@@ -42,6 +43,34 @@ inline float warp(float u) {
     const float w = PI * u;
     const float w2 = w * w;
     return w * (1.0f + 0.31755f * w2 + 0.2033f * w2 * w2);
+}
+
+// Phase delay in samples at w (radians per sample) of the loss filter of
+// `type` with one-pole gains k1 and k2: each pole is k (1 + z^-1) / ((1 + k)
+// + (k - 1) z^-1); the first is mixed with a little of its input.
+float loss_phase_delay(float k1, float k2, unsigned char type, float w) {
+    const float cw = std::cos(w), sw = std::sin(w);
+    // One pole at e^-jw: numerator k (1 + cw - j sw), denominator
+    // (1 + k) + (k - 1)(cw - j sw).
+    auto pole = [&](float k, float& re, float& im) {
+        const float nr = k * (1.0f + cw), ni = -k * sw;
+        const float dr = (1.0f + k) + (k - 1.0f) * cw, di = -(k - 1.0f) * sw;
+        const float d = dr * dr + di * di;
+        re = (nr * dr + ni * di) / d;
+        im = (ni * dr - nr * di) / d;
+    };
+    float re, im;
+    pole(k1, re, im);
+    re = LOSS_LP_SHARE * re + LOSS_HP_MIX;
+    im = LOSS_LP_SHARE * im;
+    if (type == 3 || type == 4) {
+        float r2, i2;
+        pole(k2, r2, i2);
+        const float r = re * r2 - im * i2;
+        im = re * i2 + im * r2;
+        re = r;
+    }
+    return -std::atan2(im, re) / w;
 }
 
 // 4-point Hermite read `delay` samples behind the write index; what lies
@@ -145,7 +174,13 @@ void kernel_t::process(float* out, size_t count, float* scratch1, float* scratch
     const float reflection_in = std::sqrt((1.0f - m) / (1.0f + m));
     const float reflection_out = std::sqrt((1.0f + m) / (1.0f - m));
     const float t = (g + c.loss_tracking) * 0.025f;
+    // The loss filter's cutoff moves with the breath, and with it its delay
+    // at the note: the bore is shortened by that delay, so that the breath
+    // does not bend the pitch.
+    const float sounding = dsp_pitch_increment(c.note);
     for (core_t& k : cores) {
+        // A fading core plays the note it was given.
+        const float heard = &k == &cores[current] || !(k.growl_base > 0.0f) ? sounding : k.growl_base;
         k.hp_c = hp;
         const float ck = (k.note / 127.0f + c.loss_cutoff_offset) * (t + 0.10208333f) + t;
         const float u1 = clampf(ck + g * 0.047916666f - 0.012395834f + c.loss_offset * 0.022916667f, 0.0f, 1.0f);
@@ -157,6 +192,7 @@ void kernel_t::process(float* out, size_t count, float* scratch1, float* scratch
         k.ap_c = (k1 - 1.0f) / (k1 + 1.0f);
         k.lp2_k = k2;
         k.lp2_inv = 1.0f / (1.0f + k2);
+        k.loss_delay = loss_phase_delay(k1, k2, c.loss_type, TWO_PI * clampf(heard, MIN_FREQUENCY, 0.25f));
         k.reflection_in = reflection_in;
         k.reflection_out = reflection_out;
         k.reflection_m = m;
@@ -248,7 +284,7 @@ void kernel_t::process(float* out, size_t count, float* scratch1, float* scratch
                 const float stretch = 1.0f + w.mod * depth;
                 const float factor = stretch > 0.001f ? stretch : 0.001f;
                 w.length = (w.length - w.target) * LENGTH_SMOOTH + w.target;
-                const float total = w.length * factor;
+                const float total = w.length * factor - w.loss_delay;
                 const float second = total * split;
                 const float l2 = second > 4.0f ? second : 4.0f;
                 const float l1 = total - second > 4.0f ? total - second : 4.0f;

@@ -91,6 +91,7 @@ struct dsp_phy_saxofony<dsp_phy_1x> {
         float ap_c = 0.0f, ap_s = 0.0f;
         float hp_c = 0.0f, hp_s = 0.0f;
         float mod = 0.0f, mod_coefficient = 0.18325957f;
+        float loss_delay = 0.0f; // the loss filter's phase delay at the note, in samples
         float reflection_in = 1.0f, reflection_out = 1.0f, reflection_m = 0.0f, reflection_z = 0.0f;
         float growl_phase = 0.0f;
         float length = 0.0f, target = 0.0f;

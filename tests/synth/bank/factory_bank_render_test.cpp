@@ -190,22 +190,11 @@ const unpitched_t UNPITCHED[] = {
 // Pitched patches whose model plays out of tune today, each with what was
 // measured; the check holds them out of tune so the row goes once the model
 // is mended.
-const unpitched_t OUT_OF_TUNE[] = {
-    {"Bowed Violin", "string resonator bowed: about 20 cents off"},
-    {"Breath Tube", "string resonator blown: 10 to 16 cents off"},
-    {"Windlark Reed", "reed waveguide: 8 cents sharp"},
-    {"Windlark Flute", "reed waveguide: 7 cents flat"},
-    {"Duduk", "reed waveguide: 7 cents flat"},
-    {"Breezelink", "reed waveguide: 14 cents flat"},
-    {"Pan Flute", "flute waveguide: 32 cents flat"},
-};
+const std::vector<unpitched_t> OUT_OF_TUNE = {}; // every pitched patch is in tune
 // Patches whose model never falls silent after its hit, each with what was
 // measured; the check holds them sounding so the row goes once the model is
 // mended.
-const unpitched_t NEVER_SILENT[] = {
-    {"Boom Kick", "kick at resonant decay 100: a standing offset near -60 dBFS keeps every voice alive"},
-    {"Analog Snare", "snare: a standing residue peaking near -66 dBFS keeps every voice alive"},
-};
+const std::vector<unpitched_t> NEVER_SILENT = {}; // every patch falls silent
 bool known_never_silent(const char* name) {
     return std::any_of(std::begin(NEVER_SILENT), std::end(NEVER_SILENT),
                        [&](const unpitched_t& u) { return !std::strcmp(u.name, name); });

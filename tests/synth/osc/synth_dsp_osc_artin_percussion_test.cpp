@@ -8,6 +8,7 @@
 #include "support/signal_analysis.h"
 #include "synth/dsp_random.h"
 #include "synth/osc/macro/synth_dsp_osc_artin_percussion.h"
+#include "synth/poly/poly_fixture.h"
 
 namespace {
 
@@ -202,5 +203,49 @@ TEST(ArtinPercussion, EveryParameterIsHeard) {
         const bool louder = std::fabs(signal_db(energy[1] / energy[0])) > 3.0;
         EXPECT_TRUE(brighter || louder) << int(c.type) << " byte " << c.byte << ": centroid " << centroid[0] << " / "
                                         << centroid[1] << ", rms " << energy[0] << " / " << energy[1];
+    }
+}
+
+// A kick with a long decay and a snare each end their hit in exact silence
+// (their filters once held a small standing offset), at the longest decays
+// and the lowest notes that ring longest.
+TEST(ArtinPercussion, KickAndSnareEndInExactSilence) {
+    struct case_t {
+        unsigned char type, a, b, note;
+        double seconds; // by when the hit has ended
+    };
+    for (const case_t& c : {case_t{KICK, 70, 30, 36, 5.0}, case_t{KICK, 100, 30, 36, 6.0},
+                            case_t{KICK, 127, 127, 36, 6.5}, case_t{KICK, 127, 0, 60, 2.0},
+                            case_t{SNAR, 60, 80, 48, 2.0}, case_t{SNAR, 0, 127, 72, 2.0},
+                            case_t{SNAR, 127, 0, 36, 4.0}}) {
+        auto rig = osc_model(c.type, float(c.note), {{BYTE_A, c.a}, {BYTE_B, c.b}});
+        const std::vector<float> x = rig->render(size_t((c.seconds + 0.5) * RATE));
+        const size_t end = size_t(c.seconds * RATE);
+        EXPECT_GT(signal_peak(x.data(), end), 0.05) << int(c.type) << " " << int(c.a);
+        EXPECT_EQ(signal_peak(x.data() + end, x.size() - end), 0.0) << int(c.type) << " " << int(c.a);
+    }
+}
+
+// Through the engine, the voice of a released kick or snare is freed once
+// its hit has died away.
+struct ArtinPercussionVoice : PolyFixture {};
+
+TEST_F(ArtinPercussionVoice, AReleasedHitFreesItsVoice) {
+    for (unsigned char type : {KICK, SNAR}) {
+        unsigned char* slot = metapatch_module_param(patch.param, {METAPATCH_SECTION_OSC, 0});
+        slot[0] = type;
+        slot[BYTE_A] = type == KICK ? 100 : 60;
+        slot[BYTE_B] = type == KICK ? 30 : 80;
+        poly->reset();
+        render(300);
+        midi({0x90, 36, 100});
+        const unsigned v = voice_with_note(36);
+        ASSERT_NE(v, SYNTH_NO_VOICE);
+        render(100);
+        midi({0x80, 36, 0});
+        std::vector<float> tail;
+        render(8000, &tail);
+        EXPECT_FALSE(poly->voice_renderer().is_voice_used(v)) << int(type);
+        EXPECT_EQ(signal_peak(tail.data() + tail.size() - 1000 * SYNTH_CHUNK, 1000 * SYNTH_CHUNK), 0.0) << int(type);
     }
 }

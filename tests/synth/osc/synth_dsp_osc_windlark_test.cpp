@@ -14,6 +14,7 @@ namespace {
 constexpr unsigned BYTE_LOSS = 4, BYTE_AM = 7, BYTE_PRESET = 8;
 constexpr unsigned MONO_TRIGGER = 1;
 constexpr double WINDLARK_TUNING_CENTS = 3.0;
+constexpr double BREATH_CENTS = 5.0;
 
 // The kernel on its own lines, so that a test can watch its crossfade.
 struct reed_rig {
@@ -121,3 +122,41 @@ TEST(osc_windlark, every_preset_plays_in_tune_through_the_engine) {
 }
 
 } // namespace
+
+namespace {
+
+// Cents off the note of preset `preset` at a steady breath, the kernel alone.
+double breath_cents(const dsp_windlark_preset_t& preset, unsigned char note, float breath) {
+    reed_rig rig;
+    rig.reed.constants = preset.constants;
+    rig.reed.tables = &preset.tables[0][0];
+    std::vector<float> x;
+    for (unsigned c = 0; c < 500 + 32768 / SYNTH_CHUNK; ++c) {
+        rig.reed.process(rig.out, float(note), true, c == 0, breath, 0.0f, 0.5f, 0.0f, 0.0f, 0.5f);
+        if (c >= 500) x.insert(x.end(), rig.out, rig.out + SYNTH_CHUNK);
+    }
+    x.resize(32768);
+    return osc_graph_cents(x, note);
+}
+
+} // namespace
+
+// The breath opens the loss filter, whose delay the bore leaves out, so the
+// breath does not bend the pitch: the flute, the duduk and Breezelink stay in
+// tune from a moderate breath to a full one. (Reed One's length modulation
+// follows the breath and lifts its pitch as the breath weakens, 13 cents at
+// 0.8; a softer breath than 0.8 lets the others drift too, most at the top.)
+TEST(osc_windlark, the_breath_does_not_bend_the_pitch) {
+    struct case_t {
+        const dsp_windlark_preset_t* preset;
+        const char* name;
+    };
+    const case_t cases[] = {{&dsp_windlark_preset_flute, "flute"},
+                            {&dsp_windlark_preset_duduk, "duduk"},
+                            {&dsp_windlark_preset_breezelink, "breezelink"}};
+    for (const case_t& c : cases)
+        for (unsigned char note : {48, 60, 69, 84})
+            for (float breath : {0.8f, 0.9f, 1.0f})
+                EXPECT_NEAR(breath_cents(*c.preset, note, breath), 0.0, BREATH_CENTS)
+                    << c.name << " note " << int(note) << " breath " << breath;
+}
