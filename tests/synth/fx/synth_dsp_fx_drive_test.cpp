@@ -184,7 +184,8 @@ TEST(SynthDspFxDrive, DriveSquaresASineAndOversamplingCutsTheAliases) {
         const std::vector<float> out = rig->run(in);
         // A guard of 4 bins (the window's main lobe) keeps every folded
         // harmonic, 16 bins from the nearest harmonic, in sight.
-        const signal_alias_report aliasing = signal_aliasing(out.data() + 48000 - 8192, 8192, RATE, f0, RATE, 4);
+        const signal_alias_report aliasing =
+            signal_aliasing(out.data() + 48000 - 8192, 8192, RATE, f0, DSP_SAMPLE_RATE_CONVERTER_PROTECTED_HZ, 4);
         ASSERT_TRUE(aliasing.separated) << aliasing.separation_hz;
         worst[oversampling] = aliasing.worst_db;
         // Drive 16 into the clip: a near-square at the make-up level 1/4 (the
@@ -192,9 +193,10 @@ TEST(SynthDspFxDrive, DriveSquaresASineAndOversamplingCutsTheAliases) {
         EXPECT_NEAR(signal_peak(out.data() + 24000, 24000), 0.25, 0.05);
         EXPECT_GT(signal_rms(out.data() + 24000, 24000), 0.2);
     }
-    // Measured: 29.7 dB less at 2x, 37.8 dB at 4x.
-    EXPECT_LT(worst[1], worst[0] - 27.0);
-    EXPECT_LT(worst[2], worst[0] - 35.0);
+    // Measured below 18 kHz: 23.2 dB less at 2x (what folds inside the 2x
+    // rate itself), 42.7 dB at 4x.
+    EXPECT_LT(worst[1], worst[0] - 20.0);
+    EXPECT_LT(worst[2], worst[0] - 38.0);
 }
 
 TEST(SynthDspFxBitcrusher, DepthAndReductionShapeTheSignal) {
