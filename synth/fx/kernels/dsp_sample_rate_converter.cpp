@@ -14,19 +14,30 @@ typedef float v8 __attribute__((vector_size(32)));
 inline void load8(v8& v, const float* p) { std::memcpy(&v, p, sizeof v); }
 inline void store8(float* p, const v8& v) { std::memcpy(p, &v, sizeof v); }
 
-// Two partial sums, so the multiply-adds of one output need not all wait on
-// each other.
-template <size_t pairs> inline void sums(const float* x, const float* g, float* out, size_t n) {
-    for (size_t i = 0; i < n; i += VECTOR) {
-        v8 acc[2] = {};
-        for (size_t k = 0; k < pairs; ++k) {
-            v8 a, b;
-            load8(a, x + i + pairs + k);
-            load8(b, x + i + pairs - 1 - k);
-            acc[k % 2] += g[k] * (a + b);
+// Several blocks of outputs per pass share most of their inputs' loads,
+// which bound the loop otherwise; two partial sums per block, so the
+// multiply-adds of one output need not all wait on each other.
+constexpr size_t BLOCKS = 2;
+
+template <size_t pairs, size_t blocks> inline void sums_pass(const float* x, const float* g, float* out) {
+    v8 acc[blocks][2] = {};
+#pragma GCC unroll 16
+    for (size_t k = 0; k < pairs; ++k) {
+#pragma GCC unroll 8
+        for (size_t b = 0; b < blocks; ++b) {
+            v8 a, c;
+            load8(a, x + b * VECTOR + pairs + k);
+            load8(c, x + b * VECTOR + pairs - 1 - k);
+            acc[b][k % 2] += g[k] * (a + c);
         }
-        store8(out + i, acc[0] + acc[1]);
     }
+    for (size_t b = 0; b < blocks; ++b) store8(out + b * VECTOR, acc[b][0] + acc[b][1]);
+}
+
+template <size_t pairs> inline void sums(const float* x, const float* g, float* out, size_t n) {
+    size_t i = 0;
+    for (; i + BLOCKS * VECTOR <= n; i += BLOCKS * VECTOR) sums_pass<pairs, BLOCKS>(x + i, g, out + i);
+    for (; i < n; i += VECTOR) sums_pass<pairs, 1>(x + i, g, out + i);
 }
 
 } // namespace
