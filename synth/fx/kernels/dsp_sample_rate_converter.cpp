@@ -19,7 +19,13 @@ inline void store8(float* p, const v8& v) { std::memcpy(p, &v, sizeof v); }
 // multiply-adds of one output need not all wait on each other.
 constexpr size_t BLOCKS = 2;
 
-template <size_t pairs, size_t blocks> inline void sums_pass(const float* x, const float* g, float* out) {
+// What a pass does with its sums: the upsampler interleaves them with the
+// centre tap's plain copies, the decimator adds the centre tap's half of the
+// odd inputs.
+enum class finish { interleave, add_centre };
+
+template <size_t pairs, size_t blocks, finish f>
+inline void sums_pass(const float* x, const float* g, const float* centre, float* out) {
     v8 acc[blocks][2] = {};
 #pragma GCC unroll 16
     for (size_t k = 0; k < pairs; ++k) {
@@ -31,33 +37,43 @@ template <size_t pairs, size_t blocks> inline void sums_pass(const float* x, con
             acc[b][k % 2] += g[k] * (a + c);
         }
     }
-    for (size_t b = 0; b < blocks; ++b) store8(out + b * VECTOR, acc[b][0] + acc[b][1]);
+    for (size_t b = 0; b < blocks; ++b) {
+        const v8 sum = acc[b][0] + acc[b][1];
+        v8 m;
+        load8(m, centre + b * VECTOR);
+        if constexpr (f == finish::interleave) {
+            store8(out + 2 * b * VECTOR, __builtin_shufflevector(sum, m, 0, 8, 1, 9, 2, 10, 3, 11));
+            store8(out + 2 * b * VECTOR + VECTOR, __builtin_shufflevector(sum, m, 4, 12, 5, 13, 6, 14, 7, 15));
+        } else {
+            store8(out + b * VECTOR, sum + 0.5f * m);
+        }
+    }
 }
 
-template <size_t pairs> inline void sums(const float* x, const float* g, float* out, size_t n) {
+template <size_t pairs, finish f> inline void sums(const float* x, const float* g, const float* centre, float* out, size_t n) {
+    constexpr size_t out_step = f == finish::interleave ? 2 : 1;
     size_t i = 0;
-    for (; i + BLOCKS * VECTOR <= n; i += BLOCKS * VECTOR) sums_pass<pairs, BLOCKS>(x + i, g, out + i);
-    for (; i < n; i += VECTOR) sums_pass<pairs, 1>(x + i, g, out + i);
+    for (; i + BLOCKS * VECTOR <= n; i += BLOCKS * VECTOR)
+        sums_pass<pairs, BLOCKS, f>(x + i, g, centre + i, out + out_step * i);
+    for (; i < n; i += VECTOR) sums_pass<pairs, 1, f>(x + i, g, centre + i, out + out_step * i);
 }
 
 } // namespace
 
-DSP_VECTOR_CLONES void symmetric_sums_13(const float* x, const float* g, float* out, size_t n) {
-    sums<STAGE_SHARP.pairs>(x, g, out, n);
+DSP_VECTOR_CLONES void upsample_13(const float* x, const float* g, float* out, size_t n) {
+    sums<STAGE_SHARP.pairs, finish::interleave>(x, g, x + STAGE_SHARP.pairs, out, n);
 }
 
-DSP_VECTOR_CLONES void symmetric_sums_6(const float* x, const float* g, float* out, size_t n) {
-    sums<STAGE_WIDE.pairs>(x, g, out, n);
+DSP_VECTOR_CLONES void upsample_6(const float* x, const float* g, float* out, size_t n) {
+    sums<STAGE_WIDE.pairs, finish::interleave>(x, g, x + STAGE_WIDE.pairs, out, n);
 }
 
-DSP_VECTOR_CLONES void interleave(const float* filtered, const float* delayed, float* out, size_t n) {
-    for (size_t i = 0; i < n; i += VECTOR) {
-        v8 f, d;
-        load8(f, filtered + i);
-        load8(d, delayed + i);
-        store8(out + 2 * i, __builtin_shufflevector(f, d, 0, 8, 1, 9, 2, 10, 3, 11));
-        store8(out + 2 * i + VECTOR, __builtin_shufflevector(f, d, 4, 12, 5, 13, 6, 14, 7, 15));
-    }
+DSP_VECTOR_CLONES void decimate_13(const float* even, const float* odd, const float* g, float* out, size_t n) {
+    sums<STAGE_SHARP.pairs, finish::add_centre>(even, g, odd + STAGE_SHARP.pairs - 1, out, n);
+}
+
+DSP_VECTOR_CLONES void decimate_6(const float* even, const float* odd, const float* g, float* out, size_t n) {
+    sums<STAGE_WIDE.pairs, finish::add_centre>(even, g, odd + STAGE_WIDE.pairs - 1, out, n);
 }
 
 DSP_VECTOR_CLONES void deinterleave(const float* in, float* even, float* odd, size_t n) {

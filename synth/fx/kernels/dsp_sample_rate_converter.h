@@ -67,20 +67,28 @@ template <size_t pairs> constexpr std::array<float, pairs> halfband_taps(double 
     return g;
 }
 
-// `n` outputs, a multiple of 8: out[i] = sum over k of g[k] * (x[i + pairs +
-// k] + x[i + pairs - 1 - k]), `x` holding 2 * pairs - 1 samples of history
-// before the first new one.
-void symmetric_sums_13(const float* x, const float* g, float* out, size_t n);
-void symmetric_sums_6(const float* x, const float* g, float* out, size_t n);
-// Interleaves `filtered` (even outputs) with `delayed` (odd outputs).
-void interleave(const float* filtered, const float* delayed, float* out, size_t n);
+// The sums over n new samples (a multiple of 8), `x` holding 2 * pairs - 1
+// samples of history before the first: filtered[i] = sum over k of g[k] *
+// (x[i + pairs + k] + x[i + pairs - 1 - k]). The upsampler's outputs
+// interleave them with the centre's copies x[i + pairs]; the decimator's add
+// half of odd[i + pairs - 1] to them.
+void upsample_13(const float* x, const float* g, float* out, size_t n);
+void upsample_6(const float* x, const float* g, float* out, size_t n);
+void decimate_13(const float* even, const float* odd, const float* g, float* out, size_t n);
+void decimate_6(const float* even, const float* odd, const float* g, float* out, size_t n);
 // Splits 2n samples into the even and the odd ones.
 void deinterleave(const float* in, float* even, float* odd, size_t n);
 
-template <size_t pairs> inline void symmetric_sums(const float* x, const float* g, float* out, size_t n) {
+template <size_t pairs> inline void upsample(const float* x, const float* g, float* out, size_t n) {
     static_assert(pairs == STAGE_SHARP.pairs || pairs == STAGE_WIDE.pairs);
-    if constexpr (pairs == STAGE_SHARP.pairs) symmetric_sums_13(x, g, out, n);
-    else symmetric_sums_6(x, g, out, n);
+    if constexpr (pairs == STAGE_SHARP.pairs) upsample_13(x, g, out, n);
+    else upsample_6(x, g, out, n);
+}
+template <size_t pairs>
+inline void decimate(const float* even, const float* odd, const float* g, float* out, size_t n) {
+    static_assert(pairs == STAGE_SHARP.pairs || pairs == STAGE_WIDE.pairs);
+    if constexpr (pairs == STAGE_SHARP.pairs) decimate_13(even, odd, g, out, n);
+    else decimate_6(even, odd, g, out, n);
 }
 
 constexpr size_t VECTOR = 8;
@@ -103,11 +111,9 @@ template <const dsp_sample_rate_converter_private::halfband_design& design, size
     // Writes 2 * length outputs.
     void process(const float* in, float* out) {
         float line[HISTORY + length];
-        float filtered[length];
         for (size_t i = 0; i < HISTORY; ++i) line[i] = history[i];
         for (size_t i = 0; i < length; ++i) line[HISTORY + i] = in[i];
-        dsp_sample_rate_converter_private::symmetric_sums<PAIRS>(line, taps.data(), filtered, length);
-        dsp_sample_rate_converter_private::interleave(filtered, line + PAIRS, out, length);
+        dsp_sample_rate_converter_private::upsample<PAIRS>(line, taps.data(), out, length);
         for (size_t i = 0; i < HISTORY; ++i) history[i] = line[length + i];
     }
 };
@@ -120,7 +126,6 @@ template <const dsp_sample_rate_converter_private::halfband_design& design, size
     static_assert(length % dsp_sample_rate_converter_private::VECTOR == 0);
     static constexpr std::array<float, PAIRS> taps =
         dsp_sample_rate_converter_private::halfband_taps<PAIRS>(design.kaiser_beta, 1.0);
-    static constexpr float CENTRE = 0.5f;
 
     float even_history[HISTORY];
     float odd_history[HISTORY];
@@ -131,8 +136,7 @@ template <const dsp_sample_rate_converter_private::halfband_design& design, size
         for (size_t i = 0; i < HISTORY; ++i) even[i] = even_history[i];
         for (size_t i = 0; i < HISTORY; ++i) odd[i] = odd_history[i];
         dsp_sample_rate_converter_private::deinterleave(in, even + HISTORY, odd + HISTORY, length);
-        dsp_sample_rate_converter_private::symmetric_sums<PAIRS>(even, taps.data(), out, length);
-        for (size_t i = 0; i < length; ++i) out[i] += CENTRE * odd[i + PAIRS - 1];
+        dsp_sample_rate_converter_private::decimate<PAIRS>(even, odd, taps.data(), out, length);
         for (size_t i = 0; i < HISTORY; ++i) even_history[i] = even[length + i];
         for (size_t i = 0; i < HISTORY; ++i) odd_history[i] = odd[length + i];
     }
