@@ -208,16 +208,16 @@ struct xormod {
 };
 // The operator is chosen per chunk; its control is smoothed, so a moved
 // knob steps through the operators between it and the new one.
-struct cmpmod {
-    static float apply(float a, float b, float which) {
-        unsigned op = static_cast<unsigned>(which * float(CMP_OPERATORS));
-        if (op >= CMP_OPERATORS) op = CMP_OPERATORS - 1;
-        switch (op) {
-        case 0: return a > b ? a : b;
-        case 1: return a < b ? a : b;
-        case 2: return std::fabs(a) >= std::fabs(b) ? a : b;
-        default: return std::fabs(a) < std::fabs(b) ? a : b;
-        }
+inline unsigned cmp_operator(float which) {
+    const unsigned op = static_cast<unsigned>(which * float(CMP_OPERATORS));
+    return op < CMP_OPERATORS ? op : CMP_OPERATORS - 1;
+}
+template <unsigned op> struct cmpmod {
+    static float apply(float a, float b, float) {
+        if constexpr (op == 0) return a > b ? a : b;
+        else if constexpr (op == 1) return a < b ? a : b;
+        else if constexpr (op == 2) return std::fabs(a) >= std::fabs(b) ? a : b;
+        else return std::fabs(a) < std::fabs(b) ? a : b;
     }
 };
 
@@ -229,8 +229,16 @@ SYNTH_DSP_FX_TWO_INPUT_LOOP(crossfader_drive)
 SYNTH_DSP_FX_TWO_INPUT_LOOP(ringmod_analog)
 SYNTH_DSP_FX_TWO_INPUT_LOOP(ringmod)
 SYNTH_DSP_FX_TWO_INPUT_LOOP(xormod)
-SYNTH_DSP_FX_TWO_INPUT_LOOP(cmpmod)
 #undef SYNTH_DSP_FX_TWO_INPUT_LOOP
+// One loop per operator, chosen once for the block.
+DSP_VECTOR_CLONES void cmpmod_loop(float* a, const float* b, size_t n, float gain, float gain2, float control) {
+    switch (cmp_operator(control)) {
+    case 0: two_input_loop<cmpmod<0>>(a, b, n, gain, gain2, control); break;
+    case 1: two_input_loop<cmpmod<1>>(a, b, n, gain, gain2, control); break;
+    case 2: two_input_loop<cmpmod<2>>(a, b, n, gain, gain2, control); break;
+    default: two_input_loop<cmpmod<3>>(a, b, n, gain, gain2, control); break;
+    }
+}
 // The fold's AVX2 clone came out slower than the baseline: none.
 void crossfolder_loop(float* a, const float* b, size_t n, float gain, float gain2, float control) {
     two_input_loop<crossfolder>(a, b, n, gain, gain2, control);
