@@ -78,11 +78,32 @@ inline void two_input_loop(float* a, const float* b, size_t n, float gain, float
     for (size_t i = 0; i < n; ++i) a[i] = Kernel::apply(a[i] * gain, b[i] * gain2, control);
 }
 
+// A one-input shaping loop over a block: x[i] = shape(x[i], control).
+using shape_loop_t = void (*)(float* x, size_t n, float control);
+
+template <class Kernel> inline void shape_loop(float* x, size_t n, float control) {
+    for (size_t i = 0; i < n; ++i) x[i] = Kernel::shape(x[i], control);
+}
+template <class Kernel>
+inline void combine_loop(float* a, const float* b, size_t n, float gain, float gain2, float control) {
+    for (size_t i = 0; i < n; ++i) a[i] = Kernel::combine(a[i] * gain, b[i] * gain2, control);
+}
+
+// A kernel that combines its inputs linearly before one nonlinear step can
+// combine them at the engine rate when oversampled, so that one upsampler
+// serves: the converters are linear and the gains and the control hold still
+// within a chunk, so only rounding and the gains' ramps across chunk edges
+// differ from converting both inputs.
+struct linear_split_t {
+    two_input_loop_t combine;
+    shape_loop_t shape;
+};
+
 // The shared frame of the two-input effects: gains and the control smoothed
 // once per chunk, this bus through the send stage into the first scratch
 // block, the kernel's loop on it and the other bus, then the dry/wet stage.
 void two_input_process(synth_dsp_fx_two_input_state& s, synth_dsp_fx_process_param_t& p, const two_input_bytes_t& k,
-                       two_input_loop_t loop) {
+                       two_input_loop_t loop, const linear_split_t* split = nullptr) {
     float* const bus = synth_dsp_fx_bus(p, SYNTH_DSP_FX_BYTE_BUS);
     const float* const other = synth_dsp_fx_other_bus(p, SYNTH_DSP_FX_BYTE_BUS);
     float* const work = p.scratch[0];
@@ -94,10 +115,20 @@ void two_input_process(synth_dsp_fx_two_input_state& s, synth_dsp_fx_process_par
     const float control = s.control;
 
     s.slot.send_stage(bus, work, SYNTH_CHUNK, 1.0f);
-    run_oversampled(s.converters, synth_dsp_fx_oversampling(p, k.oversampling), work, other,
-                    [loop, gain, gain2, control](float* a, const float* b, size_t n) {
-                        loop(a, b, n, gain, gain2, control);
-                    });
+    const unsigned factor = synth_dsp_fx_oversampling(p, k.oversampling);
+    if (split != nullptr && factor != 1) {
+        split->combine(work, other, SYNTH_CHUNK, gain, gain2, control);
+        const shape_loop_t shape = split->shape;
+        const auto kernel = [shape, control](float* x, size_t n) { shape(x, n, control); };
+        if (factor == 2)
+            s.converters.x2.process_combined(work, work, kernel);
+        else
+            s.converters.x4.process_combined(work, work, kernel);
+    } else {
+        run_oversampled(s.converters, factor, work, other, [loop, gain, gain2, control](float* a, const float* b, size_t n) {
+            loop(a, b, n, gain, gain2, control);
+        });
+    }
     s.slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, k.dry_wet));
 }
 
@@ -165,7 +196,9 @@ void synth_dsp_fx_bitcrusher::process(synth_dsp_fx_process_param_t& p) {
 namespace synth_dsp_fx_two_input_loops {
 
 struct crossfader_drive {
-    static float apply(float a, float b, float mix) { return synth_dsp_fx_drive_clip(a + (b - a) * mix); }
+    static float combine(float a, float b, float mix) { return a + (b - a) * mix; }
+    static float shape(float x, float) { return synth_dsp_fx_drive_clip(x); }
+    static float apply(float a, float b, float mix) { return shape(combine(a, b, mix), mix); }
 };
 struct crossfolder {
     static float apply(float a, float b, float fold) {
@@ -243,14 +276,25 @@ DSP_VECTOR_CLONES void cmpmod_loop(float* a, const float* b, size_t n, float gai
 void crossfolder_loop(float* a, const float* b, size_t n, float gain, float gain2, float control) {
     two_input_loop<crossfolder>(a, b, n, gain, gain2, control);
 }
+DSP_VECTOR_CLONES void crossfader_drive_combine(float* a, const float* b, size_t n, float gain, float gain2,
+                                                float control) {
+    combine_loop<crossfader_drive>(a, b, n, gain, gain2, control);
+}
+DSP_VECTOR_CLONES void crossfader_drive_shape(float* x, size_t n, float control) {
+    shape_loop<crossfader_drive>(x, n, control);
+}
+constexpr linear_split_t CROSSFADER_DRIVE_SPLIT = {crossfader_drive_combine, crossfader_drive_shape};
 
 } // namespace synth_dsp_fx_two_input_loops
 
 void synth_dsp_fx_crossfader_drive::process(synth_dsp_fx_process_param_t& p) {
-    two_input_process(state, p, CROSSFADER_DRIVE_BYTES, synth_dsp_fx_two_input_loops::crossfader_drive_loop);
+    two_input_process(state, p, CROSSFADER_DRIVE_BYTES, synth_dsp_fx_two_input_loops::crossfader_drive_loop,
+                      &synth_dsp_fx_two_input_loops::CROSSFADER_DRIVE_SPLIT);
 }
 
 void synth_dsp_fx_crossfolder::process(synth_dsp_fx_process_param_t& p) {
+    // Not split like the cross-fader: the fold's steep slopes would magnify
+    // how the two forms differ while a gain glides.
     two_input_process(state, p, CROSSFOLDER_BYTES, synth_dsp_fx_two_input_loops::crossfolder_loop);
 }
 

@@ -213,4 +213,14 @@ template <unsigned factor> struct dsp_sample_rate_converter_fx2 {
         kernel(block1, static_cast<const float*>(block2), OVERSAMPLED);
         down.process(block1, out);
     }
+
+    // A kernel `kernel(float* block, size_t count)` whose two inputs were
+    // combined linearly at the engine rate into `in`: only the first
+    // upsampler runs.
+    template <class Kernel> void process_combined(const float* in, float* out, Kernel&& kernel) {
+        float block[OVERSAMPLED];
+        up1.process(in, block);
+        kernel(block, OVERSAMPLED);
+        down.process(block, out);
+    }
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -197,6 +198,33 @@ TEST(SynthDspFxDrive, DriveSquaresASineAndOversamplingCutsTheAliases) {
     // rate itself), 42.7 dB at 4x.
     EXPECT_LT(worst[1], worst[0] - 20.0);
     EXPECT_LT(worst[2], worst[0] - 38.0);
+}
+
+// Oversampled, the cross-fader mixes at the engine rate and converts only the
+// mix: once the gains have settled this is converting both buses and mixing
+// after, within rounding.
+TEST(SynthDspFxCrossfaderDrive, OversampledMixMatchesConvertingBothBuses) {
+    const std::vector<float> a = fx_sine(440.0, 48 * 400, 0.6);
+    const std::vector<float> b = fx_sine(1000.0, 48 * 400, 0.6);
+    const float mix = dsp_param_unit_of(64);
+    const auto kernel = [mix](float* x, const float* y, size_t n) {
+        for (size_t i = 0; i < n; ++i) x[i] = synth_dsp_fx_drive_clip(x[i] + (y[i] - x[i]) * mix);
+    };
+    for (unsigned char oversampling : {1, 2}) {
+        auto rig = two_input(CROSSFADER_DRIVE, 64, oversampling);
+        const std::vector<float> out = settled(*rig, a, b);
+        std::vector<float> reference(a.size());
+        dsp_sample_rate_converter_fx2<2> x2{};
+        dsp_sample_rate_converter_fx2<4> x4{};
+        for (size_t at = 0; at < a.size(); at += SYNTH_CHUNK) {
+            if (oversampling == 1) x2.process(&a[at], &b[at], &reference[at], kernel);
+            else x4.process(&a[at], &b[at], &reference[at], kernel);
+        }
+        reference.erase(reference.begin(), reference.begin() + reference.size() / 2);
+        double worst = 0.0;
+        for (size_t i = 0; i < out.size(); ++i) worst = std::max(worst, std::fabs(double(out[i]) - reference[i]));
+        EXPECT_LT(worst, 1e-4) << int(oversampling); // measured 2.5e-5: the smoothers' trace
+    }
 }
 
 TEST(SynthDspFxBitcrusher, DepthAndReductionShapeTheSignal) {
