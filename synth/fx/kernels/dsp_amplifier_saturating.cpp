@@ -1,6 +1,7 @@
 #include "synth/fx/kernels/dsp_amplifier_saturating.h"
 
 #include "synth/dsp_smooth.h"
+#include "synth/dsp_vector_clones.h"
 
 // The drive rises linearly from silence, then about one decibel per step up
 // to 24; the make-up gain falls to unity as the curve saturates. Between the
@@ -28,6 +29,13 @@ const std::array<float, DSP_AMPLIFIER_SATURATING_TABLE_SIZE> dsp_amplifier_satur
     1.032585f,  1.018318f, 1.008136f, 1.002033f, 1.0f,      1.0f,      1.0f,      1.0f,
 };
 
+namespace {
+// The settled loop, with an AVX2 clone (the same operations lane by lane).
+DSP_VECTOR_CLONES void saturate_settled(const float* in, float* out, unsigned long count, float a, float b) {
+    for (unsigned long i = 0; i < count; ++i) out[i] = b * dsp_amplifier_saturating_curve(a * in[i]);
+}
+} // namespace
+
 void dsp_amplifier_saturating::process(const float* in, float* out, unsigned long count, float gain) {
     float pre_target;
     float post_target;
@@ -50,8 +58,7 @@ void dsp_amplifier_saturating::process(const float* in, float* out, unsigned lon
     // output without the sample-to-sample chains.
     if (dsp_smooth_step(pre, pre_target, DSP_SMOOTH_SAMPLE) == pre &&
         dsp_smooth_step(post, post_target, DSP_SMOOTH_SAMPLE) == post) {
-        const float a = pre, b = post;
-        for (unsigned long i = 0; i < count; ++i) out[i] = b * dsp_amplifier_saturating_curve(a * in[i]);
+        saturate_settled(in, out, count, pre, post);
         return;
     }
     for (unsigned long i = 0; i < count; ++i) {

@@ -1,6 +1,6 @@
-// The 2x and 4x converters of the oversampling effects: a polyphase upsampler
-// and a decimating FIR, both 48-tap linear-phase low-passes, and the wrappers
-// that run a nonlinear kernel between them on one chunk.
+// The 2x and 4x converters of the oversampling effects: cascaded polyphase
+// half-band stages (2x, then 2x again), and the wrappers that run a nonlinear
+// kernel between them on one chunk.
 #pragma once
 
 #include <array>
@@ -8,152 +8,191 @@
 
 #include "synth/dsp_param.h"
 
+// Below this the round trip is flat and free of images and of aliases of
+// what the kernel makes; between it and 24 kHz the stages' transition lets
+// some through.
+constexpr double DSP_SAMPLE_RATE_CONVERTER_PROTECTED_HZ = 18000.0;
+
 namespace dsp_sample_rate_converter_private {
 
-constexpr size_t TAPS = 48;
-constexpr size_t UP_HISTORY = 24; // input samples the upsampler keeps
-
-// The first half of each symmetric prototype; the second half mirrors it.
-// Both are minimax low-passes from 12 kHz (the passband) to 24 kHz (the
-// stopband), each polyphase branch scaled to unity gain at DC, so a prototype
-// sums to its factor. 2x: flat within 0.001 dB through both filters and at
-// least 99 dB down; 4x, whose transition is half as wide for its rate: flat
-// within 0.03 dB and at least 50 dB down. Nothing above 24 kHz folds back into the
-// band unattenuated.
-constexpr size_t HALF = TAPS / 2;
-constexpr float PROTOTYPE_2X_HALF[HALF] = {
-    4.75097102e-05f, 0.000163945102f, 3.07953017e-05f, -0.000549992263f,
-    -0.000846332703f, 0.000433180196f, 0.00261990407f, 0.00204164582f,
-    -0.00333207291f, -0.00777160021f, -0.00182043765f, 0.0125407935f,
-    0.0161235449f, -0.00556073763f, -0.0330089175f, -0.0234424879f,
-    0.0314417745f, 0.0697514744f, 0.0171400334f, -0.10166689f,
-    -0.137526186f, 0.0484331777f, 0.409581657f, 0.705176219f,
-};
-constexpr float PROTOTYPE_4X_HALF[HALF] = {
-    0.00813805654f, 0.0062356557f, 0.00401072333f, -0.00222758495f,
-    -0.0111275963f, -0.0191869682f, -0.021619438f, -0.0144608133f,
-    0.00303240365f, 0.0268933159f, 0.0483627319f, 0.0563450007f,
-    0.0419245839f, 0.00275178205f, -0.0534410543f, -0.108402192f,
-    -0.137833975f, -0.118086631f, -0.0342622931f, 0.111933229f,
-    0.300701517f, 0.497736087f, 0.660606089f, 0.75197737f,
+// A half-band low-pass of 4 * pairs - 1 taps is 0.5 at its centre, zero at
+// every other even distance from it, and symmetric, so one output needs
+// `pairs` multiplies of summed sample pairs. Its response is mirrored about a
+// quarter of its rate: flat to 18 kHz means stopped from rate / 2 - 18 kHz.
+struct halfband_design {
+    size_t pairs;
+    double kaiser_beta;
 };
 
-constexpr std::array<float, TAPS> mirrored(const float (&half)[HALF]) {
-    std::array<float, TAPS> h{};
-    for (size_t n = 0; n < HALF; ++n) {
-        h[n] = half[n];
-        h[TAPS - 1 - n] = half[n];
-    }
-    return h;
+// 48 to 96 kHz and back: flat within 0.0001 dB to 18 kHz, at least 100 dB
+// down from 30 kHz, so nothing the kernel makes above 30 kHz folds into
+// 0..18 kHz, and the images of 0..18 kHz are gone.
+inline constexpr halfband_design STAGE_SHARP = {13, 10.18};
+// 96 to 192 kHz and back: the same band needs only 78 kHz and up stopped
+// (at least 110 dB), the sharp stage having taken care of 30..48 kHz.
+inline constexpr halfband_design STAGE_WIDE = {6, 11.82};
+
+constexpr double halfband_pi = 3.14159265358979323846;
+
+constexpr double halfband_sqrt(double x) {
+    if (x <= 0.0) return 0.0;
+    double r = x > 1.0 ? x : 1.0;
+    for (int i = 0; i < 64; ++i) r = 0.5 * (r + x / r);
+    return r;
 }
 
-template <unsigned factor> constexpr std::array<float, TAPS> prototype = {};
-template <> inline constexpr std::array<float, TAPS> prototype<2> = mirrored(PROTOTYPE_2X_HALF);
-template <> inline constexpr std::array<float, TAPS> prototype<4> = mirrored(PROTOTYPE_4X_HALF);
-
-// The upsampler's coefficients by tap and phase: entry [j][phase] weighs the
-// j-th oldest of the taps' input samples, so each output is a dot product over
-// input samples in ascending time order and all phases advance together.
-template <unsigned factor> constexpr std::array<std::array<float, factor>, TAPS / factor> branches() {
-    std::array<std::array<float, factor>, TAPS / factor> c{};
-    constexpr size_t per_phase = TAPS / factor;
-    for (size_t phase = 0; phase < factor; ++phase)
-        for (size_t j = 0; j < per_phase; ++j) c[j][phase] = prototype<factor>[(per_phase - 1 - j) * factor + phase];
-    return c;
+// The modified Bessel function of order zero, from its power series.
+constexpr double halfband_bessel_i0(double x) {
+    double sum = 1.0, term = 1.0;
+    for (int k = 1; k < 80; ++k) {
+        const double t = x / (2.0 * k);
+        term *= t * t;
+        sum += term;
+    }
+    return sum;
 }
 
-// Independent partial sums per output, so the multiply-adds of one dot
-// product need not wait on each other.
-constexpr size_t PARTIAL_SUMS = 8;
-
-// The decimator's coefficients: the prototype at unity DC gain.
-template <unsigned factor> constexpr std::array<float, TAPS> decimator() {
-    std::array<float, TAPS> c{};
-    for (size_t n = 0; n < TAPS; ++n) c[n] = prototype<factor>[n] / float(factor);
-    return c;
+// The taps at distances 1, 3, 5, ... from the centre of a Kaiser-windowed
+// ideal half-band (sin(pi n / 2) / (pi n)), times `gain`.
+template <size_t pairs> constexpr std::array<float, pairs> halfband_taps(double beta, double gain) {
+    std::array<float, pairs> g{};
+    const double half_length = double(2 * pairs);
+    for (size_t k = 0; k < pairs; ++k) {
+        const double n = double(2 * k + 1);
+        const double r = n / half_length;
+        const double window = halfband_bessel_i0(beta * halfband_sqrt(1.0 - r * r)) / halfband_bessel_i0(beta);
+        const double sign = k % 2 == 0 ? 1.0 : -1.0;
+        g[k] = float(gain * sign * window / (halfband_pi * n));
+    }
+    return g;
 }
 
-// The same arithmetic as the loops below, eight outputs at a time in vector
-// lanes (each lane keeps the scalar order of its sums, so the results are
-// the same), built for the widest vectors the processor has.
-constexpr size_t VECTOR_OUTPUTS = 8;
-// `x0` is the first tap's input of output 0; `n` a multiple of 8.
-void upsample_2x(const float* x0, float* out, size_t n);
-void upsample_4x(const float* x0, float* out, size_t n);
-// The decimator's whole run over `count` outputs.
-void decimate(float* ring, unsigned& position, const float* coefficients, const float* in, float* out,
-              unsigned long count, unsigned factor);
+// The sums over n new samples (a multiple of 8), `x` holding 2 * pairs - 1
+// samples of history before the first: filtered[i] = sum over k of g[k] *
+// (x[i + pairs + k] + x[i + pairs - 1 - k]). The upsampler's outputs
+// interleave them with the centre's copies x[i + pairs]; the decimator's add
+// half of odd[i + pairs - 1] to them.
+void upsample_13(const float* x, const float* g, float* out, size_t n);
+void upsample_6(const float* x, const float* g, float* out, size_t n);
+void decimate_13(const float* even, const float* odd, const float* g, float* out, size_t n);
+void decimate_6(const float* even, const float* odd, const float* g, float* out, size_t n);
+// Splits 2n samples into the even and the odd ones.
+void deinterleave(const float* in, float* even, float* odd, size_t n);
 
-// Polyphase upsampler by `factor`: `factor` outputs per input sample.
-template <unsigned factor, size_t length> struct SampleRateConverter {
-    static_assert(TAPS % factor == 0 && TAPS / factor <= UP_HISTORY);
-    static constexpr size_t PER_PHASE = TAPS / factor;
-    static constexpr size_t SPLIT = PARTIAL_SUMS / factor;
-    static_assert(PER_PHASE % SPLIT == 0);
-    static constexpr std::array<std::array<float, factor>, PER_PHASE> coefficients = branches<factor>();
+template <size_t pairs> inline void upsample(const float* x, const float* g, float* out, size_t n) {
+    static_assert(pairs == STAGE_SHARP.pairs || pairs == STAGE_WIDE.pairs);
+    if constexpr (pairs == STAGE_SHARP.pairs) upsample_13(x, g, out, n);
+    else upsample_6(x, g, out, n);
+}
+template <size_t pairs>
+inline void decimate(const float* even, const float* odd, const float* g, float* out, size_t n) {
+    static_assert(pairs == STAGE_SHARP.pairs || pairs == STAGE_WIDE.pairs);
+    if constexpr (pairs == STAGE_SHARP.pairs) decimate_13(even, odd, g, out, n);
+    else decimate_6(even, odd, g, out, n);
+}
 
-    float history[UP_HISTORY]; // the last input samples, oldest first
-
-    void Process(const float* in, float* out, unsigned long count) {
-        float line[UP_HISTORY + length];
-        while (count > 0) {
-            const size_t n = count < length ? count : length;
-            for (size_t i = 0; i < UP_HISTORY; ++i) line[i] = history[i];
-            for (size_t i = 0; i < n; ++i) line[UP_HISTORY + i] = in[i];
-            const size_t vectored = n / VECTOR_OUTPUTS * VECTOR_OUTPUTS;
-            if constexpr (factor == 2) upsample_2x(line + UP_HISTORY + 1 - PER_PHASE, out, vectored);
-            else if constexpr (factor == 4) upsample_4x(line + UP_HISTORY + 1 - PER_PHASE, out, vectored);
-            for (size_t i = (factor == 2 || factor == 4) ? vectored : 0; i < n; ++i) {
-                const float* x = line + UP_HISTORY + i + 1 - PER_PHASE;
-                float acc[SPLIT][factor] = {};
-                for (size_t j = 0; j < PER_PHASE; j += SPLIT)
-                    for (size_t s = 0; s < SPLIT; ++s)
-                        for (size_t phase = 0; phase < factor; ++phase)
-                            acc[s][phase] += coefficients[j + s][phase] * x[j + s];
-                for (size_t phase = 0; phase < factor; ++phase) {
-                    float sum = 0.0f;
-                    for (size_t s = 0; s < SPLIT; ++s) sum += acc[s][phase];
-                    out[i * factor + phase] = sum;
-                }
-            }
-            for (size_t i = 0; i < UP_HISTORY; ++i) history[i] = line[n + i];
-            in += n;
-            out += n * factor;
-            count -= n;
-        }
-    }
-};
-
-// Decimating FIR by `factor`: one output per `factor` oversampled inputs, from
-// a ring of the last TAPS inputs written twice, so the taps always read one
-// contiguous run.
-template <unsigned factor, size_t length> struct SRC_FIR {
-    static constexpr std::array<float, TAPS> coefficients = decimator<factor>();
-
-    float ring[2 * TAPS];
-    unsigned position; // newest sample; counts down
-
-    // Reads factor * count oversampled samples and writes count outputs.
-    void Process(const float* in, float* out, unsigned long count) {
-        decimate(ring, position, coefficients.data(), in, out, count, factor);
-    }
-};
+constexpr size_t VECTOR = 8;
 
 } // namespace dsp_sample_rate_converter_private
+
+// Doubles the rate of `length` inputs: each input gives a filtered sample
+// and a plain copy (the half-band's centre tap), 2 * pairs - 1 output
+// samples late.
+template <const dsp_sample_rate_converter_private::halfband_design& design, size_t length> struct dsp_halfband_up {
+    static constexpr size_t PAIRS = design.pairs;
+    static constexpr size_t HISTORY = 2 * PAIRS - 1;
+    static_assert(length % dsp_sample_rate_converter_private::VECTOR == 0);
+    // Twice the prototype, for the zeros stuffed between the inputs.
+    static constexpr std::array<float, PAIRS> taps =
+        dsp_sample_rate_converter_private::halfband_taps<PAIRS>(design.kaiser_beta, 2.0);
+
+    float history[HISTORY]; // the last inputs, oldest first
+
+    // Writes 2 * length outputs.
+    void process(const float* in, float* out) {
+        float line[HISTORY + length];
+        for (size_t i = 0; i < HISTORY; ++i) line[i] = history[i];
+        for (size_t i = 0; i < length; ++i) line[HISTORY + i] = in[i];
+        dsp_sample_rate_converter_private::upsample<PAIRS>(line, taps.data(), out, length);
+        for (size_t i = 0; i < HISTORY; ++i) history[i] = line[length + i];
+    }
+};
+
+// Halves the rate, writing `length` outputs from 2 * length inputs: the even
+// inputs go through the taps, the odd ones through the centre.
+template <const dsp_sample_rate_converter_private::halfband_design& design, size_t length> struct dsp_halfband_down {
+    static constexpr size_t PAIRS = design.pairs;
+    static constexpr size_t HISTORY = 2 * PAIRS - 1;
+    static_assert(length % dsp_sample_rate_converter_private::VECTOR == 0);
+    static constexpr std::array<float, PAIRS> taps =
+        dsp_sample_rate_converter_private::halfband_taps<PAIRS>(design.kaiser_beta, 1.0);
+
+    float even_history[HISTORY];
+    float odd_history[HISTORY];
+
+    void process(const float* in, float* out) {
+        float even[HISTORY + length];
+        float odd[HISTORY + length];
+        for (size_t i = 0; i < HISTORY; ++i) even[i] = even_history[i];
+        for (size_t i = 0; i < HISTORY; ++i) odd[i] = odd_history[i];
+        dsp_sample_rate_converter_private::deinterleave(in, even + HISTORY, odd + HISTORY, length);
+        dsp_sample_rate_converter_private::decimate<PAIRS>(even, odd, taps.data(), out, length);
+        for (size_t i = 0; i < HISTORY; ++i) even_history[i] = even[length + i];
+        for (size_t i = 0; i < HISTORY; ++i) odd_history[i] = odd[length + i];
+    }
+};
+
+// Up and back down by `factor` (2 or 4) around a chunk.
+template <unsigned factor, size_t length> struct dsp_sample_rate_converter_up;
+template <size_t length> struct dsp_sample_rate_converter_up<2, length> {
+    dsp_halfband_up<dsp_sample_rate_converter_private::STAGE_SHARP, length> sharp;
+    void process(const float* in, float* out) { sharp.process(in, out); }
+};
+template <size_t length> struct dsp_sample_rate_converter_up<4, length> {
+    dsp_halfband_up<dsp_sample_rate_converter_private::STAGE_SHARP, length> sharp;
+    dsp_halfband_up<dsp_sample_rate_converter_private::STAGE_WIDE, 2 * length> wide;
+    void process(const float* in, float* out) {
+        float twice[2 * length];
+        sharp.process(in, twice);
+        wide.process(twice, out);
+    }
+};
+template <unsigned factor, size_t length> struct dsp_sample_rate_converter_down;
+template <size_t length> struct dsp_sample_rate_converter_down<2, length> {
+    dsp_halfband_down<dsp_sample_rate_converter_private::STAGE_SHARP, length> sharp;
+    void process(const float* in, float* out) { sharp.process(in, out); }
+};
+template <size_t length> struct dsp_sample_rate_converter_down<4, length> {
+    dsp_halfband_down<dsp_sample_rate_converter_private::STAGE_WIDE, 2 * length> wide;
+    dsp_halfband_down<dsp_sample_rate_converter_private::STAGE_SHARP, length> sharp;
+    void process(const float* in, float* out) {
+        float twice[2 * length];
+        wide.process(in, twice);
+        sharp.process(twice, out);
+    }
+};
+
+// The round trip's delay in engine-rate samples: each stage delays by
+// 2 * pairs - 1 samples at its faster rate, both ways.
+template <unsigned factor> constexpr double dsp_sample_rate_converter_latency() {
+    constexpr double sharp = double(2 * dsp_sample_rate_converter_private::STAGE_SHARP.pairs - 1);
+    constexpr double wide = double(2 * dsp_sample_rate_converter_private::STAGE_WIDE.pairs - 1);
+    return factor == 2 ? sharp : sharp + wide / 2.0;
+}
 
 // Runs a one-input kernel `kernel(float* block, size_t count)` at `factor`
 // times the engine rate on one chunk.
 template <unsigned factor> struct dsp_sample_rate_converter_fx {
     static constexpr size_t OVERSAMPLED = SYNTH_CHUNK * factor;
-    dsp_sample_rate_converter_private::SampleRateConverter<factor, SYNTH_CHUNK> up;
-    dsp_sample_rate_converter_private::SRC_FIR<factor, SYNTH_CHUNK> down;
+    dsp_sample_rate_converter_up<factor, SYNTH_CHUNK> up;
+    dsp_sample_rate_converter_down<factor, SYNTH_CHUNK> down;
 
     // `out` may be `in`.
     template <class Kernel> void process(const float* in, float* out, Kernel&& kernel) {
         float block[OVERSAMPLED];
-        up.Process(in, block, SYNTH_CHUNK);
+        up.process(in, block);
         kernel(block, OVERSAMPLED);
-        down.Process(block, out, SYNTH_CHUNK);
+        down.process(block, out);
     }
 };
 
@@ -161,17 +200,27 @@ template <unsigned factor> struct dsp_sample_rate_converter_fx {
 // which leaves its result in `a`, at `factor` times the engine rate.
 template <unsigned factor> struct dsp_sample_rate_converter_fx2 {
     static constexpr size_t OVERSAMPLED = SYNTH_CHUNK * factor;
-    dsp_sample_rate_converter_private::SampleRateConverter<factor, SYNTH_CHUNK> up1;
-    dsp_sample_rate_converter_private::SampleRateConverter<factor, SYNTH_CHUNK> up2;
-    dsp_sample_rate_converter_private::SRC_FIR<factor, SYNTH_CHUNK> down;
+    dsp_sample_rate_converter_up<factor, SYNTH_CHUNK> up1;
+    dsp_sample_rate_converter_up<factor, SYNTH_CHUNK> up2;
+    dsp_sample_rate_converter_down<factor, SYNTH_CHUNK> down;
 
     // `out` may be either input.
     template <class Kernel> void process(const float* in1, const float* in2, float* out, Kernel&& kernel) {
         float block1[OVERSAMPLED];
         float block2[OVERSAMPLED];
-        up1.Process(in1, block1, SYNTH_CHUNK);
-        up2.Process(in2, block2, SYNTH_CHUNK);
+        up1.process(in1, block1);
+        up2.process(in2, block2);
         kernel(block1, static_cast<const float*>(block2), OVERSAMPLED);
-        down.Process(block1, out, SYNTH_CHUNK);
+        down.process(block1, out);
+    }
+
+    // A kernel `kernel(float* block, size_t count)` whose two inputs were
+    // combined linearly at the engine rate into `in`: only the first
+    // upsampler runs.
+    template <class Kernel> void process_combined(const float* in, float* out, Kernel&& kernel) {
+        float block[OVERSAMPLED];
+        up1.process(in, block);
+        kernel(block, OVERSAMPLED);
+        down.process(block, out);
     }
 };

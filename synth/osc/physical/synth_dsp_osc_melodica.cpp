@@ -77,7 +77,7 @@ void synth_dsp_osc_melodica::process(synth_dsp_osc_process_param_t& p) {
         float twice[2 * SYNTH_CHUNK];
         reed(twice, 2 * SYNTH_CHUNK, phase_, dsp_artin_fix(0.5f * f), from, (swell_ - from) / float(2 * SYNTH_CHUNK),
              drive);
-        down_.Process(twice, flow, SYNTH_CHUNK);
+        down_.process(twice, flow);
     } else {
         reed(flow, SYNTH_CHUNK, phase_, dsp_artin_fix(f), from, (swell_ - from) / float(SYNTH_CHUNK), drive);
     }

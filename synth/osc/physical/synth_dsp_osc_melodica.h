@@ -21,7 +21,7 @@ public:
     bool uses_level_internally() const override { return true; }
 
 private:
-    dsp_sample_rate_converter_private::SRC_FIR<2, SYNTH_CHUNK> down_;
+    dsp_sample_rate_converter_down<2, SYNTH_CHUNK> down_;
     dsp_artin_resonant_filter chamber_;
     uint32_t phase_ = 0;
     float swell_ = 0.0f;    // the reed's swing, 0 at rest to 1

@@ -10,24 +10,34 @@
 
 namespace {
 
-using dsp_sample_rate_converter_private::SampleRateConverter;
-using dsp_sample_rate_converter_private::SRC_FIR;
-
 constexpr double RATE = 48000.0;
+constexpr double PROTECTED_HZ = DSP_SAMPLE_RATE_CONVERTER_PROTECTED_HZ;
+
+// The wide stage's length with a window for a flat band: too short for the
+// sharp stage's job, which the measures below must see.
+constexpr dsp_sample_rate_converter_private::halfband_design TOO_SHORT = {6, 4.62};
 
 template <unsigned factor> std::vector<float> upsample(const std::vector<float>& in) {
-    SampleRateConverter<factor, SYNTH_CHUNK> up{};
+    dsp_sample_rate_converter_up<factor, SYNTH_CHUNK> up{};
     std::vector<float> out(in.size() * factor);
     for (size_t at = 0; at + SYNTH_CHUNK <= in.size(); at += SYNTH_CHUNK)
-        up.Process(in.data() + at, out.data() + at * factor, SYNTH_CHUNK);
+        up.process(in.data() + at, out.data() + at * factor);
+    return out;
+}
+
+std::vector<float> upsample_too_short(const std::vector<float>& in) {
+    dsp_halfband_up<TOO_SHORT, SYNTH_CHUNK> up{};
+    std::vector<float> out(in.size() * 2);
+    for (size_t at = 0; at + SYNTH_CHUNK <= in.size(); at += SYNTH_CHUNK)
+        up.process(in.data() + at, out.data() + at * 2);
     return out;
 }
 
 template <unsigned factor> std::vector<float> downsample(const std::vector<float>& in) {
-    SRC_FIR<factor, SYNTH_CHUNK> down{};
+    dsp_sample_rate_converter_down<factor, SYNTH_CHUNK> down{};
     std::vector<float> out(in.size() / factor);
     for (size_t at = 0; at + SYNTH_CHUNK <= out.size(); at += SYNTH_CHUNK)
-        down.Process(in.data() + at * factor, out.data() + at, SYNTH_CHUNK);
+        down.process(in.data() + at * factor, out.data() + at);
     return out;
 }
 
@@ -52,58 +62,79 @@ double strongest_above_db(const std::vector<float>& x, double rate, double from_
     return 20.0 * std::log10(worst / peak);
 }
 
-template <unsigned factor> void expect_passband_unity() {
-    for (double hz : {100.0, 1000.0, 5000.0, 9000.0, 11900.0}) {
+template <unsigned factor> void expect_passband_flat() {
+    for (double hz : {100.0, 1000.0, 5000.0, 9000.0, 12000.0, 15000.0, 17000.0, PROTECTED_HZ}) {
         const std::vector<float> in = fx_sine(hz, 48 * 200, 0.5);
         const std::vector<float> out = round_trip<factor>(in);
         EXPECT_NEAR(level_db(out, 48 * 20), level_db(in, 48 * 20), 0.1) << factor << "x " << hz << " Hz";
     }
 }
 
-TEST(DspSampleRateConverter, SineBelowAQuarterOfTheRatePassesAtUnityGain) {
-    expect_passband_unity<2>();
-    expect_passband_unity<4>();
+TEST(DspSampleRateConverter, RoundTripIsFlatTo18Kilohertz) {
+    expect_passband_flat<2>();
+    expect_passband_flat<4>();
 }
 
-TEST(DspSampleRateConverter, EveryUpsamplerPhaseHasUnityGainAtDc) {
+TEST(DspSampleRateConverter, EveryPhaseHasUnityGainAtDc) {
     const std::vector<float> ones(48 * 4, 1.0f);
     for (const std::vector<float>& out : {upsample<2>(ones), upsample<4>(ones)})
-        for (size_t i = 48 * 2; i < out.size(); ++i) ASSERT_NEAR(out[i], 1.0f, 1e-6f) << i;
+        for (size_t i = 48 * 3; i < out.size(); ++i) ASSERT_NEAR(out[i], 1.0f, 1e-5f) << i;
     const std::vector<float> down2 = downsample<2>(std::vector<float>(48 * 2 * 4, 1.0f));
     const std::vector<float> down4 = downsample<4>(std::vector<float>(48 * 4 * 4, 1.0f));
     for (const std::vector<float>* out : {&down2, &down4})
-        for (size_t i = 48; i < out->size(); ++i) ASSERT_NEAR((*out)[i], 1.0f, 1e-6f) << i;
+        for (size_t i = 48; i < out->size(); ++i) ASSERT_NEAR((*out)[i], 1.0f, 1e-5f) << i;
+}
+
+// An impulse comes out centred on the stated delay (the filters are
+// symmetric, so the centre of its energy is exact).
+TEST(DspSampleRateConverter, RoundTripDelayIsTheStatedLatency) {
+    constexpr size_t AT = 100;
+    std::vector<float> impulse(48 * 6, 0.0f);
+    impulse[AT] = 1.0f;
+    const auto centre = [](const std::vector<float>& y) {
+        double moment = 0.0, energy = 0.0;
+        for (size_t t = 0; t < y.size(); ++t) {
+            moment += double(t) * double(y[t]) * double(y[t]);
+            energy += double(y[t]) * double(y[t]);
+        }
+        return moment / energy - double(AT);
+    };
+    EXPECT_NEAR(centre(round_trip<2>(impulse)), dsp_sample_rate_converter_latency<2>(), 0.01);
+    EXPECT_NEAR(centre(round_trip<4>(impulse)), dsp_sample_rate_converter_latency<4>(), 0.01);
+    EXPECT_DOUBLE_EQ(dsp_sample_rate_converter_latency<2>(), 25.0);
+    EXPECT_DOUBLE_EQ(dsp_sample_rate_converter_latency<4>(), 30.5);
 }
 
 // The images of the engine-rate signal (around 48 kHz and its multiples) are
-// what the upsampler removes.
-TEST(DspSampleRateConverter, UpsamplingRejectsTheImages) {
-    for (double hz : {1000.0, 5000.0, 11000.0}) {
-        const std::vector<float> in = fx_sine(hz, 4096 + 256, 0.5);
-        std::vector<float> x2 = upsample<2>(in);
-        std::vector<float> x4 = upsample<4>(in);
-        x2.erase(x2.begin(), x2.begin() + 512);
-        x4.erase(x4.begin(), x4.begin() + 1024);
-        x2.resize(8192);
-        x4.resize(16384);
-        EXPECT_LT(strongest_above_db(x2, 2 * RATE, 48000.0 - hz - 500.0), -90.0) << "2x " << hz;
-        EXPECT_LT(strongest_above_db(x4, 4 * RATE, 48000.0 - hz - 500.0), -48.0) << "4x " << hz;
+// what the upsampler removes; the nearest image of f is at 48 kHz - f.
+TEST(DspSampleRateConverter, UpsamplingRejectsTheImagesOfTheProtectedBand) {
+    const auto images = [](const std::vector<float>& up, unsigned factor, double hz) {
+        std::vector<float> x(up.begin() + 512 * factor, up.end());
+        x.resize(4096 * factor);
+        return strongest_above_db(x, factor * RATE, 48000.0 - hz - 500.0);
+    };
+    for (double hz : {1000.0, 5000.0, 11000.0, 15500.0, 17900.0}) {
+        const std::vector<float> in = fx_sine(hz, 4096 + 1024, 0.5);
+        EXPECT_LT(images(upsample<2>(in), 2, hz), -90.0) << "2x " << hz;
+        EXPECT_LT(images(upsample<4>(in), 4, hz), -90.0) << "4x " << hz;
     }
+    // The measure sees a filter too short for the band.
+    const std::vector<float> in = fx_sine(17900.0, 4096 + 1024, 0.5);
+    EXPECT_GT(images(upsample_too_short(in), 2, 17900.0), -80.0);
 }
 
 // What the kernel produces above the engine's Nyquist frequency must not
-// fold back into the band.
-TEST(DspSampleRateConverter, DownsamplingRejectsWhatWouldAlias) {
+// fold back into 0..18 kHz: each case's alias lands inside it.
+TEST(DspSampleRateConverter, DownsamplingRejectsWhatWouldAliasIntoTheProtectedBand) {
     struct case_t {
         unsigned factor;
         double hz;
-        double max_db;
     };
-    for (const case_t c : {case_t{2, 24500.0, -90.0}, case_t{2, 40000.0, -90.0}, case_t{4, 24500.0, -48.0},
-                           case_t{4, 37000.0, -48.0}, case_t{4, 70000.0, -48.0}, case_t{4, 90000.0, -48.0}}) {
+    for (const case_t c : {case_t{2, 30500.0}, case_t{2, 40000.0}, case_t{2, 47000.0}, case_t{4, 30500.0},
+                           case_t{4, 45000.0}, case_t{4, 60000.0}, case_t{4, 80000.0}, case_t{4, 95000.0}}) {
         const std::vector<float> in = fx_sine(c.hz, 48 * 100 * c.factor, 1.0, RATE * c.factor);
         const std::vector<float> out = c.factor == 2 ? downsample<2>(in) : downsample<4>(in);
-        EXPECT_LT(level_db(out, 48 * 10) + 3.0, c.max_db) << c.factor << "x " << c.hz;
+        EXPECT_LT(level_db(out, 48 * 10) + 3.0, -90.0) << c.factor << "x " << c.hz;
     }
 }
 

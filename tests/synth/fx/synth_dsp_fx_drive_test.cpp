@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -184,7 +185,8 @@ TEST(SynthDspFxDrive, DriveSquaresASineAndOversamplingCutsTheAliases) {
         const std::vector<float> out = rig->run(in);
         // A guard of 4 bins (the window's main lobe) keeps every folded
         // harmonic, 16 bins from the nearest harmonic, in sight.
-        const signal_alias_report aliasing = signal_aliasing(out.data() + 48000 - 8192, 8192, RATE, f0, RATE, 4);
+        const signal_alias_report aliasing =
+            signal_aliasing(out.data() + 48000 - 8192, 8192, RATE, f0, DSP_SAMPLE_RATE_CONVERTER_PROTECTED_HZ, 4);
         ASSERT_TRUE(aliasing.separated) << aliasing.separation_hz;
         worst[oversampling] = aliasing.worst_db;
         // Drive 16 into the clip: a near-square at the make-up level 1/4 (the
@@ -192,9 +194,37 @@ TEST(SynthDspFxDrive, DriveSquaresASineAndOversamplingCutsTheAliases) {
         EXPECT_NEAR(signal_peak(out.data() + 24000, 24000), 0.25, 0.05);
         EXPECT_GT(signal_rms(out.data() + 24000, 24000), 0.2);
     }
-    // Measured: 29.7 dB less at 2x, 37.8 dB at 4x.
-    EXPECT_LT(worst[1], worst[0] - 27.0);
-    EXPECT_LT(worst[2], worst[0] - 35.0);
+    // Measured below 18 kHz: 23.2 dB less at 2x (what folds inside the 2x
+    // rate itself), 42.7 dB at 4x.
+    EXPECT_LT(worst[1], worst[0] - 20.0);
+    EXPECT_LT(worst[2], worst[0] - 38.0);
+}
+
+// Oversampled, the cross-fader mixes at the engine rate and converts only the
+// mix: once the gains have settled this is converting both buses and mixing
+// after, within rounding.
+TEST(SynthDspFxCrossfaderDrive, OversampledMixMatchesConvertingBothBuses) {
+    const std::vector<float> a = fx_sine(440.0, 48 * 400, 0.6);
+    const std::vector<float> b = fx_sine(1000.0, 48 * 400, 0.6);
+    const float mix = dsp_param_unit_of(64);
+    const auto kernel = [mix](float* x, const float* y, size_t n) {
+        for (size_t i = 0; i < n; ++i) x[i] = synth_dsp_fx_drive_clip(x[i] + (y[i] - x[i]) * mix);
+    };
+    for (unsigned char oversampling : {1, 2}) {
+        auto rig = two_input(CROSSFADER_DRIVE, 64, oversampling);
+        const std::vector<float> out = settled(*rig, a, b);
+        std::vector<float> reference(a.size());
+        dsp_sample_rate_converter_fx2<2> x2{};
+        dsp_sample_rate_converter_fx2<4> x4{};
+        for (size_t at = 0; at < a.size(); at += SYNTH_CHUNK) {
+            if (oversampling == 1) x2.process(&a[at], &b[at], &reference[at], kernel);
+            else x4.process(&a[at], &b[at], &reference[at], kernel);
+        }
+        reference.erase(reference.begin(), reference.begin() + reference.size() / 2);
+        double worst = 0.0;
+        for (size_t i = 0; i < out.size(); ++i) worst = std::max(worst, std::fabs(double(out[i]) - reference[i]));
+        EXPECT_LT(worst, 1e-4) << int(oversampling); // measured 2.5e-5: the smoothers' trace
+    }
 }
 
 TEST(SynthDspFxBitcrusher, DepthAndReductionShapeTheSignal) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -35,8 +36,10 @@ std::vector<float> fm_render(fx_rig& rig, double hz, double amplitude = 1.0) {
     return std::vector<float>(out.end() - FFT, out.end());
 }
 
-// Power (dB relative to all) that lies away from every |carrier + k mod|.
-double off_line_db(const std::vector<float>& x, double carrier, double mod, size_t guard = 8) {
+// Power (dB relative to all) that lies away from every |carrier + k mod|,
+// up to `up_to_hz`.
+double off_line_db(const std::vector<float>& x, double carrier, double mod, size_t guard = 8,
+                   double up_to_hz = FX_RATE / 2.0) {
     const std::vector<double> s = signal_spectrum(x.data(), x.size());
     const double bin = FX_RATE / double(x.size());
     std::vector<bool> wanted(s.size(), false);
@@ -48,7 +51,8 @@ double off_line_db(const std::vector<float>& x, double carrier, double mod, size
             if (j >= 0 && j < long(s.size())) wanted[size_t(j)] = true;
     }
     double on = 0.0, off = 0.0;
-    for (size_t j = 0; j < s.size(); ++j) (wanted[j] ? on : off) += s[j] * s[j];
+    const size_t last = std::min(s.size(), size_t(up_to_hz / bin) + 1);
+    for (size_t j = 0; j < last; ++j) (wanted[j] ? on : off) += s[j] * s[j];
     return 10.0 * std::log10(off / (on + off) + 1e-30);
 }
 
@@ -109,7 +113,7 @@ TEST(SynthDspFxFmOperator, OversamplingCutsTheAliasesOfAHardDrivenTone) {
     double at[3];
     for (unsigned char os = 0; os < 3; ++os) {
         auto rig = fm_rig(69.0f, 127, 57, os);
-        at[os] = off_line_db(fm_render(*rig, mod), carrier, mod);
+        at[os] = off_line_db(fm_render(*rig, mod), carrier, mod, 8, DSP_SAMPLE_RATE_CONVERTER_PROTECTED_HZ);
     }
     EXPECT_GT(at[0], -30.0); // a 1x operator driven this hard does alias
     EXPECT_LT(at[1] - at[0], -40.0) << at[0] << " " << at[1];

@@ -6,6 +6,7 @@
 #include "fx_rig.h"
 #include "support/signal_analysis.h"
 #include "synth/dsp_random.h"
+#include "synth/fx/kernels/dsp_sample_rate_converter.h"
 
 namespace {
 
@@ -56,14 +57,16 @@ TEST(SynthDspFxSaturatingAmplifier, OversamplingReducesAliasing) {
         const std::vector<float> out = rig->run(fx_sine(f0, 48000, 0.5));
         // A guard of 4 bins (the window's main lobe) keeps every folded
         // harmonic, 16 bins from the nearest harmonic, in sight.
-        const signal_alias_report aliasing = signal_aliasing(out.data() + 48000 - 8192, 8192, 48000.0, f0, 48000.0, 4);
+        const signal_alias_report aliasing =
+            signal_aliasing(out.data() + 48000 - 8192, 8192, 48000.0, f0, DSP_SAMPLE_RATE_CONVERTER_PROTECTED_HZ, 4);
         ASSERT_TRUE(aliasing.separated) << aliasing.separation_hz;
         worst[oversampling] = aliasing.worst_db;
         EXPECT_FALSE(signal_has_bad_float(out.data(), out.size()));
     }
-    // Measured: 27.4 dB less at 2x, 36.5 dB at 4x.
-    EXPECT_LT(worst[1], worst[0] - 25.0);
-    EXPECT_LT(worst[2], worst[0] - 33.0);
+    // Measured below 18 kHz: 19.8 dB less at 2x (what folds inside the 2x
+    // rate itself), 64.3 dB at 4x.
+    EXPECT_LT(worst[1], worst[0] - 17.0);
+    EXPECT_LT(worst[2], worst[0] - 55.0);
 }
 
 TEST(SynthDspFxSaturatingAmplifier, WorksOnTheChosenBusOnly) {
