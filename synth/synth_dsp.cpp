@@ -1,5 +1,6 @@
 #include "synth/synth_dsp.h"
 
+#include <cfloat>
 #include <cstring>
 #include <new>
 
@@ -95,6 +96,18 @@ void scale_stereo(float* left, float* right, float& gain, float target, const ra
         left[i] *= g[i];
         right[i] *= g[i];
     }
+}
+
+// Gains (and the smoother states they ramp between) under which +0 stays +0:
+// finite and not negative, which a NaN is not either.
+bool output_gains_plain(float a, float b, float c, float d) {
+    const auto plain = [](float x) { return x >= 0.0f && x <= FLT_MAX; };
+    return plain(a) && plain(b) && plain(c) && plain(d);
+}
+// Pans, whose complements must not turn negative either.
+bool pans_plain(float a, float b, float c, float d) {
+    const auto plain = [](float x) { return x >= 0.0f && x <= 1.0f; };
+    return plain(a) && plain(b) && plain(c) && plain(d);
 }
 
 void destroy_osc(synth_dsp_osc*& object) {
@@ -497,10 +510,43 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
         }
     }
 
-    // 10. Output levels, pans and the reverb's dry/wet.
-    {
-        const float main_level = r.unit(SYNTH_DSP_MIX_MAIN + SYNTH_DSP_MIX_LEVEL);
-        const float aux_level = r.unit(SYNTH_DSP_MIX_AUX + SYNTH_DSP_MIX_LEVEL);
+    // 10-13. The output stages. Buses and reverb at +0 (and no audition of
+    // anything else) leave +0 through every gain that is finite and not
+    // negative: only the smoothers and the followers move on.
+    const float main_level = r.unit(SYNTH_DSP_MIX_MAIN + SYNTH_DSP_MIX_LEVEL);
+    const float aux_level = r.unit(SYNTH_DSP_MIX_AUX + SYNTH_DSP_MIX_LEVEL);
+    const float pan_main_target = r.unit(SYNTH_DSP_MIX_MAIN + SYNTH_DSP_MIX_PAN);
+    const float pan_aux_target = r.unit(SYNTH_DSP_MIX_AUX + SYNTH_DSP_MIX_PAN);
+    const float wet = reverb_on ? r.unit(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_DRY_WET) : 0.0f;
+    const float volume = r.unit(SYNTH_DSP_GENERAL + SYNTH_DSP_GENERAL_VOLUME) * gain;
+    const float master_target = clamp01(volume * volume);
+    const bool fading_out = soft_reset || fade_counter < SYNTH_DSP_FADE_HOLD_CHUNKS;
+    const float fade_target = fading_out ? 0.0f : 1.0f;
+    const bool silent = silence_skipping && output_gains_plain(main_level, aux_level, wet, master_target) &&
+                        output_gains_plain(level_main, level_aux, reverb_wet_left, reverb_wet_right) &&
+                        output_gains_plain(master_gain, fade_gain, 0.0f, 0.0f) &&
+                        pans_plain(pan_main_target, pan_aux_target, pan_main, pan_aux) &&
+                        dsp_block_is_clear(main, N) && dsp_block_is_clear(aux, N) &&
+                        (!reverb_on || dsp_block_is_clear(reverb_block, N)) &&
+                        (point > SYNTH_DSP_MONITOR_REVERB || dsp_block_is_clear(monitor, N));
+    if (silent) {
+        ramp(level_main, main_level, SAMPLE_POWERS);
+        ramp(level_aux, aux_level, SAMPLE_POWERS);
+        pan_main = dsp_smooth_step(pan_main, pan_main_target, DSP_SMOOTH_CHUNK_SLOW);
+        pan_aux = dsp_smooth_step(pan_aux, pan_aux_target, DSP_SMOOTH_CHUNK_SLOW);
+        if (reverb_on) {
+            ramp(reverb_wet_left, wet, SAMPLE_POWERS);
+            ramp(reverb_wet_right, wet, SAMPLE_POWERS);
+        }
+        ramp(master_gain, master_target, SAMPLE_POWERS);
+        ramp(fade_gain, fade_target, MIX_POWERS);
+        std::memcpy(out_left, SILENCE, sizeof SILENCE);
+        std::memcpy(out_right, SILENCE, sizeof SILENCE);
+        if (levels)
+            for (unsigned entry : {SYNTH_DSP_LEVEL_MAIN, SYNTH_DSP_LEVEL_AUX, SYNTH_DSP_LEVEL_PAN_LEFT,
+                                   SYNTH_DSP_LEVEL_PAN_RIGHT, SYNTH_DSP_LEVEL_OUT_LEFT, SYNTH_DSP_LEVEL_OUT_RIGHT})
+                levels.record[entry] = levels.follow(entry, SILENCE);
+    } else {
         // The buses themselves stay as the effects left them, for the modulators.
         alignas(16) float main_out[N];
         alignas(16) float aux_out[N];
@@ -512,8 +558,8 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
             levels.record[SYNTH_DSP_LEVEL_MAIN] = levels.follow(SYNTH_DSP_LEVEL_MAIN, main_out);
             levels.record[SYNTH_DSP_LEVEL_AUX] = levels.follow(SYNTH_DSP_LEVEL_AUX, aux_out);
         }
-        pan_main = dsp_smooth_step(pan_main, r.unit(SYNTH_DSP_MIX_MAIN + SYNTH_DSP_MIX_PAN), DSP_SMOOTH_CHUNK_SLOW);
-        pan_aux = dsp_smooth_step(pan_aux, r.unit(SYNTH_DSP_MIX_AUX + SYNTH_DSP_MIX_PAN), DSP_SMOOTH_CHUNK_SLOW);
+        pan_main = dsp_smooth_step(pan_main, pan_main_target, DSP_SMOOTH_CHUNK_SLOW);
+        pan_aux = dsp_smooth_step(pan_aux, pan_aux_target, DSP_SMOOTH_CHUNK_SLOW);
         // Locals, so that the loop need not reload them after every store.
         const float p_main = pan_main, p_aux = pan_aux;
         for (size_t i = 0; i < N; ++i) {
@@ -525,7 +571,6 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
             levels.record[SYNTH_DSP_LEVEL_PAN_RIGHT] = levels.follow(SYNTH_DSP_LEVEL_PAN_RIGHT, out_right);
         }
         if (reverb_on) {
-            const float wet = r.unit(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_DRY_WET);
             const ramp_t w_left = ramp(reverb_wet_left, wet, SAMPLE_POWERS);
             const ramp_t w_right = ramp(reverb_wet_right, wet, SAMPLE_POWERS);
             for (size_t i = 0; i < N; ++i) {
@@ -533,30 +578,26 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
                 out_right[i] += (reverb_block[i] - out_right[i]) * w_right[i];
             }
         }
-    }
 
-    // 11. Audition of one point instead of the voice.
-    if (point <= SYNTH_DSP_MONITOR_REVERB) {
-        std::memcpy(out_left, monitor, sizeof monitor);
-        std::memcpy(out_right, monitor, sizeof monitor);
-    }
+        // Audition of one point instead of the voice.
+        if (point <= SYNTH_DSP_MONITOR_REVERB) {
+            std::memcpy(out_left, monitor, sizeof monitor);
+            std::memcpy(out_right, monitor, sizeof monitor);
+        }
 
-    // 12. Master level, applied once.
-    const float volume = r.unit(SYNTH_DSP_GENERAL + SYNTH_DSP_GENERAL_VOLUME) * gain;
-    const float master_target = clamp01(volume * volume);
-    scale_stereo(out_left, out_right, master_gain, master_target, SAMPLE_POWERS);
-    if (levels) {
-        levels.record[SYNTH_DSP_LEVEL_OUT_LEFT] = levels.follow(SYNTH_DSP_LEVEL_OUT_LEFT, out_left);
-        levels.record[SYNTH_DSP_LEVEL_OUT_RIGHT] = levels.follow(SYNTH_DSP_LEVEL_OUT_RIGHT, out_right);
-    }
+        // Master level, applied once.
+        scale_stereo(out_left, out_right, master_gain, master_target, SAMPLE_POWERS);
+        if (levels) {
+            levels.record[SYNTH_DSP_LEVEL_OUT_LEFT] = levels.follow(SYNTH_DSP_LEVEL_OUT_LEFT, out_left);
+            levels.record[SYNTH_DSP_LEVEL_OUT_RIGHT] = levels.follow(SYNTH_DSP_LEVEL_OUT_RIGHT, out_right);
+        }
 
-    // 13. Soft-reset fade: out while a reset is asked for and for a while
-    // after it, then back in.
-    const bool fading_out = soft_reset || fade_counter < SYNTH_DSP_FADE_HOLD_CHUNKS;
+        // Soft-reset fade: out while a reset is asked for and for a while
+        // after it, then back in.
+        scale_stereo(out_left, out_right, fade_gain, fade_target, MIX_POWERS);
+    }
     if (soft_reset) fade_counter = 0;
     else if (fade_counter < SYNTH_DSP_FADE_HOLD_CHUNKS) ++fade_counter;
-    const float fade_target = fading_out ? 0.0f : 1.0f;
-    scale_stereo(out_left, out_right, fade_gain, fade_target, MIX_POWERS);
     const bool faded = fading_out && fade_gain < SYNTH_DSP_FADE_DONE;
 
     // 14. Controller outputs of the matrix.
