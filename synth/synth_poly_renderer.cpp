@@ -78,7 +78,7 @@ bool audible(const float* left, const float* right) {
 
 synth_poly_renderer::synth_poly_renderer()
     : monitor_point(SYNTH_DSP_MONITOR_NONE), limiter_envelope(LIMITER_ENVELOPE_START), master_gain(0.0f),
-      snapshot_voice(0), chunk_time(0), reset_pending(1), hard_reset_pending(1), silence_skipping(true) {
+      gain_level(0.0f), level_target(level_gain(0.0f)), snapshot_voice(0), chunk_time(0), reset_pending(1), hard_reset_pending(1), silence_skipping(true) {
     memory = static_cast<unsigned char*>(::operator new(MEMORY_BYTES, std::align_val_t(MEMORY_ALIGN)));
     // Write every page now, so that no first use faults on the audio thread.
     std::memset(memory, 0, MEMORY_BYTES);
@@ -259,7 +259,13 @@ bool synth_poly_renderer::process(unsigned char const* patch, synth_input_t cons
             all_faded = all_faded && faded;
         }
         for (unsigned v = 0; v < SYNTH_VOICES && resets > 0; ++v) catch_up_reset(v, resets);
-        apply_level(out_left, out_right, level_gain(level));
+        // The curve is read again only for a new setting (by its bits: -0 and
+        // NaN are settings of their own).
+        if (std::memcmp(&gain_level, &level, sizeof level) != 0) {
+            gain_level = level;
+            level_target = level_gain(level);
+        }
+        apply_level(out_left, out_right, level_target);
         if (limiter) apply_limiter(out_left, out_right);
         if (!soft_reset || !all_faded) {
             chunk_time = time_ms;
