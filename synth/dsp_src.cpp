@@ -90,6 +90,19 @@ void dot2(float const* h, float const* a, float const* b, size_t n, float& ya, f
     yb = (sb[0] + sb[2]) + (sb[1] + sb[3]);
 }
 
+// Both channels zero (either sign) over `n` frames, read as bits so that the
+// test vectorises.
+bool all_zero(const float* left, const float* right, size_t n) {
+    uint32_t any = 0;
+    for (size_t k = 0; k < n; ++k) {
+        uint32_t l, r;
+        std::memcpy(&l, &left[k], sizeof l);
+        std::memcpy(&r, &right[k], sizeof r);
+        any |= (l | r) & 0x7FFFFFFFu;
+    }
+    return any == 0;
+}
+
 } // namespace
 
 double samplerate_converter::setup(double from_rate, double to_rate, size_t max_frames) {
@@ -187,13 +200,19 @@ size_t samplerate_converter::process(float const* in_left, float const* in_right
     // Zeros of either sign: a product with one adds nothing to a sum that
     // starts at +0, so all-zero taps give +0 exactly.
     size_t trailing = 0;
-    while (trailing < frames && hl[filled + frames - 1 - trailing] == 0.0f && hr[filled + frames - 1 - trailing] == 0.0f)
-        ++trailing;
+    if (all_zero(hl + filled, hr + filled, frames))
+        trailing = frames;
+    else
+        while (hl[filled + frames - 1 - trailing] == 0.0f && hr[filled + frames - 1 - trailing] == 0.0f) ++trailing;
     zero_run = trailing == frames ? std::min(zero_run + frames, history_capacity) : trailing;
     filled += frames;
     const bool silent = skip_silence && zero_run >= filled;
 
     size_t made = 0;
+    // The step split once into whole frames and a remainder below L, so that
+    // each output moves on without a division.
+    const size_t step_whole = phase_step / phases;
+    const uint32_t step_rest = phase_step % phases;
     // An output at centre + phase/L needs the frames up to centre + half.
     while (centre + half_taps < filled && made < output_capacity) {
         const size_t first = centre + 1 - half_taps;
@@ -205,9 +224,12 @@ size_t samplerate_converter::process(float const* in_left, float const* in_right
                  out_left[made], out_right[made]);
         }
         ++made;
-        phase += phase_step;
-        centre += phase / phases;
-        phase %= phases;
+        centre += step_whole;
+        phase += step_rest;
+        if (phase >= phases) {
+            phase -= phases;
+            ++centre;
+        }
     }
     // Keep only what later outputs still need.
     const size_t keep_from = std::min(centre + 1 - half_taps, filled);
