@@ -136,6 +136,12 @@ struct levels_t {
         if (skipping && v == 0.0f && dsp_block_is_zero(x, N)) return 0.0f;
         return synth_dsp_signal_level(v, x, N);
     }
+    // The same for a chunk known to be silent, without reading it.
+    float follow_silence(unsigned entry) const {
+        float& v = followers->follower[entry];
+        if (skipping && v == 0.0f) return 0.0f;
+        return synth_dsp_signal_level(v, SILENCE, N);
+    }
 };
 
 } // namespace
@@ -391,13 +397,13 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
             mix_into(main, signal(main_source), noise_main_gain, main_target, added);
             if (levels) levels.record[SYNTH_DSP_LEVEL_NOISE_MAIN] = levels.follow(SYNTH_DSP_LEVEL_NOISE_MAIN, added);
         } else if (levels) {
-            levels.record[SYNTH_DSP_LEVEL_NOISE_MAIN] = levels.follow(SYNTH_DSP_LEVEL_NOISE_MAIN, SILENCE);
+            levels.record[SYNTH_DSP_LEVEL_NOISE_MAIN] = levels.follow_silence(SYNTH_DSP_LEVEL_NOISE_MAIN);
         }
         if (aux_heard) {
             mix_into(aux, signal(aux_source), noise_aux_gain, aux_target, added);
             if (levels) levels.record[SYNTH_DSP_LEVEL_NOISE_AUX] = levels.follow(SYNTH_DSP_LEVEL_NOISE_AUX, added);
         } else if (levels) {
-            levels.record[SYNTH_DSP_LEVEL_NOISE_AUX] = levels.follow(SYNTH_DSP_LEVEL_NOISE_AUX, SILENCE);
+            levels.record[SYNTH_DSP_LEVEL_NOISE_AUX] = levels.follow_silence(SYNTH_DSP_LEVEL_NOISE_AUX);
         }
     }
 
@@ -465,6 +471,7 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
     // 9. Reverb stage.
     alignas(16) float reverb_block[N];
     const bool reverb_on = r.value(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_BYPASS) == 0.0f;
+    bool reverb_out_clear = !reverb_on; // +0 from the reverb, known without looking
     {
         const float send_main = r.unit(SYNTH_DSP_MIX_MAIN + SYNTH_DSP_MIX_REVERB);
         const float send_aux = r.unit(SYNTH_DSP_MIX_AUX + SYNTH_DSP_MIX_REVERB);
@@ -495,9 +502,10 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
             const float time = r.unit(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_TIME);
             const float diffusion = r.unit(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_DIFFUSION);
             const float damping = r.unit(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_DAMPING);
-            if (clear && reverb_at_rest != 0 && silence_skipping)
+            if (clear && reverb_at_rest != 0 && silence_skipping) {
                 reverb.process_at_rest(reverb_block, N, time, diffusion, damping);
-            else
+                reverb_out_clear = true;
+            } else
                 reverb.process(reverb_block, reverb_block, N, time, diffusion, damping);
             if (point == SYNTH_DSP_MONITOR_REVERB) std::memcpy(monitor, reverb_block, sizeof monitor);
         }
@@ -505,8 +513,9 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
             const float* record = levels.record;
             levels.record[SYNTH_DSP_LEVEL_REVERB_MAIN] = record[SYNTH_DSP_LEVEL_FX_MAIN + SYNTH_DSP_FX_SLOTS - 1] * send_main;
             levels.record[SYNTH_DSP_LEVEL_REVERB_AUX] = record[SYNTH_DSP_LEVEL_FX_AUX + SYNTH_DSP_FX_SLOTS - 1] * send_aux;
-            levels.record[SYNTH_DSP_LEVEL_REVERB] =
-                levels.follow(SYNTH_DSP_LEVEL_REVERB, reverb_on ? reverb_block : SILENCE);
+            levels.record[SYNTH_DSP_LEVEL_REVERB] = reverb_out_clear
+                                                        ? levels.follow_silence(SYNTH_DSP_LEVEL_REVERB)
+                                                        : levels.follow(SYNTH_DSP_LEVEL_REVERB, reverb_block);
         }
     }
 
@@ -527,7 +536,7 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
                         output_gains_plain(master_gain, fade_gain, 0.0f, 0.0f) &&
                         pans_plain(pan_main_target, pan_aux_target, pan_main, pan_aux) &&
                         dsp_block_is_clear(main, N) && dsp_block_is_clear(aux, N) &&
-                        (!reverb_on || dsp_block_is_clear(reverb_block, N)) &&
+                        (reverb_out_clear || dsp_block_is_clear(reverb_block, N)) &&
                         (point > SYNTH_DSP_MONITOR_REVERB || dsp_block_is_clear(monitor, N));
     if (silent) {
         ramp(level_main, main_level, SAMPLE_POWERS);
@@ -545,7 +554,7 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
         if (levels)
             for (unsigned entry : {SYNTH_DSP_LEVEL_MAIN, SYNTH_DSP_LEVEL_AUX, SYNTH_DSP_LEVEL_PAN_LEFT,
                                    SYNTH_DSP_LEVEL_PAN_RIGHT, SYNTH_DSP_LEVEL_OUT_LEFT, SYNTH_DSP_LEVEL_OUT_RIGHT})
-                levels.record[entry] = levels.follow(entry, SILENCE);
+                levels.record[entry] = levels.follow_silence(entry);
     } else {
         // The buses themselves stay as the effects left them, for the modulators.
         alignas(16) float main_out[N];
