@@ -168,11 +168,14 @@ double samplerate_converter::setup(double from_rate, double to_rate, size_t max_
     half_taps = half;
     phases = static_cast<uint32_t>(phase_count);
     phase_step = static_cast<uint32_t>(r != 1.0 ? q : 1);
+    step_whole = phase_step / phases;
+    step_rest = phase_step % phases;
     history_capacity = history;
     // Primed: a filter's length of silence is already held, so the first
     // output can be made from the first input frame on.
     filled = n;
     zero_run = n;
+    history_zero = false;
     centre = half - 1;
     phase = 0;
     is_converting = (r != 1.0);
@@ -193,6 +196,23 @@ size_t samplerate_converter::process(float const* in_left, float const* in_right
     }
     float* hl = history_l.get();
     float* hr = history_r.get();
+    // While everything held is zero, more zeros need not be stored: the
+    // history is zero by account only, and cleared for real once sound comes.
+    const float* some = in_left != nullptr ? in_left : in_right;
+    const float* other = in_right != nullptr ? in_right : in_left;
+    const bool zero_in = skip_silence && (some == nullptr || all_zero(some, other, frames));
+    if (history_zero && zero_in) {
+        zero_run = std::min(zero_run + frames, history_capacity);
+        filled += frames;
+        const size_t made = advance_silent();
+        last_skipped = made;
+        return made;
+    }
+    if (history_zero) {
+        std::fill(hl, hl + filled, 0.0f);
+        std::fill(hr, hr + filled, 0.0f);
+        history_zero = false;
+    }
     if (in_left != nullptr) std::memcpy(hl + filled, in_left, frames * sizeof(float));
     else std::fill(hl + filled, hl + filled + frames, 0.0f);
     if (in_right != nullptr) std::memcpy(hr + filled, in_right, frames * sizeof(float));
@@ -208,28 +228,22 @@ size_t samplerate_converter::process(float const* in_left, float const* in_right
     filled += frames;
     const bool silent = skip_silence && zero_run >= filled;
 
+    if (silent) {
+        // Everything held is zero now, and stays so by account from here on.
+        history_zero = true;
+        const size_t made = advance_silent();
+        last_skipped = made;
+        return made;
+    }
+
     size_t made = 0;
-    // The step split once into whole frames and a remainder below L, so that
-    // each output moves on without a division.
-    const size_t step_whole = phase_step / phases;
-    const uint32_t step_rest = phase_step % phases;
     // An output at centre + phase/L needs the frames up to centre + half.
     while (centre + half_taps < filled && made < output_capacity) {
         const size_t first = centre + 1 - half_taps;
-        if (silent) {
-            out_left[made] = 0.0f;
-            out_right[made] = 0.0f;
-        } else {
-            dot2(taps.get() + static_cast<size_t>(phase) * tap_count, hl + first, hr + first, tap_count,
-                 out_left[made], out_right[made]);
-        }
+        dot2(taps.get() + static_cast<size_t>(phase) * tap_count, hl + first, hr + first, tap_count,
+             out_left[made], out_right[made]);
         ++made;
-        centre += step_whole;
-        phase += step_rest;
-        if (phase >= phases) {
-            phase -= phases;
-            ++centre;
-        }
+        step_output();
     }
     // Keep only what later outputs still need.
     const size_t keep_from = std::min(centre + 1 - half_taps, filled);
@@ -239,6 +253,31 @@ size_t samplerate_converter::process(float const* in_left, float const* in_right
         filled -= keep_from;
         centre -= keep_from;
     }
-    last_skipped = silent ? made : 0;
+    last_skipped = 0;
+    return made;
+}
+
+void samplerate_converter::step_output() {
+    centre += step_whole;
+    phase += step_rest;
+    if (phase >= phases) {
+        phase -= phases;
+        ++centre;
+    }
+}
+
+size_t samplerate_converter::advance_silent() {
+    size_t made = 0;
+    while (centre + half_taps < filled && made < output_capacity) {
+        out_left[made] = 0.0f;
+        out_right[made] = 0.0f;
+        ++made;
+        step_output();
+    }
+    // The frames no later output needs are dropped; those kept are zeros,
+    // so nothing has to move.
+    const size_t keep_from = std::min(centre + 1 - half_taps, filled);
+    filled -= keep_from;
+    centre -= keep_from;
     return made;
 }
