@@ -30,3 +30,16 @@ inline bool dsp_block_is_clear(const float* x, size_t n) {
     }
     return any == 0;
 }
+
+// True when no sample is a NaN or an infinity: such a block times a gain of
+// 0 adds only zeros. On the bits, as above.
+inline bool dsp_block_is_finite(const float* x, size_t n) {
+    uint32_t all = 0;
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, &x[i], sizeof bits);
+        // The exponent field is all ones only for a NaN or an infinity.
+        all |= ((bits & 0x7F800000u) == 0x7F800000u) ? 1u : 0u;
+    }
+    return all == 0;
+}

@@ -284,6 +284,9 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
     std::memcpy(main, SILENCE, sizeof main);
     std::memcpy(aux, SILENCE, sizeof aux);
     std::memcpy(monitor, SILENCE, sizeof monitor);
+    // Both buses hold +0 in every sample, known without looking (only while
+    // skipping: it lets later stages skip their reading).
+    bool buses_clear = true;
     alignas(16) float block[N];
     alignas(16) float scratch[SYNTH_DSP_OSC_SCRATCH_BLOCKS][N];
     alignas(16) float input_mix[N];
@@ -356,8 +359,18 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
         const float f = osc[k]->uses_level_internally() ? 1.0f : p.level;
         const float main_target = clamp01((f * mix_main[k]) * (f * mix_main[k]));
         const float aux_target = clamp01((f * mix_aux[k]) * (f * mix_aux[k]));
-        mix_into(main, block, osc_main_gain[k], main_target, nullptr);
-        mix_into(aux, block, osc_aux_gain[k], aux_target, nullptr);
+        // At gains that are 0 and stay 0 a finite block adds zeros, which
+        // leave a bus of +0 as it is.
+        const bool adds_nothing = silence_skipping && buses_clear && main_target == 0.0f && aux_target == 0.0f &&
+                                  osc_main_gain[k] == 0.0f && osc_aux_gain[k] == 0.0f &&
+                                  dsp_block_is_finite(block, N);
+        if (adds_nothing) {
+            osc_main_gain[k] = osc_aux_gain[k] = 0.0f;
+        } else {
+            mix_into(main, block, osc_main_gain[k], main_target, nullptr);
+            mix_into(aux, block, osc_aux_gain[k], aux_target, nullptr);
+            buses_clear = false;
+        }
         if (point == SYNTH_DSP_MONITOR_OSC1 + k) mix_into(monitor, block, osc_monitor_gain[k], f, nullptr);
         if (levels) {
             const float q = levels.follow(SYNTH_DSP_LEVEL_OSC_MAIN + k, block);
@@ -395,12 +408,14 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
         alignas(16) float added[N];
         if (main_heard) {
             mix_into(main, signal(main_source), noise_main_gain, main_target, added);
+            buses_clear = false;
             if (levels) levels.record[SYNTH_DSP_LEVEL_NOISE_MAIN] = levels.follow(SYNTH_DSP_LEVEL_NOISE_MAIN, added);
         } else if (levels) {
             levels.record[SYNTH_DSP_LEVEL_NOISE_MAIN] = levels.follow_silence(SYNTH_DSP_LEVEL_NOISE_MAIN);
         }
         if (aux_heard) {
             mix_into(aux, signal(aux_source), noise_aux_gain, aux_target, added);
+            buses_clear = false;
             if (levels) levels.record[SYNTH_DSP_LEVEL_NOISE_AUX] = levels.follow(SYNTH_DSP_LEVEL_NOISE_AUX, added);
         } else if (levels) {
             levels.record[SYNTH_DSP_LEVEL_NOISE_AUX] = levels.follow_silence(SYNTH_DSP_LEVEL_NOISE_AUX);
@@ -451,6 +466,7 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
             p.constant = FX_CONSTANT;
             p.clock = control.clock.count;
             synth_dsp_fx_object(fx[n])->process(p);
+            buses_clear = false;
             if (levels) {
                 main_entry = levels.record[SYNTH_DSP_LEVEL_FX_MAIN + n] = levels.follow(SYNTH_DSP_LEVEL_FX_MAIN + n, main);
                 aux_entry = levels.record[SYNTH_DSP_LEVEL_FX_AUX + n] = levels.follow(SYNTH_DSP_LEVEL_FX_AUX + n, aux);
@@ -478,10 +494,17 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
         const float send_main_target = send_main * REVERB_SEND_SCALE;
         const float send_aux_target = send_aux * REVERB_SEND_SCALE;
         const float send_target = r.unit(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_SEND);
+        // Buses of +0 through sends that are finite and not negative send +0.
+        const bool sends_nothing =
+            buses_clear && output_gains_plain(send_main_target, send_aux_target, send_target, reverb_send_main) &&
+            output_gains_plain(reverb_send_aux, reverb_send, 0.0f, 0.0f);
         const ramp_t g_main = ramp(reverb_send_main, send_main_target, SAMPLE_POWERS);
         const ramp_t g_aux = ramp(reverb_send_aux, send_aux_target, SAMPLE_POWERS);
         const ramp_t g_send = ramp(reverb_send, send_target, SAMPLE_POWERS);
-        for (size_t i = 0; i < N; ++i) reverb_block[i] = (main[i] * g_main[i] + aux[i] * g_aux[i]) * g_send[i];
+        if (sends_nothing)
+            std::memcpy(reverb_block, SILENCE, sizeof reverb_block);
+        else
+            for (size_t i = 0; i < N; ++i) reverb_block[i] = (main[i] * g_main[i] + aux[i] * g_aux[i]) * g_send[i];
         if (reverb_on) {
             if (reverb_stale != 0) {
                 reverb.reset();
@@ -491,7 +514,7 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
             // Silence into a tail that has died away to +0 everywhere only
             // moves the kernel on. Whether it has died away is read from the
             // buffer now and then while silence comes in.
-            const bool clear = dsp_block_is_clear(reverb_block, N);
+            const bool clear = sends_nothing || dsp_block_is_clear(reverb_block, N);
             if (!clear) {
                 reverb_at_rest = 0;
                 reverb_quiet_chunks = 0;
@@ -535,7 +558,7 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
                         output_gains_plain(level_main, level_aux, reverb_wet_left, reverb_wet_right) &&
                         output_gains_plain(master_gain, fade_gain, 0.0f, 0.0f) &&
                         pans_plain(pan_main_target, pan_aux_target, pan_main, pan_aux) &&
-                        dsp_block_is_clear(main, N) && dsp_block_is_clear(aux, N) &&
+                        (buses_clear || (dsp_block_is_clear(main, N) && dsp_block_is_clear(aux, N))) &&
                         (reverb_out_clear || dsp_block_is_clear(reverb_block, N)) &&
                         (point > SYNTH_DSP_MONITOR_REVERB || dsp_block_is_clear(monitor, N));
     if (silent) {
