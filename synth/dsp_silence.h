@@ -43,3 +43,15 @@ inline bool dsp_block_is_finite(const float* x, size_t n) {
     }
     return all == 0;
 }
+
+// Writes +0 to N samples with plain vector stores, unrolled: a zeroing loop
+// or memset of a chunk would become a string instruction, whose start-up
+// costs more than the stores.
+template <size_t N>
+inline void dsp_block_clear(float* x) {
+    static_assert(N % 4 == 0);
+    typedef float zeros_t __attribute__((vector_size(16)));
+    const zeros_t zeros{};
+#pragma GCC unroll 16
+    for (size_t i = 0; i < N; i += 4) std::memcpy(x + i, &zeros, sizeof zeros);
+}

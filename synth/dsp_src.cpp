@@ -238,13 +238,18 @@ size_t samplerate_converter::process(float const* in_left, float const* in_right
 
     size_t made = 0;
     // An output at centre + phase/L needs the frames up to centre + half.
-    while (centre + half_taps < filled && made < output_capacity) {
-        const size_t first = centre + 1 - half_taps;
-        dot2(taps.get() + static_cast<size_t>(phase) * tap_count, hl + first, hr + first, tap_count,
+    // The position lives in locals, as in advance_silent().
+    size_t at = centre;
+    uint32_t fraction = phase;
+    while (at + half_taps < filled && made < output_capacity) {
+        const size_t first = at + 1 - half_taps;
+        dot2(taps.get() + static_cast<size_t>(fraction) * tap_count, hl + first, hr + first, tap_count,
              out_left[made], out_right[made]);
         ++made;
-        step_output();
+        step_position(at, fraction);
     }
+    centre = at;
+    phase = fraction;
     // Keep only what later outputs still need.
     const size_t keep_from = std::min(centre + 1 - half_taps, filled);
     if (keep_from > 0) {
@@ -257,23 +262,17 @@ size_t samplerate_converter::process(float const* in_left, float const* in_right
     return made;
 }
 
-void samplerate_converter::step_output() {
-    centre += step_whole;
-    phase += step_rest;
-    if (phase >= phases) {
-        phase -= phases;
-        ++centre;
-    }
-}
 
 size_t samplerate_converter::advance_silent() {
-    size_t made = 0;
-    while (centre + half_taps < filled && made < output_capacity) {
-        out_left[made] = 0.0f;
-        out_right[made] = 0.0f;
-        ++made;
-        step_output();
-    }
+    // The outputs counted first, then written in one pass.
+    size_t made = 0, at = centre;
+    uint32_t fraction = phase;
+    const size_t end = filled, room = output_capacity;
+    for (; at + half_taps < end && made < room; ++made) step_position(at, fraction);
+    centre = at;
+    phase = fraction;
+    std::fill(out_left.get(), out_left.get() + made, 0.0f);
+    std::fill(out_right.get(), out_right.get() + made, 0.0f);
     // The frames no later output needs are dropped; those kept are zeros,
     // so nothing has to move.
     const size_t keep_from = std::min(centre + 1 - half_taps, filled);

@@ -52,8 +52,17 @@ public:
     size_t skipped_frames() const { return last_skipped; }
 
 private:
-    // Moves the next output's position on by one output frame.
-    void step_output();
+    // Moves an output position (a history index and the phase past it) on
+    // by one output frame. The caller keeps it in locals: stores into the
+    // output could alias the members and would hold every step up.
+    void step_position(size_t& at, uint32_t& fraction) const {
+        at += step_whole;
+        fraction += step_rest;
+        if (fraction >= phases) {
+            fraction -= phases;
+            ++at;
+        }
+    }
     // Writes the zeros that a history of nothing but zeros yields and drops
     // what is no longer needed; returns the frames written.
     size_t advance_silent();

@@ -554,13 +554,17 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
     const float master_target = clamp01(volume * volume);
     const bool fading_out = soft_reset || fade_counter < SYNTH_DSP_FADE_HOLD_CHUNKS;
     const float fade_target = fading_out ? 0.0f : 1.0f;
-    const bool silent = silence_skipping && output_gains_plain(main_level, aux_level, wet, master_target) &&
+    // Blocks are read only when their first sample is +0 already: sound
+    // rarely starts a chunk with an exact zero, so a playing voice pays for
+    // one look.
+    const auto clear = [](const float* x) { return dsp_block_is_clear(x, 1) && dsp_block_is_clear(x, N); };
+    const bool silent = silence_skipping && (buses_clear || (clear(main) && clear(aux))) &&
+                        (reverb_out_clear || clear(reverb_block)) &&
+                        (point > SYNTH_DSP_MONITOR_REVERB || clear(monitor)) &&
+                        output_gains_plain(main_level, aux_level, wet, master_target) &&
                         output_gains_plain(level_main, level_aux, reverb_wet_left, reverb_wet_right) &&
                         output_gains_plain(master_gain, fade_gain, 0.0f, 0.0f) &&
-                        pans_plain(pan_main_target, pan_aux_target, pan_main, pan_aux) &&
-                        (buses_clear || (dsp_block_is_clear(main, N) && dsp_block_is_clear(aux, N))) &&
-                        (reverb_out_clear || dsp_block_is_clear(reverb_block, N)) &&
-                        (point > SYNTH_DSP_MONITOR_REVERB || dsp_block_is_clear(monitor, N));
+                        pans_plain(pan_main_target, pan_aux_target, pan_main, pan_aux);
     if (silent) {
         ramp(level_main, main_level, SAMPLE_POWERS);
         ramp(level_aux, aux_level, SAMPLE_POWERS);
@@ -572,8 +576,8 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
         }
         ramp(master_gain, master_target, SAMPLE_POWERS);
         ramp(fade_gain, fade_target, MIX_POWERS);
-        std::memcpy(out_left, SILENCE, sizeof SILENCE);
-        std::memcpy(out_right, SILENCE, sizeof SILENCE);
+        dsp_block_clear<N>(out_left);
+        dsp_block_clear<N>(out_right);
         if (levels)
             for (unsigned entry : {SYNTH_DSP_LEVEL_MAIN, SYNTH_DSP_LEVEL_AUX, SYNTH_DSP_LEVEL_PAN_LEFT,
                                    SYNTH_DSP_LEVEL_PAN_RIGHT, SYNTH_DSP_LEVEL_OUT_LEFT, SYNTH_DSP_LEVEL_OUT_RIGHT})
