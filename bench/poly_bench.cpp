@@ -1,7 +1,8 @@
 // The whole engine: sixteen held voices of the default patch and of a heavy
 // patch for 10 s of audio each, the default patch with no note, and the
-// worst single chunk while the patch or the voice count changes. "x_realtime" is how many times faster than real
-// time the engine renders on this core; a 48-sample chunk lasts 1000 us.
+// worst single chunk while the patch or the voice count changes.
+// "x_realtime" is how many times faster than real time the engine renders on
+// this core; a 48-sample chunk lasts 1000 us.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
