@@ -284,9 +284,9 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
     std::memcpy(main, SILENCE, sizeof main);
     std::memcpy(aux, SILENCE, sizeof aux);
     std::memcpy(monitor, SILENCE, sizeof monitor);
-    // Both buses hold +0 in every sample, known without looking (only while
-    // skipping: it lets later stages skip their reading).
-    bool buses_clear = true;
+    // Both buses hold +0 in every sample, known without looking. Kept only
+    // while skipping: it lets later stages skip their reading.
+    bool buses_clear = silence_skipping;
     alignas(16) float block[N];
     alignas(16) float scratch[SYNTH_DSP_OSC_SCRATCH_BLOCKS][N];
     alignas(16) float input_mix[N];
@@ -361,7 +361,7 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
         const float aux_target = clamp01((f * mix_aux[k]) * (f * mix_aux[k]));
         // At gains that are 0 and stay 0 a finite block adds zeros, which
         // leave a bus of +0 as it is.
-        const bool adds_nothing = silence_skipping && buses_clear && main_target == 0.0f && aux_target == 0.0f &&
+        const bool adds_nothing = buses_clear && main_target == 0.0f && aux_target == 0.0f &&
                                   osc_main_gain[k] == 0.0f && osc_aux_gain[k] == 0.0f &&
                                   dsp_block_is_finite(block, N);
         if (adds_nothing) {
@@ -557,10 +557,10 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
     // Blocks are read only when their first sample is +0 already: sound
     // rarely starts a chunk with an exact zero, so a playing voice pays for
     // one look.
-    const auto clear = [](const float* x) { return dsp_block_is_clear(x, 1) && dsp_block_is_clear(x, N); };
-    const bool silent = silence_skipping && (buses_clear || (clear(main) && clear(aux))) &&
-                        (reverb_out_clear || clear(reverb_block)) &&
-                        (point > SYNTH_DSP_MONITOR_REVERB || clear(monitor)) &&
+    const auto all_clear = [](const float* x) { return dsp_block_is_clear(x, 1) && dsp_block_is_clear(x, N); };
+    const bool silent = silence_skipping && (buses_clear || (all_clear(main) && all_clear(aux))) &&
+                        (reverb_out_clear || all_clear(reverb_block)) &&
+                        (point > SYNTH_DSP_MONITOR_REVERB || all_clear(monitor)) &&
                         output_gains_plain(main_level, aux_level, wet, master_target) &&
                         output_gains_plain(level_main, level_aux, reverb_wet_left, reverb_wet_right) &&
                         output_gains_plain(master_gain, fade_gain, 0.0f, 0.0f) &&
