@@ -1,7 +1,8 @@
 // The whole engine: sixteen held voices of the default patch and of a heavy
-// patch for 10 s of audio each, and the worst single chunk while the patch or
-// the voice count changes. "x_realtime" is how many times faster than real
-// time the engine renders on this core; a 48-sample chunk lasts 1000 us.
+// patch for 10 s of audio each, the default patch with no note, and the
+// worst single chunk while the patch or the voice count changes.
+// "x_realtime" is how many times faster than real time the engine renders on
+// this core; a 48-sample chunk lasts 1000 us.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -131,6 +132,21 @@ void render_held_voices(benchmark::State& state, const patch_t& patch) {
 }
 
 void BM_sixteen_voices_default_patch(benchmark::State& state) { render_held_voices(state, patch_default()); }
+
+// No note at all: what an idle instance's engine costs, per 10 s of audio.
+void BM_idle_default_patch(benchmark::State& state) {
+    bench_flush_denormals();
+    dsp_random_seed(1);
+    engine_rig rig;
+    const patch_t patch = patch_default();
+    for (unsigned c = 0; c < CHUNKS_PER_SECOND; ++c) rig.chunk(patch);
+    for (auto _ : state) {
+        for (unsigned c = 0; c < SECONDS * CHUNKS_PER_SECOND; ++c) rig.chunk(patch);
+        benchmark::DoNotOptimize(rig.left[0]);
+    }
+    state.counters["x_realtime"] =
+        benchmark::Counter(double(state.iterations()) * SECONDS, benchmark::Counter::kIsRate);
+}
 void BM_sixteen_voices_heavy_patch(benchmark::State& state) { render_held_voices(state, heavy_patch()); }
 
 // Slowest chunk, in microseconds, while sixteen held voices go from one patch
@@ -174,5 +190,6 @@ void BM_worst_chunk_voice_count_change(benchmark::State& state) { worst_chunk<tr
 
 BENCHMARK(BM_sixteen_voices_default_patch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_sixteen_voices_heavy_patch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_idle_default_patch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_worst_chunk_program_change)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_worst_chunk_voice_count_change)->Unit(benchmark::kMillisecond)->Iterations(20);

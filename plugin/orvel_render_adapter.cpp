@@ -174,9 +174,14 @@ void rendering_adapter::deliver_midi(synth_poly& engine, uint64_t up_to) {
 
 bool rendering_adapter::is_silent(float const* x, size_t frames) {
     if (x == nullptr) return true;
-    for (size_t k = 0; k < frames; ++k)
-        if (x[k] != 0.0f) return false;
-    return true;
+    // On the bits, without an early exit, so that the test vectorises.
+    uint32_t any = 0;
+    for (size_t k = 0; k < frames; ++k) {
+        uint32_t bits;
+        std::memcpy(&bits, &x[k], sizeof bits);
+        any |= bits & 0x7FFFFFFFu;
+    }
+    return any == 0;
 }
 
 float rendering_adapter::gain_at(uint64_t sample) const {

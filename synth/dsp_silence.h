@@ -30,3 +30,28 @@ inline bool dsp_block_is_clear(const float* x, size_t n) {
     }
     return any == 0;
 }
+
+// True when no sample is a NaN or an infinity: such a block times a gain of
+// 0 adds only zeros. On the bits, as above.
+inline bool dsp_block_is_finite(const float* x, size_t n) {
+    uint32_t all = 0;
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, &x[i], sizeof bits);
+        // The exponent field is all ones only for a NaN or an infinity.
+        all |= ((bits & 0x7F800000u) == 0x7F800000u) ? 1u : 0u;
+    }
+    return all == 0;
+}
+
+// Writes +0 to N samples with plain vector stores, unrolled: a zeroing loop
+// or memset of a chunk would become a string instruction, whose start-up
+// costs more than the stores.
+template <size_t N>
+inline void dsp_block_clear(float* x) {
+    static_assert(N % 4 == 0);
+    typedef float zeros_t __attribute__((vector_size(16)));
+    const zeros_t zeros{};
+#pragma GCC unroll 16
+    for (size_t i = 0; i < N; i += 4) std::memcpy(x + i, &zeros, sizeof zeros);
+}

@@ -90,6 +90,19 @@ void dot2(float const* h, float const* a, float const* b, size_t n, float& ya, f
     yb = (sb[0] + sb[2]) + (sb[1] + sb[3]);
 }
 
+// Both channels zero (either sign) over `n` frames, read as bits so that the
+// test vectorises.
+bool all_zero(const float* left, const float* right, size_t n) {
+    uint32_t any = 0;
+    for (size_t k = 0; k < n; ++k) {
+        uint32_t l, r;
+        std::memcpy(&l, &left[k], sizeof l);
+        std::memcpy(&r, &right[k], sizeof r);
+        any |= (l | r) & 0x7FFFFFFFu;
+    }
+    return any == 0;
+}
+
 } // namespace
 
 double samplerate_converter::setup(double from_rate, double to_rate, size_t max_frames) {
@@ -155,11 +168,14 @@ double samplerate_converter::setup(double from_rate, double to_rate, size_t max_
     half_taps = half;
     phases = static_cast<uint32_t>(phase_count);
     phase_step = static_cast<uint32_t>(r != 1.0 ? q : 1);
+    step_whole = phase_step / phases;
+    step_rest = phase_step % phases;
     history_capacity = history;
     // Primed: a filter's length of silence is already held, so the first
     // output can be made from the first input frame on.
     filled = n;
     zero_run = n;
+    history_zero = false;
     centre = half - 1;
     phase = 0;
     is_converting = (r != 1.0);
@@ -180,6 +196,23 @@ size_t samplerate_converter::process(float const* in_left, float const* in_right
     }
     float* hl = history_l.get();
     float* hr = history_r.get();
+    // While everything held is zero, more zeros need not be stored: the
+    // history is zero by account only, and cleared for real once sound comes.
+    const float* some = in_left != nullptr ? in_left : in_right;
+    const float* other = in_right != nullptr ? in_right : in_left;
+    const bool zero_in = skip_silence && (some == nullptr || all_zero(some, other, frames));
+    if (history_zero && zero_in) {
+        zero_run = std::min(zero_run + frames, history_capacity);
+        filled += frames;
+        const size_t made = advance_silent();
+        last_skipped = made;
+        return made;
+    }
+    if (history_zero) {
+        std::fill(hl, hl + filled, 0.0f);
+        std::fill(hr, hr + filled, 0.0f);
+        history_zero = false;
+    }
     if (in_left != nullptr) std::memcpy(hl + filled, in_left, frames * sizeof(float));
     else std::fill(hl + filled, hl + filled + frames, 0.0f);
     if (in_right != nullptr) std::memcpy(hr + filled, in_right, frames * sizeof(float));
@@ -187,28 +220,36 @@ size_t samplerate_converter::process(float const* in_left, float const* in_right
     // Zeros of either sign: a product with one adds nothing to a sum that
     // starts at +0, so all-zero taps give +0 exactly.
     size_t trailing = 0;
-    while (trailing < frames && hl[filled + frames - 1 - trailing] == 0.0f && hr[filled + frames - 1 - trailing] == 0.0f)
-        ++trailing;
+    if (all_zero(hl + filled, hr + filled, frames))
+        trailing = frames;
+    else
+        while (hl[filled + frames - 1 - trailing] == 0.0f && hr[filled + frames - 1 - trailing] == 0.0f) ++trailing;
     zero_run = trailing == frames ? std::min(zero_run + frames, history_capacity) : trailing;
     filled += frames;
     const bool silent = skip_silence && zero_run >= filled;
 
+    if (silent) {
+        // Everything held is zero now, and stays so by account from here on.
+        history_zero = true;
+        const size_t made = advance_silent();
+        last_skipped = made;
+        return made;
+    }
+
     size_t made = 0;
     // An output at centre + phase/L needs the frames up to centre + half.
-    while (centre + half_taps < filled && made < output_capacity) {
-        const size_t first = centre + 1 - half_taps;
-        if (silent) {
-            out_left[made] = 0.0f;
-            out_right[made] = 0.0f;
-        } else {
-            dot2(taps.get() + static_cast<size_t>(phase) * tap_count, hl + first, hr + first, tap_count,
-                 out_left[made], out_right[made]);
-        }
+    // The position lives in locals, as in advance_silent().
+    size_t at = centre;
+    uint32_t fraction = phase;
+    while (at + half_taps < filled && made < output_capacity) {
+        const size_t first = at + 1 - half_taps;
+        dot2(taps.get() + static_cast<size_t>(fraction) * tap_count, hl + first, hr + first, tap_count,
+             out_left[made], out_right[made]);
         ++made;
-        phase += phase_step;
-        centre += phase / phases;
-        phase %= phases;
+        step_position(at, fraction);
     }
+    centre = at;
+    phase = fraction;
     // Keep only what later outputs still need.
     const size_t keep_from = std::min(centre + 1 - half_taps, filled);
     if (keep_from > 0) {
@@ -217,6 +258,25 @@ size_t samplerate_converter::process(float const* in_left, float const* in_right
         filled -= keep_from;
         centre -= keep_from;
     }
-    last_skipped = silent ? made : 0;
+    last_skipped = 0;
+    return made;
+}
+
+
+size_t samplerate_converter::advance_silent() {
+    // The outputs counted first, then written in one pass.
+    size_t made = 0, at = centre;
+    uint32_t fraction = phase;
+    const size_t end = filled, room = output_capacity;
+    for (; at + half_taps < end && made < room; ++made) step_position(at, fraction);
+    centre = at;
+    phase = fraction;
+    std::fill(out_left.get(), out_left.get() + made, 0.0f);
+    std::fill(out_right.get(), out_right.get() + made, 0.0f);
+    // The frames no later output needs are dropped; those kept are zeros,
+    // so nothing has to move.
+    const size_t keep_from = std::min(centre + 1 - half_taps, filled);
+    filled -= keep_from;
+    centre -= keep_from;
     return made;
 }

@@ -52,6 +52,21 @@ public:
     size_t skipped_frames() const { return last_skipped; }
 
 private:
+    // Moves an output position (a history index and the phase past it) on
+    // by one output frame. The caller keeps it in locals: stores into the
+    // output could alias the members and would hold every step up.
+    void step_position(size_t& at, uint32_t& fraction) const {
+        at += step_whole;
+        fraction += step_rest;
+        if (fraction >= phases) {
+            fraction -= phases;
+            ++at;
+        }
+    }
+    // Writes the zeros that a history of nothing but zeros yields and drops
+    // what is no longer needed; returns the frames written.
+    size_t advance_silent();
+
     std::unique_ptr<float[]> taps;      // phases x tap_count
     std::unique_ptr<float[]> history_l; // input still needed, then the block
     std::unique_ptr<float[]> history_r;
@@ -61,11 +76,16 @@ private:
     size_t half_taps = 0;
     uint32_t phases = 1;     // L: output positions per input frame, in steps
     uint32_t phase_step = 1; // M: input advance per output frame, in 1/L
+    size_t step_whole = 1;   // M / L: whole frames per output, and the rest,
+    uint32_t step_rest = 0;  // so that an output moves on without a division
     uint32_t phase = 0;      // position of the next output past `centre`, in 1/L
     size_t centre = 0;       // history index at or before the next output
     size_t filled = 0;       // history frames held
     size_t history_capacity = 0;
     size_t zero_run = 0;     // trailing history frames that are zero
+    // Every held frame is zero; the memory past the last one really cleared
+    // may hold old frames, so it is cleared before sound is stored again.
+    bool history_zero = false;
     size_t last_skipped = 0;
     bool skip_silence = true;
     size_t max_input = 0;

@@ -1,5 +1,6 @@
 #include "synth/synth_dsp.h"
 
+#include <cfloat>
 #include <cstring>
 #include <new>
 
@@ -97,6 +98,18 @@ void scale_stereo(float* left, float* right, float& gain, float target, const ra
     }
 }
 
+// Gains (and the smoother states they ramp between) under which +0 stays +0:
+// finite and not negative, which a NaN is not either.
+bool output_gains_plain(float a, float b, float c, float d) {
+    const auto plain = [](float x) { return x >= 0.0f && x <= FLT_MAX; };
+    return plain(a) && plain(b) && plain(c) && plain(d);
+}
+// Pans, whose complements must not turn negative either.
+bool pans_plain(float a, float b, float c, float d) {
+    const auto plain = [](float x) { return x >= 0.0f && x <= 1.0f; };
+    return plain(a) && plain(b) && plain(c) && plain(d);
+}
+
 void destroy_osc(synth_dsp_osc*& object) {
     if (object != nullptr) object->~synth_dsp_osc();
     object = nullptr;
@@ -122,6 +135,12 @@ struct levels_t {
         // sample, and shows 0.
         if (skipping && v == 0.0f && dsp_block_is_zero(x, N)) return 0.0f;
         return synth_dsp_signal_level(v, x, N);
+    }
+    // The same for a chunk known to be silent, without reading it.
+    float follow_silence(unsigned entry) const {
+        float& v = followers->follower[entry];
+        if (skipping && v == 0.0f) return 0.0f;
+        return synth_dsp_signal_level(v, SILENCE, N);
     }
 };
 
@@ -265,6 +284,9 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
     std::memcpy(main, SILENCE, sizeof main);
     std::memcpy(aux, SILENCE, sizeof aux);
     std::memcpy(monitor, SILENCE, sizeof monitor);
+    // Both buses hold +0 in every sample, known without looking. Kept only
+    // while skipping: it lets later stages skip their reading.
+    bool buses_clear = silence_skipping;
     alignas(16) float block[N];
     alignas(16) float scratch[SYNTH_DSP_OSC_SCRATCH_BLOCKS][N];
     alignas(16) float input_mix[N];
@@ -337,8 +359,18 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
         const float f = osc[k]->uses_level_internally() ? 1.0f : p.level;
         const float main_target = clamp01((f * mix_main[k]) * (f * mix_main[k]));
         const float aux_target = clamp01((f * mix_aux[k]) * (f * mix_aux[k]));
-        mix_into(main, block, osc_main_gain[k], main_target, nullptr);
-        mix_into(aux, block, osc_aux_gain[k], aux_target, nullptr);
+        // At gains that are 0 and stay 0 a finite block adds zeros, which
+        // leave a bus of +0 as it is.
+        const bool adds_nothing = buses_clear && main_target == 0.0f && aux_target == 0.0f &&
+                                  osc_main_gain[k] == 0.0f && osc_aux_gain[k] == 0.0f &&
+                                  dsp_block_is_finite(block, N);
+        if (adds_nothing) {
+            osc_main_gain[k] = osc_aux_gain[k] = 0.0f;
+        } else {
+            mix_into(main, block, osc_main_gain[k], main_target, nullptr);
+            mix_into(aux, block, osc_aux_gain[k], aux_target, nullptr);
+            buses_clear = false;
+        }
         if (point == SYNTH_DSP_MONITOR_OSC1 + k) mix_into(monitor, block, osc_monitor_gain[k], f, nullptr);
         if (levels) {
             const float q = levels.follow(SYNTH_DSP_LEVEL_OSC_MAIN + k, block);
@@ -376,15 +408,17 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
         alignas(16) float added[N];
         if (main_heard) {
             mix_into(main, signal(main_source), noise_main_gain, main_target, added);
+            buses_clear = false;
             if (levels) levels.record[SYNTH_DSP_LEVEL_NOISE_MAIN] = levels.follow(SYNTH_DSP_LEVEL_NOISE_MAIN, added);
         } else if (levels) {
-            levels.record[SYNTH_DSP_LEVEL_NOISE_MAIN] = levels.follow(SYNTH_DSP_LEVEL_NOISE_MAIN, SILENCE);
+            levels.record[SYNTH_DSP_LEVEL_NOISE_MAIN] = levels.follow_silence(SYNTH_DSP_LEVEL_NOISE_MAIN);
         }
         if (aux_heard) {
             mix_into(aux, signal(aux_source), noise_aux_gain, aux_target, added);
+            buses_clear = false;
             if (levels) levels.record[SYNTH_DSP_LEVEL_NOISE_AUX] = levels.follow(SYNTH_DSP_LEVEL_NOISE_AUX, added);
         } else if (levels) {
-            levels.record[SYNTH_DSP_LEVEL_NOISE_AUX] = levels.follow(SYNTH_DSP_LEVEL_NOISE_AUX, SILENCE);
+            levels.record[SYNTH_DSP_LEVEL_NOISE_AUX] = levels.follow_silence(SYNTH_DSP_LEVEL_NOISE_AUX);
         }
     }
 
@@ -432,6 +466,7 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
             p.constant = FX_CONSTANT;
             p.clock = control.clock.count;
             synth_dsp_fx_object(fx[n])->process(p);
+            buses_clear = false;
             if (levels) {
                 main_entry = levels.record[SYNTH_DSP_LEVEL_FX_MAIN + n] = levels.follow(SYNTH_DSP_LEVEL_FX_MAIN + n, main);
                 aux_entry = levels.record[SYNTH_DSP_LEVEL_FX_AUX + n] = levels.follow(SYNTH_DSP_LEVEL_FX_AUX + n, aux);
@@ -452,16 +487,24 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
     // 9. Reverb stage.
     alignas(16) float reverb_block[N];
     const bool reverb_on = r.value(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_BYPASS) == 0.0f;
+    bool reverb_out_clear = !reverb_on; // +0 from the reverb, known without looking
     {
         const float send_main = r.unit(SYNTH_DSP_MIX_MAIN + SYNTH_DSP_MIX_REVERB);
         const float send_aux = r.unit(SYNTH_DSP_MIX_AUX + SYNTH_DSP_MIX_REVERB);
         const float send_main_target = send_main * REVERB_SEND_SCALE;
         const float send_aux_target = send_aux * REVERB_SEND_SCALE;
         const float send_target = r.unit(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_SEND);
+        // Buses of +0 through sends that are finite and not negative send +0.
+        const bool sends_nothing =
+            buses_clear && output_gains_plain(send_main_target, send_aux_target, send_target, reverb_send_main) &&
+            output_gains_plain(reverb_send_aux, reverb_send, 0.0f, 0.0f);
         const ramp_t g_main = ramp(reverb_send_main, send_main_target, SAMPLE_POWERS);
         const ramp_t g_aux = ramp(reverb_send_aux, send_aux_target, SAMPLE_POWERS);
         const ramp_t g_send = ramp(reverb_send, send_target, SAMPLE_POWERS);
-        for (size_t i = 0; i < N; ++i) reverb_block[i] = (main[i] * g_main[i] + aux[i] * g_aux[i]) * g_send[i];
+        if (sends_nothing)
+            std::memcpy(reverb_block, SILENCE, sizeof reverb_block);
+        else
+            for (size_t i = 0; i < N; ++i) reverb_block[i] = (main[i] * g_main[i] + aux[i] * g_aux[i]) * g_send[i];
         if (reverb_on) {
             if (reverb_stale != 0) {
                 reverb.reset();
@@ -471,7 +514,7 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
             // Silence into a tail that has died away to +0 everywhere only
             // moves the kernel on. Whether it has died away is read from the
             // buffer now and then while silence comes in.
-            const bool clear = dsp_block_is_clear(reverb_block, N);
+            const bool clear = sends_nothing || dsp_block_is_clear(reverb_block, N);
             if (!clear) {
                 reverb_at_rest = 0;
                 reverb_quiet_chunks = 0;
@@ -482,9 +525,10 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
             const float time = r.unit(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_TIME);
             const float diffusion = r.unit(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_DIFFUSION);
             const float damping = r.unit(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_DAMPING);
-            if (clear && reverb_at_rest != 0 && silence_skipping)
+            if (clear && reverb_at_rest != 0 && silence_skipping) {
                 reverb.process_at_rest(reverb_block, N, time, diffusion, damping);
-            else
+                reverb_out_clear = true;
+            } else
                 reverb.process(reverb_block, reverb_block, N, time, diffusion, damping);
             if (point == SYNTH_DSP_MONITOR_REVERB) std::memcpy(monitor, reverb_block, sizeof monitor);
         }
@@ -492,15 +536,53 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
             const float* record = levels.record;
             levels.record[SYNTH_DSP_LEVEL_REVERB_MAIN] = record[SYNTH_DSP_LEVEL_FX_MAIN + SYNTH_DSP_FX_SLOTS - 1] * send_main;
             levels.record[SYNTH_DSP_LEVEL_REVERB_AUX] = record[SYNTH_DSP_LEVEL_FX_AUX + SYNTH_DSP_FX_SLOTS - 1] * send_aux;
-            levels.record[SYNTH_DSP_LEVEL_REVERB] =
-                levels.follow(SYNTH_DSP_LEVEL_REVERB, reverb_on ? reverb_block : SILENCE);
+            levels.record[SYNTH_DSP_LEVEL_REVERB] = reverb_out_clear
+                                                        ? levels.follow_silence(SYNTH_DSP_LEVEL_REVERB)
+                                                        : levels.follow(SYNTH_DSP_LEVEL_REVERB, reverb_block);
         }
     }
 
-    // 10. Output levels, pans and the reverb's dry/wet.
-    {
-        const float main_level = r.unit(SYNTH_DSP_MIX_MAIN + SYNTH_DSP_MIX_LEVEL);
-        const float aux_level = r.unit(SYNTH_DSP_MIX_AUX + SYNTH_DSP_MIX_LEVEL);
+    // 10-13. The output stages. Buses and reverb at +0 (and no audition of
+    // anything else) leave +0 through every gain that is finite and not
+    // negative: only the smoothers and the followers move on.
+    const float main_level = r.unit(SYNTH_DSP_MIX_MAIN + SYNTH_DSP_MIX_LEVEL);
+    const float aux_level = r.unit(SYNTH_DSP_MIX_AUX + SYNTH_DSP_MIX_LEVEL);
+    const float pan_main_target = r.unit(SYNTH_DSP_MIX_MAIN + SYNTH_DSP_MIX_PAN);
+    const float pan_aux_target = r.unit(SYNTH_DSP_MIX_AUX + SYNTH_DSP_MIX_PAN);
+    const float wet = reverb_on ? r.unit(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_DRY_WET) : 0.0f;
+    const float volume = r.unit(SYNTH_DSP_GENERAL + SYNTH_DSP_GENERAL_VOLUME) * gain;
+    const float master_target = clamp01(volume * volume);
+    const bool fading_out = soft_reset || fade_counter < SYNTH_DSP_FADE_HOLD_CHUNKS;
+    const float fade_target = fading_out ? 0.0f : 1.0f;
+    // Blocks are read only when their first sample is +0 already: sound
+    // rarely starts a chunk with an exact zero, so a playing voice pays for
+    // one look.
+    const auto all_clear = [](const float* x) { return dsp_block_is_clear(x, 1) && dsp_block_is_clear(x, N); };
+    const bool silent = silence_skipping && (buses_clear || (all_clear(main) && all_clear(aux))) &&
+                        (reverb_out_clear || all_clear(reverb_block)) &&
+                        (point > SYNTH_DSP_MONITOR_REVERB || all_clear(monitor)) &&
+                        output_gains_plain(main_level, aux_level, wet, master_target) &&
+                        output_gains_plain(level_main, level_aux, reverb_wet_left, reverb_wet_right) &&
+                        output_gains_plain(master_gain, fade_gain, 0.0f, 0.0f) &&
+                        pans_plain(pan_main_target, pan_aux_target, pan_main, pan_aux);
+    if (silent) {
+        ramp(level_main, main_level, SAMPLE_POWERS);
+        ramp(level_aux, aux_level, SAMPLE_POWERS);
+        pan_main = dsp_smooth_step(pan_main, pan_main_target, DSP_SMOOTH_CHUNK_SLOW);
+        pan_aux = dsp_smooth_step(pan_aux, pan_aux_target, DSP_SMOOTH_CHUNK_SLOW);
+        if (reverb_on) {
+            ramp(reverb_wet_left, wet, SAMPLE_POWERS);
+            ramp(reverb_wet_right, wet, SAMPLE_POWERS);
+        }
+        ramp(master_gain, master_target, SAMPLE_POWERS);
+        ramp(fade_gain, fade_target, MIX_POWERS);
+        dsp_block_clear<N>(out_left);
+        dsp_block_clear<N>(out_right);
+        if (levels)
+            for (unsigned entry : {SYNTH_DSP_LEVEL_MAIN, SYNTH_DSP_LEVEL_AUX, SYNTH_DSP_LEVEL_PAN_LEFT,
+                                   SYNTH_DSP_LEVEL_PAN_RIGHT, SYNTH_DSP_LEVEL_OUT_LEFT, SYNTH_DSP_LEVEL_OUT_RIGHT})
+                levels.record[entry] = levels.follow_silence(entry);
+    } else {
         // The buses themselves stay as the effects left them, for the modulators.
         alignas(16) float main_out[N];
         alignas(16) float aux_out[N];
@@ -512,8 +594,8 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
             levels.record[SYNTH_DSP_LEVEL_MAIN] = levels.follow(SYNTH_DSP_LEVEL_MAIN, main_out);
             levels.record[SYNTH_DSP_LEVEL_AUX] = levels.follow(SYNTH_DSP_LEVEL_AUX, aux_out);
         }
-        pan_main = dsp_smooth_step(pan_main, r.unit(SYNTH_DSP_MIX_MAIN + SYNTH_DSP_MIX_PAN), DSP_SMOOTH_CHUNK_SLOW);
-        pan_aux = dsp_smooth_step(pan_aux, r.unit(SYNTH_DSP_MIX_AUX + SYNTH_DSP_MIX_PAN), DSP_SMOOTH_CHUNK_SLOW);
+        pan_main = dsp_smooth_step(pan_main, pan_main_target, DSP_SMOOTH_CHUNK_SLOW);
+        pan_aux = dsp_smooth_step(pan_aux, pan_aux_target, DSP_SMOOTH_CHUNK_SLOW);
         // Locals, so that the loop need not reload them after every store.
         const float p_main = pan_main, p_aux = pan_aux;
         for (size_t i = 0; i < N; ++i) {
@@ -525,7 +607,6 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
             levels.record[SYNTH_DSP_LEVEL_PAN_RIGHT] = levels.follow(SYNTH_DSP_LEVEL_PAN_RIGHT, out_right);
         }
         if (reverb_on) {
-            const float wet = r.unit(SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_DRY_WET);
             const ramp_t w_left = ramp(reverb_wet_left, wet, SAMPLE_POWERS);
             const ramp_t w_right = ramp(reverb_wet_right, wet, SAMPLE_POWERS);
             for (size_t i = 0; i < N; ++i) {
@@ -533,30 +614,26 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
                 out_right[i] += (reverb_block[i] - out_right[i]) * w_right[i];
             }
         }
-    }
 
-    // 11. Audition of one point instead of the voice.
-    if (point <= SYNTH_DSP_MONITOR_REVERB) {
-        std::memcpy(out_left, monitor, sizeof monitor);
-        std::memcpy(out_right, monitor, sizeof monitor);
-    }
+        // Audition of one point instead of the voice.
+        if (point <= SYNTH_DSP_MONITOR_REVERB) {
+            std::memcpy(out_left, monitor, sizeof monitor);
+            std::memcpy(out_right, monitor, sizeof monitor);
+        }
 
-    // 12. Master level, applied once.
-    const float volume = r.unit(SYNTH_DSP_GENERAL + SYNTH_DSP_GENERAL_VOLUME) * gain;
-    const float master_target = clamp01(volume * volume);
-    scale_stereo(out_left, out_right, master_gain, master_target, SAMPLE_POWERS);
-    if (levels) {
-        levels.record[SYNTH_DSP_LEVEL_OUT_LEFT] = levels.follow(SYNTH_DSP_LEVEL_OUT_LEFT, out_left);
-        levels.record[SYNTH_DSP_LEVEL_OUT_RIGHT] = levels.follow(SYNTH_DSP_LEVEL_OUT_RIGHT, out_right);
-    }
+        // Master level, applied once.
+        scale_stereo(out_left, out_right, master_gain, master_target, SAMPLE_POWERS);
+        if (levels) {
+            levels.record[SYNTH_DSP_LEVEL_OUT_LEFT] = levels.follow(SYNTH_DSP_LEVEL_OUT_LEFT, out_left);
+            levels.record[SYNTH_DSP_LEVEL_OUT_RIGHT] = levels.follow(SYNTH_DSP_LEVEL_OUT_RIGHT, out_right);
+        }
 
-    // 13. Soft-reset fade: out while a reset is asked for and for a while
-    // after it, then back in.
-    const bool fading_out = soft_reset || fade_counter < SYNTH_DSP_FADE_HOLD_CHUNKS;
+        // Soft-reset fade: out while a reset is asked for and for a while
+        // after it, then back in.
+        scale_stereo(out_left, out_right, fade_gain, fade_target, MIX_POWERS);
+    }
     if (soft_reset) fade_counter = 0;
     else if (fade_counter < SYNTH_DSP_FADE_HOLD_CHUNKS) ++fade_counter;
-    const float fade_target = fading_out ? 0.0f : 1.0f;
-    scale_stereo(out_left, out_right, fade_gain, fade_target, MIX_POWERS);
     const bool faded = fading_out && fade_gain < SYNTH_DSP_FADE_DONE;
 
     // 14. Controller outputs of the matrix.

@@ -552,7 +552,10 @@ uint32_t synth_poly::process(unsigned char const* patch, unsigned int time_ms, d
     const float r2 = float(std::min(mapping.mpe_bend_range, MAX_BEND_RANGE));
     const float r = std::clamp(std::max(r1, r2), 1.0f, float(MAX_BEND_RANGE));
     const input_state_t& master = channels[MPE_MASTER_CHANNEL];
+    const unsigned long preview = is_poly() ? voice_index_for_next_note_without_stealing() : 0;
     for (unsigned v = 0; v < voice_count_in_force; ++v) {
+        // Only the voices the renderer reads get this chunk's record.
+        if (!renderer.reads_input(v, preview)) continue;
         synth_input_t& rec = chunk_inputs[v];
         rec = inputs[v];
         rec.clock_position = position;
@@ -567,7 +570,6 @@ uint32_t synth_poly::process(unsigned char const* patch, unsigned int time_ms, d
         }
     }
 
-    const unsigned long preview = is_poly() ? voice_index_for_next_note_without_stealing() : 0;
     const tuning_table_t& tuning =
         cfg.external_tuner != nullptr || cfg.tuning == nullptr ? tuning_table_default : *cfg.tuning;
     const unsigned chunk_time = time_ms_exact > 0.0 && time_ms_exact < 4294967295.0

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "synth/dsp_silence.h"
 #include "synth/dsp_smooth.h"
 #include "synth/synth_dsp.h"
 #include "synth/synth_dsp_patch.h"
@@ -74,11 +75,23 @@ bool audible(const float* left, const float* right) {
     return false;
 }
 
+// The snapshot record in 16-byte pieces, unrolled: a plain copy of its 440
+// bytes would become a string instruction, whose start-up costs more.
+void copy_snapshot(patch_snapshot_t& to, const patch_snapshot_t& from) {
+    constexpr size_t PIECE = 16;
+    constexpr size_t WHOLE = sizeof(patch_snapshot_t) / PIECE * PIECE;
+    auto* d = reinterpret_cast<unsigned char*>(&to);
+    const auto* s = reinterpret_cast<const unsigned char*>(&from);
+#pragma GCC unroll 32
+    for (size_t i = 0; i < WHOLE; i += PIECE) std::memcpy(d + i, s + i, PIECE);
+    std::memcpy(d + WHOLE, s + WHOLE, sizeof(patch_snapshot_t) - WHOLE);
+}
+
 } // namespace
 
 synth_poly_renderer::synth_poly_renderer()
     : monitor_point(SYNTH_DSP_MONITOR_NONE), limiter_envelope(LIMITER_ENVELOPE_START), master_gain(0.0f),
-      snapshot_voice(0), chunk_time(0), reset_pending(1), hard_reset_pending(1), silence_skipping(true) {
+      gain_level(0.0f), level_target(level_gain(0.0f)), snapshot_voice(0), chunk_time(0), reset_pending(1), hard_reset_pending(1), silence_skipping(true) {
     memory = static_cast<unsigned char*>(::operator new(MEMORY_BYTES, std::align_val_t(MEMORY_ALIGN)));
     // Write every page now, so that no first use faults on the audio thread.
     std::memset(memory, 0, MEMORY_BYTES);
@@ -150,7 +163,7 @@ bool synth_poly_renderer::render_voice(unsigned v, synth_input_t const& input, f
                                      soft_reset, tuner, time_ms, tuning, snapshot_voice_now ? &snapshotter : nullptr,
                                      monitor_point);
     if (snapshot_voice_now) {
-        std::memcpy(&snapshot_record, &graph.snapshot, sizeof snapshot_record);
+        copy_snapshot(snapshot_record, graph.snapshot);
         graph.snapshot.mapping_outputs = nullptr;
         graph.snapshot.signal_levels = nullptr;
     }
@@ -225,8 +238,8 @@ bool synth_poly_renderer::process(unsigned char const* patch, synth_input_t cons
                                   float const* in_right, float* out_left, float* out_right,
                                   OrvelExternalTuner const* tuner) {
     if (!reset_pending && patch != nullptr) std::memcpy(patch_copy, patch, sizeof patch_copy);
-    std::memset(out_left, 0, SYNTH_CHUNK * sizeof(float));
-    std::memset(out_right, 0, SYNTH_CHUNK * sizeof(float));
+    dsp_block_clear<SYNTH_CHUNK>(out_left);
+    dsp_block_clear<SYNTH_CHUNK>(out_right);
     if (voice_count > SYNTH_VOICES) voice_count = SYNTH_VOICES;
 
     if (!hard_reset_pending) {
@@ -259,7 +272,13 @@ bool synth_poly_renderer::process(unsigned char const* patch, synth_input_t cons
             all_faded = all_faded && faded;
         }
         for (unsigned v = 0; v < SYNTH_VOICES && resets > 0; ++v) catch_up_reset(v, resets);
-        apply_level(out_left, out_right, level_gain(level));
+        // The curve is read again only for a new setting (by its bits: -0 and
+        // NaN are settings of their own).
+        if (std::memcmp(&gain_level, &level, sizeof level) != 0) {
+            gain_level = level;
+            level_target = level_gain(level);
+        }
+        apply_level(out_left, out_right, level_target);
         if (limiter) apply_limiter(out_left, out_right);
         if (!soft_reset || !all_faded) {
             chunk_time = time_ms;

@@ -45,6 +45,12 @@ public:
         if (index < SYNTH_VOICES) snapshot_voice = index;
     }
     unsigned long snapshot_voice_index() const { return snapshot_voice; }
+    // Whether the next chunk reads the input record of voice `index`: a voice
+    // in use, the preview voice, and every voice when a reset is due.
+    bool reads_input(unsigned long index, unsigned long preview_voice) const {
+        return reset_pending != 0 || hard_reset_pending != 0 || index == preview_voice ||
+               (index < SYNTH_VOICES && voice_used[index] != 0);
+    }
     void set_monitor_point(synth_dsp_monitor_point_t point) { monitor_point = point; }
     void needs_reset() { reset_pending = 1; }
     void needs_hard_reset() { hard_reset_pending = 1; }
@@ -99,6 +105,8 @@ private:
     synth_dsp_monitor_point_t monitor_point;
     float limiter_envelope;
     float master_gain; // smoothed level gain
+    float gain_level;  // the level setting whose gain `level_target` holds
+    float level_target;
     unsigned char voice_used[SYNTH_VOICES];
     unsigned char voice_sounding[SYNTH_VOICES];
     unsigned char voice_reset_pending[SYNTH_VOICES];

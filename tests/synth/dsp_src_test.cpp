@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <cstring>
 #include <vector>
 
 #include "support/signal_analysis.h"
@@ -177,17 +178,27 @@ TEST(SampleRateConverter, LongSilenceIsSkippedWithTheSameOutput) {
             samplerate_converter src;
             ASSERT_GT(src.setup(c.from, c.to, c.block), 0.0);
             src.set_skip_silence(skipping == 1);
-            for (size_t done = 0; done + c.block <= in.size(); done += c.block) {
-                const size_t n = src.process(in.data() + done, in.data() + done, c.block);
+            // Blocks of every length up to the largest, the same in both runs:
+            // a short block leaves old frames past the history's end.
+            uint32_t lcg = 12345;
+            for (size_t done = 0;;) {
+                lcg = lcg * 1664525u + 1013904223u;
+                const size_t length = lcg >> 31 ? c.block : 1 + (lcg >> 8) % c.block;
+                if (done + length > in.size()) break;
+                const size_t n = src.process(in.data() + done, in.data() + done, length);
                 out[skipping].insert(out[skipping].end(), src.left(), src.left() + n);
                 out[skipping].insert(out[skipping].end(), src.right(), src.right() + n);
                 if (skipping == 1) {
                     skipped += src.skipped_frames();
-                    if (done + c.block < quiet_from || done > quiet_to + 1000) skipped_in_sound += src.skipped_frames();
+                    if (done + length < quiet_from || done > quiet_to + 1000) skipped_in_sound += src.skipped_frames();
                 }
+                done += length;
             }
         }
-        EXPECT_EQ(out[0], out[1]) << c.from << " to " << c.to;
+        // Bit for bit: a zero of the wrong sign would be a difference too.
+        ASSERT_EQ(out[0].size(), out[1].size());
+        EXPECT_EQ(std::memcmp(out[0].data(), out[1].data(), out[0].size() * sizeof(float)), 0)
+            << c.from << " to " << c.to;
         // Most of the silence is skipped, none of the sound.
         EXPECT_GT(static_cast<double>(skipped), 0.9 * (c.to / c.from) * static_cast<double>(quiet_to - quiet_from))
             << c.from << " to " << c.to;

@@ -9,6 +9,7 @@ namespace {
 
 constexpr uint32_t MASK = DSP_REVERB_BUFFER_FLOATS - 1;
 constexpr uint32_t OSCILLATOR_STEP_MASK = 31; // the oscillators step every 32 samples
+static_assert(DSP_REVERB_BUFFER_FLOATS % (OSCILLATOR_STEP_MASK + 1) == 0);
 // Samples are rendered stage by stage in blocks of at most this many, so
 // that a stage's samples do not wait on each other (see process()).
 constexpr unsigned BLOCK = OSCILLATOR_STEP_MASK + 1;
@@ -197,16 +198,17 @@ void dsp_reverb_kernel::process_at_rest(float* out, unsigned long count, float t
     if (buffer == nullptr) return;
     step_controls(time, diffusion_amount, damping_amount);
     // process() steps the oscillators once for every sample whose write
-    // position is a multiple of the step: here they are counted.
-    uint32_t w = static_cast<uint32_t>(write) & MASK;
-    for (unsigned long i = 0; i < count; ++i) {
-        w = (w - 1) & MASK;
-        if ((w & OSCILLATOR_STEP_MASK) == 0) {
-            oscillator_step(oscillator1);
-            oscillator_step(oscillator2);
-        }
+    // position is a multiple of the step. Moving down from w, sample i
+    // (1-based) lands on one when i = w modulo the step; the buffer's length
+    // is a multiple of the step, so the wrap does not disturb the count.
+    const uint32_t w = static_cast<uint32_t>(write) & MASK;
+    const uint32_t first = (w & OSCILLATOR_STEP_MASK) != 0 ? (w & OSCILLATOR_STEP_MASK) : OSCILLATOR_STEP_MASK + 1;
+    const unsigned long steps = first > count ? 0 : 1 + (count - first) / (OSCILLATOR_STEP_MASK + 1);
+    for (unsigned long s = 0; s < steps; ++s) {
+        oscillator_step(oscillator1);
+        oscillator_step(oscillator2);
     }
-    write = static_cast<int32_t>(w);
+    write = static_cast<int32_t>((w - static_cast<uint32_t>(count)) & MASK);
 }
 
 void dsp_reverb_kernel::process(const float* in, float* out, unsigned long count, float time, float diffusion_amount,

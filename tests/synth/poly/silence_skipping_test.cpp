@@ -43,20 +43,36 @@ const std::vector<event_t> PHRASES = {
 };
 constexpr unsigned RENDER_MS = 26500;
 
-take_t render(const patch_t& patch, bool skipping) {
+// A shorter take: a chord, its release, three seconds of nothing, a note.
+const std::vector<event_t> SHORT_PHRASES = {
+    {10, 0x90, 60, 100}, {10, 0x90, 67, 80}, {400, 0x80, 60, 0}, {400, 0x80, 67, 0},
+    {3900, 0x90, 62, 110}, {4200, 0x80, 62, 0},
+};
+constexpr unsigned SHORT_RENDER_MS = 5000;
+
+// How the engine is set for a take besides the patch.
+struct setting_t {
+    synth_dsp_monitor_point_t point = SYNTH_DSP_MONITOR_NONE;
+    float level = synth_cfg_default.level;
+};
+
+take_t render(const patch_t& patch, bool skipping, const std::vector<event_t>& events = PHRASES,
+              unsigned render_ms = RENDER_MS, setting_t setting = {}) {
     dsp_random_seed(SEED);
     synth_mapping_t mapping = synth_mapping_default;
     auto poly = std::make_unique<synth_poly>(mapping);
     poly->set_silence_skipping(skipping);
+    poly->set_monitor_point(setting.point);
+    poly->cfg.level = setting.level;
     take_t take;
-    take.left.reserve(size_t(RENDER_MS) * SYNTH_CHUNK);
-    take.right.reserve(size_t(RENDER_MS) * SYNTH_CHUNK);
+    take.left.reserve(size_t(render_ms) * SYNTH_CHUNK);
+    take.right.reserve(size_t(render_ms) * SYNTH_CHUNK);
     const float silence[SYNTH_CHUNK] = {};
     float l[SYNTH_CHUNK], r[SYNTH_CHUNK];
     size_t next = 0;
-    for (unsigned ms = 0; ms < RENDER_MS; ++ms) {
-        for (; next < PHRASES.size() && PHRASES[next].ms == ms; ++next) {
-            const unsigned char bytes[] = {PHRASES[next].status, PHRASES[next].note, PHRASES[next].velocity};
+    for (unsigned ms = 0; ms < render_ms; ++ms) {
+        for (; next < events.size() && events[next].ms == ms; ++next) {
+            const unsigned char bytes[] = {events[next].status, events[next].note, events[next].velocity};
             poly->process_midi(bytes, sizeof bytes, ms);
         }
         poly->process(patch.param, ms, double(ms), nullptr, 0, silence, silence, l, r);
@@ -90,17 +106,21 @@ struct case_t {
     patch_t patch;
 };
 
-std::vector<case_t> cases() {
-    std::vector<case_t> list;
-    list.push_back({"default", patch_default()});
-    // A reverb that rings on well into the silence.
+// A reverb that rings on well into the silence.
+patch_t wet_patch() {
     patch_t wet = patch_default();
     wet.param[SYNTH_DSP_MIX_MAIN + SYNTH_DSP_MIX_REVERB] = 127;
     wet.param[SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_SEND] = 127;
     wet.param[SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_DRY_WET] = 90;
     wet.param[SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_TIME] = 100;
     wet.param[SYNTH_DSP_REVERB + SYNTH_DSP_REVERB_BYPASS] = 0;
-    list.push_back({"default with a long reverb", wet});
+    return wet;
+}
+
+std::vector<case_t> cases() {
+    std::vector<case_t> list;
+    list.push_back({"default", patch_default()});
+    list.push_back({"default with a long reverb", wet_patch()});
     std::vector<patch_t> bank(PATCH_BANK_SIZE);
     const unsigned long described = patch_bank_read(bank.data(), factory_bank_data, factory_bank_data_size);
     for (unsigned long i = 0; i < described; ++i)
@@ -116,6 +136,38 @@ TEST(SilenceSkipping, PhrasesAcrossLongSilencesRenderAndShowTheSameAsWithout) {
         EXPECT_EQ(first_difference(plain.left, skipped.left), -1);
         EXPECT_EQ(first_difference(plain.right, skipped.right), -1);
         EXPECT_TRUE(plain.feedback == skipped.feedback);
+    }
+}
+
+// Auditioning one point of the chain, and a negative master level (which
+// turns the silence of the output stages into -0), skip nothing that shows.
+TEST(SilenceSkipping, AuditionedPointsAndAnInvertedLevelRenderAndShowTheSameAsWithout) {
+    const struct {
+        const char* name;
+        setting_t setting;
+    } settings[] = {
+        {"oscillator 1", {SYNTH_DSP_MONITOR_OSC1, synth_cfg_default.level}},
+        {"oscillator 2", {static_cast<synth_dsp_monitor_point_t>(SYNTH_DSP_MONITOR_OSC1 + 1), synth_cfg_default.level}},
+        {"effect 1", {SYNTH_DSP_MONITOR_FX1, synth_cfg_default.level}},
+        {"main bus", {SYNTH_DSP_MONITOR_MAIN, synth_cfg_default.level}},
+        {"aux bus", {SYNTH_DSP_MONITOR_AUX, synth_cfg_default.level}},
+        {"reverb", {SYNTH_DSP_MONITOR_REVERB, synth_cfg_default.level}},
+        {"inverted level", {SYNTH_DSP_MONITOR_NONE, -0.6f}},
+    };
+    // Oscillator 1 mixed into neither bus: the voice is silent while the
+    // oscillator it auditions plays.
+    patch_t unmixed = patch_default();
+    unmixed.param[SYNTH_DSP_MIX_MAIN + SYNTH_DSP_MIX_OSC1] = 0;
+    unmixed.param[SYNTH_DSP_MIX_AUX + SYNTH_DSP_MIX_OSC1] = 0;
+    for (const patch_t& patch : {patch_default(), wet_patch(), unmixed}) {
+        for (const auto& s : settings) {
+            SCOPED_TRACE(s.name);
+            const take_t plain = render(patch, false, SHORT_PHRASES, SHORT_RENDER_MS, s.setting);
+            const take_t skipped = render(patch, true, SHORT_PHRASES, SHORT_RENDER_MS, s.setting);
+            EXPECT_EQ(first_difference(plain.left, skipped.left), -1);
+            EXPECT_EQ(first_difference(plain.right, skipped.right), -1);
+            EXPECT_TRUE(plain.feedback == skipped.feedback);
+        }
     }
 }
 
