@@ -4,3 +4,13 @@
 
 void OrvelProcessorEditor::showAboutDialog() {}
 void OrvelProcessorEditor::showManual() {}
+
+bool OrvelProcessorEditor::feedbackFreezesWhenInactive() {
+    juce::PropertiesFile* s = settings();
+    return s != nullptr && s->getBoolValue("FeedbackFreezeWhenInactive", false);
+}
+
+void OrvelProcessorEditor::setFeedbackFreezesWhenInactive(bool on) {
+    if (juce::PropertiesFile* s = settings()) s->setValue("FeedbackFreezeWhenInactive", on);
+    commandStatusChanged();
+}
