@@ -8,6 +8,8 @@
 
 #include <pluginterfaces/vst/ivstcomponent.h>
 
+#include "orvel_host_input.h"
+
 #include <sys/resource.h>
 #include <time.h>
 
@@ -47,7 +49,8 @@ const char* const USAGE =
     "       orvel_host restore-check BUNDLE [--seed N] [--blocks]\n"
     "       orvel_host stress BUNDLE [--seconds S]\n"
     "       orvel_host editor BUNDLE [--cycles N]\n"
-    "       orvel_host editor-idle BUNDLE [--seconds S] [--renderer software|opengl]\n";
+    "       orvel_host editor-idle BUNDLE [--seconds S] [--renderer software|opengl]\n"
+    "       orvel_host editor-commands BUNDLE --steps 'key:ctrl+Down;menu:2:Down,Return;program:199;...'\n";
 
 using Options = std::map<juce::String, juce::String>;
 
@@ -247,13 +250,18 @@ std::unique_ptr<juce::XmlElement> xmlIn(const juce::MemoryBlock& data) {
 }
 
 // The framework's VST3 hosting wraps the component's state in XML of its own.
-void printState(const char* who, const juce::MemoryBlock& hostState) {
+std::unique_ptr<juce::XmlElement> componentStateXml(const juce::MemoryBlock& hostState) {
     std::unique_ptr<juce::XmlElement> xml = xmlIn(hostState);
     if (xml != nullptr && xml->hasTagName("VST3PluginState")) {
         juce::MemoryBlock component;
         const auto* element = xml->getChildByName("IComponent");
         xml = element != nullptr && component.fromBase64Encoding(element->getAllSubText()) ? xmlIn(component) : nullptr;
     }
+    return xml;
+}
+
+void printState(const char* who, const juce::MemoryBlock& hostState) {
+    std::unique_ptr<juce::XmlElement> xml = componentStateXml(hostState);
     if (xml == nullptr) {
         std::printf("%s-state: none\n", who);
         return;
@@ -772,6 +780,112 @@ int editorIdle(Host& host, const Options& o) {
     return 0;
 }
 
+// The editor's commands run by real input: each step is a key press with
+// its modifiers ("key:ctrl+shift+n"), a menu of the menu bar opened by a click
+// on its first name, moved to by Right presses and walked by keys
+// ("menu:2:Down,Down,Return"), or a host program choice ("program:199").
+// After each step the state the plug-in saves and the shown windows are
+// printed; at the end, the editor settings the plug-in stored.
+int editorCommands(Host& host, const Options& o) {
+    constexpr int STEP_SETTLE_MS = 350;
+    constexpr int MENU_BAR_Y = 12;
+    constexpr int FIRST_MENU_X = 12;
+    constexpr int EMPTY_MENU_BAR_X = 600;
+    const auto settingsFile = juce::File::getSpecialLocation(juce::File::userHomeDirectory)
+                                  .getChildFile(".config/orvelv/OrvelV.xml");
+    settingsFile.getParentDirectory().createDirectory();
+    juce::PropertiesFile::Options options;
+    options.applicationName = "OrvelV";
+    options.filenameSuffix = ".xml";
+    options.folderName = ".config/orvelv";
+    {
+        juce::PropertiesFile settings(options);
+        settings.clear();
+        settings.setValue("UseSoftwareRenderer", true);
+        settings.saveIfNeeded();
+    }
+    OrvelXInput input;
+    if (!input.ok()) {
+        std::fprintf(stderr, "no display with the X test extension\n");
+        return EXIT_LOAD;
+    }
+    auto instance = host.create(48000, 512);
+    if (instance == nullptr) return EXIT_LOAD;
+    instance->prepareToPlay(48000, 512);
+    {
+        EditorWindow window(*instance);
+        if (window.editor == nullptr) return EXIT_LOAD;
+        settle(800);
+        const juce::Point<int> origin = window.editor->getScreenPosition();
+        auto focus = [&] {
+            input.click(origin.x + EMPTY_MENU_BAR_X, origin.y + MENU_BAR_Y);
+            settle(60);
+        };
+        focus();
+        const juce::StringArray steps = juce::StringArray::fromTokens(o.count("steps") ? o.at("steps") : "", ";", "");
+        for (int k = 0; k < steps.size(); ++k) {
+            const juce::String step = steps[k].trim();
+            bool done = true;
+            if (step.startsWith("key:")) {
+                focus();
+                done = input.key(step.fromFirstOccurrenceOf("key:", false, false).toStdString());
+            } else if (step.startsWith("menu:")) {
+                const juce::String rest = step.fromFirstOccurrenceOf("menu:", false, false);
+                const int menu = rest.upToFirstOccurrenceOf(":", false, false).getIntValue();
+                input.click(origin.x + FIRST_MENU_X, origin.y + MENU_BAR_Y);
+                settle(150);
+                for (int m = 0; m < menu; ++m) {
+                    input.key("Right");
+                    settle(100);
+                }
+                for (const juce::String& key :
+                     juce::StringArray::fromTokens(rest.fromFirstOccurrenceOf(":", false, false), ",", "")) {
+                    done = done && input.key(key.trim().toStdString());
+                    settle(60);
+                }
+            } else if (step.startsWith("program:")) {
+                instance->setCurrentProgram(step.fromFirstOccurrenceOf("program:", false, false).getIntValue());
+            } else {
+                done = false;
+            }
+            settle(STEP_SETTLE_MS);
+            juce::MemoryBlock blob;
+            instance->getStateInformation(blob);
+            const std::unique_ptr<juce::XmlElement> xml = componentStateXml(blob);
+            juce::String line = "step " + juce::String(k) + " " + step + ":";
+            if (!done) line << " (not sent)";
+            if (xml != nullptr) {
+                const int index = xml->getIntAttribute("bankIndex", -1);
+                line << " index=" << index << " advanced=" << xml->getIntAttribute("inAdvancedView", -1);
+                if (const auto* current = xml->getChildByName("CurrentPatch"))
+                    line << " current=\"" << current->getStringAttribute("name") << "\" hash="
+                         << juce::String::toHexString((current->getAllSubText() + current->getStringAttribute("empty"))
+                                                          .hashCode64());
+                if (const auto* bank = xml->getChildByName("Bank"))
+                    for (const auto* p : bank->getChildWithTagNameIterator("Patch"))
+                        if (p->getIntAttribute("index", -1) == index)
+                            line << " slot=\"" << p->getStringAttribute("name") << "\" slot-hash="
+                                 << juce::String::toHexString(
+                                        (p->getAllSubText() + p->getStringAttribute("empty")).hashCode64());
+            }
+            juce::StringArray names;
+            for (const std::string& n : input.windowNames()) names.addIfNotAlreadyThere(juce::String(n));
+            line << " windows=" << names.joinIntoString("|");
+            std::printf("%s\n", line.toRawUTF8());
+            std::fflush(stdout);
+        }
+        settle(200);
+    }
+    instance->releaseResources();
+    instance.reset();
+    settle(100);
+    juce::PropertiesFile stored(options);
+    for (const char* key : {"Appearance", "ScaleFactor", "FeedbackSpeed", "UseSoftwareRenderer",
+                            "FeedbackFreezeWhenInactive"})
+        std::printf("setting-%s: %s\n", key, stored.getValue(key, "(none)").toRawUTF8());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -800,6 +914,8 @@ int main(int argc, char* argv[]) {
         result = editorCycles(host, parseOptions(args, 2));
     else if (command == "editor-idle")
         result = editorIdle(host, parseOptions(args, 2));
+    else if (command == "editor-commands")
+        result = editorCommands(host, parseOptions(args, 2));
     else
         std::fputs(USAGE, stderr);
     std::fflush(stdout);
