@@ -787,7 +787,12 @@ int editorIdle(Host& host, const Options& o) {
 // After each step the state the plug-in saves and the shown windows are
 // printed; at the end, the editor settings the plug-in stored.
 int editorCommands(Host& host, const Options& o) {
-    constexpr int STEP_SETTLE_MS = 350;
+    constexpr int STEP_SETTLE_MS = 300;
+    // A settings file is written this long after its last change.
+    constexpr int SETTINGS_SAVE_MS = 3400;
+    constexpr int PIXEL_X = 700, PIXEL_Y = 400;
+    constexpr int MENU_KEY_SETTLE_MS = 100;
+    constexpr int FAR_X = 1910, FAR_Y = 1190;
     constexpr int MENU_BAR_Y = 12;
     constexpr int FIRST_MENU_X = 12;
     constexpr int EMPTY_MENU_BAR_X = 600;
@@ -829,19 +834,45 @@ int editorCommands(Host& host, const Options& o) {
             if (step.startsWith("key:")) {
                 focus();
                 done = input.key(step.fromFirstOccurrenceOf("key:", false, false).toStdString());
+            } else if (step.startsWith("rawkey:")) {
+                // Into whatever has the focus (an open dialog, say).
+                done = input.key(step.fromFirstOccurrenceOf("rawkey:", false, false).toStdString());
+            } else if (step == "settings") {
+                settle(SETTINGS_SAVE_MS);
+                juce::PropertiesFile stored(options);
+                juce::String line = "settings";
+                for (const char* key : {"Appearance", "ScaleFactor", "FeedbackSpeed", "UseSoftwareRenderer",
+                                        "FeedbackFreezeWhenInactive"})
+                    line << " " << key << "=" << stored.getValue(key, "-");
+                std::printf("%s\n", line.toRawUTF8());
             } else if (step.startsWith("menu:")) {
                 const juce::String rest = step.fromFirstOccurrenceOf("menu:", false, false);
                 const int menu = rest.upToFirstOccurrenceOf(":", false, false).getIntValue();
                 input.click(origin.x + FIRST_MENU_X, origin.y + MENU_BAR_Y);
+                // Off the window: the menu bar follows the pointer to the
+                // name below it, and a menu item would take its highlight.
+                input.move(FAR_X, FAR_Y);
                 settle(150);
                 for (int m = 0; m < menu; ++m) {
                     input.key("Right");
-                    settle(100);
+                    settle(MENU_KEY_SETTLE_MS);
                 }
                 for (const juce::String& key :
                      juce::StringArray::fromTokens(rest.fromFirstOccurrenceOf(":", false, false), ",", "")) {
                     done = done && input.key(key.trim().toStdString());
-                    settle(60);
+                    settle(MENU_KEY_SETTLE_MS);
+                }
+            } else if (step.startsWith("type:")) {
+                // Letters, digits and the few path characters a test types.
+                for (const juce::juce_wchar c : step.fromFirstOccurrenceOf("type:", false, false)) {
+                    std::string key;
+                    if (c == '/') key = "slash";
+                    else if (c == '.') key = "period";
+                    else if (c == '-') key = "minus";
+                    else if (c == ' ') key = "space";
+                    else if (c >= 'A' && c <= 'Z') key = std::string("shift+") + static_cast<char>(c);
+                    else key = std::string(1, static_cast<char>(c));
+                    done = done && input.key(key);
                 }
             } else if (step.startsWith("program:")) {
                 instance->setCurrentProgram(step.fromFirstOccurrenceOf("program:", false, false).getIntValue());
@@ -868,9 +899,9 @@ int editorCommands(Host& host, const Options& o) {
                                  << juce::String::toHexString(
                                         (p->getAllSubText() + p->getStringAttribute("empty")).hashCode64());
             }
-            juce::StringArray names;
-            for (const std::string& n : input.windowNames()) names.addIfNotAlreadyThere(juce::String(n));
-            line << " windows=" << names.joinIntoString("|");
+            line << " size=" << window.editor->getWidth() << "x" << window.editor->getHeight();
+            line << " pixel=" << juce::String::toHexString(static_cast<int>(input.pixel(
+                                     origin.x + PIXEL_X, origin.y + PIXEL_Y))).paddedLeft('0', 6);
             std::printf("%s\n", line.toRawUTF8());
             std::fflush(stdout);
         }

@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 
 #include <unistd.h>
+#include <cstdio>
 
 namespace {
 
@@ -26,23 +27,6 @@ std::vector<std::string> split(const std::string& s, char by) {
     }
     if (!part.empty()) out.push_back(part);
     return out;
-}
-
-void collect(Display* d, Window w, std::vector<std::string>& out, int depth) {
-    XWindowAttributes a{};
-    if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) {
-        char* name = nullptr;
-        if (XFetchName(d, w, &name) && name != nullptr) {
-            if (*name != 0) out.emplace_back(name);
-            XFree(name);
-        }
-    }
-    if (depth == 0) return;
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(d, w, &root, &parent, &children, &count)) return;
-    for (unsigned k = 0; k < count; ++k) collect(d, children[k], out, depth - 1);
-    if (children != nullptr) XFree(children);
 }
 
 } // namespace
@@ -74,6 +58,12 @@ void OrvelXInput::click(int x, int y) {
     XFlush(d);
 }
 
+void OrvelXInput::move(int x, int y) {
+    if (display == nullptr) return;
+    XTestFakeMotionEvent(dpy(display), -1, x, y, CurrentTime);
+    XFlush(dpy(display));
+}
+
 bool OrvelXInput::key(const std::string& spec) {
     if (display == nullptr) return false;
     Display* d = dpy(display);
@@ -102,10 +92,12 @@ bool OrvelXInput::key(const std::string& spec) {
     return true;
 }
 
-std::vector<std::string> OrvelXInput::windowNames() {
-    std::vector<std::string> out;
-    if (display == nullptr) return out;
+unsigned OrvelXInput::pixel(int x, int y) {
+    if (display == nullptr) return 0;
     Display* d = dpy(display);
-    collect(d, DefaultRootWindow(d), out, 3);
-    return out;
+    XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return 0;
+    const unsigned long p = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return static_cast<unsigned>(p & 0xFFFFFFu);
 }
