@@ -133,7 +133,10 @@ juce::String OrvelProcessorEditor::bankExportCurrentPatchToTemporaryFile() {
 //==============================================================================
 // Saving, renaming and the clipboard.
 
+// The undo step comes first, so that undoing a save also takes back the
+// name it gave.
 void OrvelProcessorEditor::save() {
+    undoCheckpoint();
     {
         const juce::ScopedLock sl(processor.stateLock);
         patch_t& patch = stateForEditing().currentPatch;
@@ -144,7 +147,6 @@ void OrvelProcessorEditor::save() {
             processor.stateEdited();
         }
     }
-    undoCheckpoint();
     processor.commitCurrentPatch();
 }
 

@@ -787,11 +787,12 @@ int editorIdle(Host& host, const Options& o) {
 // After each step the state the plug-in saves and the shown windows are
 // printed; at the end, the editor settings the plug-in stored.
 int editorCommands(Host& host, const Options& o) {
-    constexpr int STEP_SETTLE_MS = 300;
+    constexpr int STEP_SETTLE_MS = 200;
     // A settings file is written this long after its last change.
     constexpr int SETTINGS_SAVE_MS = 3400;
     constexpr int PIXEL_X = 700, PIXEL_Y = 400;
-    constexpr int MENU_KEY_SETTLE_MS = 100;
+    constexpr int STATUS_PIXEL_X = 600, STATUS_PIXEL_UP = 12;
+    constexpr int MENU_KEY_SETTLE_MS = 40;
     constexpr int FAR_X = 1910, FAR_Y = 1190;
     constexpr int MENU_BAR_Y = 12;
     constexpr int FIRST_MENU_X = 12;
@@ -852,7 +853,7 @@ int editorCommands(Host& host, const Options& o) {
                 // Off the window: the menu bar follows the pointer to the
                 // name below it, and a menu item would take its highlight.
                 input.move(FAR_X, FAR_Y);
-                settle(150);
+                settle(100);
                 for (int m = 0; m < menu; ++m) {
                     input.key("Right");
                     settle(MENU_KEY_SETTLE_MS);
@@ -900,8 +901,12 @@ int editorCommands(Host& host, const Options& o) {
                                         (p->getAllSubText() + p->getStringAttribute("empty")).hashCode64());
             }
             line << " size=" << window.editor->getWidth() << "x" << window.editor->getHeight();
+            // The patch view's background and the status bar's.
             line << " pixel=" << juce::String::toHexString(static_cast<int>(input.pixel(
                                      origin.x + PIXEL_X, origin.y + PIXEL_Y))).paddedLeft('0', 6);
+            line << " status=" << juce::String::toHexString(static_cast<int>(input.pixel(
+                                      origin.x + STATUS_PIXEL_X, origin.y + window.editor->getHeight() - STATUS_PIXEL_UP)))
+                                      .paddedLeft('0', 6);
             std::printf("%s\n", line.toRawUTF8());
             std::fflush(stdout);
         }

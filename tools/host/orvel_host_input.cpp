@@ -12,7 +12,7 @@ namespace {
 
 Display* dpy(void* d) { return static_cast<Display*>(d); }
 
-constexpr useconds_t EVENT_GAP_US = 20000;
+constexpr useconds_t EVENT_GAP_US = 5000;
 
 std::vector<std::string> split(const std::string& s, char by) {
     std::vector<std::string> out;
