@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "editor/ORVAlertWindow.h"
+#include "editor/ORVFileWriting.h"
 #include "editor/ORVOverlay.h"
 #include "editor/ORVShared.h"
 #include "editor/components/meters/ORVCPULoadComponent.h"
@@ -128,14 +129,15 @@ public:
     bool feedbackFreezesWhenInactive();
     void setFeedbackFreezesWhenInactive(bool on);
 
-    // Commands and menus.
+    // Commands and menus (editor/OrvelProcessorEditorCommands.cpp).
     juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands(juce::Array<juce::CommandID>&) override {}
-    void getCommandInfo(juce::CommandID, juce::ApplicationCommandInfo&) override {}
-    bool perform(const InvocationInfo&) override { return false; }
-    juce::StringArray getMenuBarNames() override { return {}; }
-    juce::PopupMenu getMenuForIndex(int, const juce::String&) override { return {}; }
+    void getAllCommands(juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo(juce::CommandID command, juce::ApplicationCommandInfo& result) override;
+    bool perform(const InvocationInfo& info) override;
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex(int topLevelMenuIndex, const juce::String& menuName) override;
     void menuItemSelected(int, int) override {}
+    bool isStandalone() const;
 
     // ORVEditor.
     void showHelp(juce::String const& title, juce::String const& text) override;
@@ -182,6 +184,11 @@ public:
     void exportBank();
     bool importPatchFromFilename(juce::String const& filename);
     bool importBankFromFilename(juce::String const& filename);
+    // What the choosers and dialogs end in.
+    bool exportCurrentPatchToFile(const juce::File& file);
+    bool exportBankToFile(const juce::File& file);
+    bool renameCurrentPatchTo(const juce::String& name);
+    void bankMenuItemChosen(int result);
     // Banks dropped on the window; patch files go to the view container.
     bool isInterestedInFileDrag(const juce::StringArray& files) override;
     void fileDragEnter(const juce::StringArray& files, int x, int y) override;
@@ -271,6 +278,10 @@ public:
     int openDialogCount() const;
 
 private:
+    juce::String currentPatchName() const;
+    // Edits applied straight to the current patch in one undo step and one
+    // collected report.
+    void applyDirectly(const std::function<void(unsigned char*, patch_update_t&)>& edit);
     void undoCheckpoint();
     void updateEnables();
     void commandStatusChanged();
@@ -361,6 +372,7 @@ private:
         void openGLContextClosing() override {}
         OrvelProcessorEditor& editor;
     } glProbe{*this};
+    ORVDragOutFile dragOutFile;
     std::unique_ptr<juce::OpenGLContext> openGLContext;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OrvelProcessorEditor)

@@ -418,15 +418,14 @@ void OrvelProcessor::commitCurrentPatch() {
     broadcast(broadcastBank);
 }
 
+// The working copy only: the bank slot keeps its patch until a save.
 void OrvelProcessor::resetCurrentPatch(const patch_t& patch) {
-    uint32_t which = broadcastCurrentPatch | broadcastBank;
+    uint32_t which = broadcastCurrentPatch;
     {
         const juce::ScopedLock sl(stateLock);
         which |= catchUpLocked();
         history.push(*state);
         state->currentPatch = patch;
-        state->bank[state->bankIndex] = patch;
-        bankEdited = true;
         patchReplacedLocked();
         publishLocked();
     }

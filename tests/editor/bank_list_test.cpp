@@ -333,6 +333,11 @@ TEST_F(BankInWindow, ClickingThePatchBeingEditedKeepsItsEdits) {
         EXPECT_FALSE(bank.listBox().hasKeyboardFocus(false));
     }
 
+    // The right click opened the bank's context menu; a click elsewhere would
+    // only close it.
+    juce::PopupMenu::dismissAllActiveMenus();
+    pump(50);
+
     // Another row is selected at once, and the list follows.
     mouse.click(bank.listBox(), rowCentre(3));
     EXPECT_EQ(editor->currentPatchNumber(), 3);

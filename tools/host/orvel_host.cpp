@@ -12,6 +12,7 @@
 #include "x11_atoms.h"
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include "orvel_host_input.h"
 
 #include <sys/resource.h>
 #include <time.h>
@@ -54,7 +55,8 @@ const char* const USAGE =
     "       orvel_host editor BUNDLE [--cycles N]\n"
     "       orvel_host editor-idle BUNDLE [--seconds S] [--renderer software|opengl]\n"
     "       orvel_host editor-edit BUNDLE BEFORE.wav AFTER.wav --drag X,Y,DX,DY,STEPS [--shift] [--patch FILE]\n"
-    "                  [--advanced-view] [--note N] [--seconds S]\n";
+    "                  [--advanced-view] [--note N] [--seconds S]\n"
+    "       orvel_host editor-commands BUNDLE --steps 'key:ctrl+Down;menu:2:Down,Return;program:199;...'\n";
 
 using Options = std::map<juce::String, juce::String>;
 
@@ -254,13 +256,18 @@ std::unique_ptr<juce::XmlElement> xmlIn(const juce::MemoryBlock& data) {
 }
 
 // The framework's VST3 hosting wraps the component's state in XML of its own.
-void printState(const char* who, const juce::MemoryBlock& hostState) {
+std::unique_ptr<juce::XmlElement> componentStateXml(const juce::MemoryBlock& hostState) {
     std::unique_ptr<juce::XmlElement> xml = xmlIn(hostState);
     if (xml != nullptr && xml->hasTagName("VST3PluginState")) {
         juce::MemoryBlock component;
         const auto* element = xml->getChildByName("IComponent");
         xml = element != nullptr && component.fromBase64Encoding(element->getAllSubText()) ? xmlIn(component) : nullptr;
     }
+    return xml;
+}
+
+void printState(const char* who, const juce::MemoryBlock& hostState) {
+    std::unique_ptr<juce::XmlElement> xml = componentStateXml(hostState);
     if (xml == nullptr) {
         std::printf("%s-state: none\n", who);
         return;
@@ -941,6 +948,148 @@ int editorEdit(Host& host, const juce::String& before, const juce::String& after
     return 0;
 }
 
+// The editor's commands run by real input: each step is a key press with
+// its modifiers ("key:ctrl+shift+n"), a menu of the menu bar opened by a click
+// on its first name, moved to by Right presses and walked by keys
+// ("menu:2:Down,Down,Return"), or a host program choice ("program:199").
+// After each step the state the plug-in saves and the shown windows are
+// printed; at the end, the editor settings the plug-in stored.
+int editorCommands(Host& host, const Options& o) {
+    constexpr int STEP_SETTLE_MS = 200;
+    // A settings file is written this long after its last change.
+    constexpr int SETTINGS_SAVE_MS = 3400;
+    constexpr int PIXEL_X = 700, PIXEL_Y = 400;
+    constexpr int STATUS_PIXEL_X = 600, STATUS_PIXEL_UP = 12;
+    constexpr int MENU_KEY_SETTLE_MS = 40;
+    constexpr int FAR_X = 1910, FAR_Y = 1190;
+    constexpr int MENU_BAR_Y = 12;
+    constexpr int FIRST_MENU_X = 12;
+    constexpr int EMPTY_MENU_BAR_X = 600;
+    const auto settingsFile = juce::File::getSpecialLocation(juce::File::userHomeDirectory)
+                                  .getChildFile(".config/orvelv/OrvelV.xml");
+    settingsFile.getParentDirectory().createDirectory();
+    juce::PropertiesFile::Options options;
+    options.applicationName = "OrvelV";
+    options.filenameSuffix = ".xml";
+    options.folderName = ".config/orvelv";
+    {
+        juce::PropertiesFile settings(options);
+        settings.clear();
+        settings.setValue("UseSoftwareRenderer", true);
+        settings.saveIfNeeded();
+    }
+    OrvelXInput input;
+    if (!input.ok()) {
+        std::fprintf(stderr, "no display with the X test extension\n");
+        return EXIT_LOAD;
+    }
+    auto instance = host.create(48000, 512);
+    if (instance == nullptr) return EXIT_LOAD;
+    instance->prepareToPlay(48000, 512);
+    {
+        EditorWindow window(*instance);
+        if (window.editor == nullptr) return EXIT_LOAD;
+        settle(800);
+        const juce::Point<int> origin = window.editor->getScreenPosition();
+        auto focus = [&] {
+            input.click(origin.x + EMPTY_MENU_BAR_X, origin.y + MENU_BAR_Y);
+            settle(60);
+        };
+        focus();
+        const juce::StringArray steps = juce::StringArray::fromTokens(o.count("steps") ? o.at("steps") : "", ";", "");
+        for (int k = 0; k < steps.size(); ++k) {
+            const juce::String step = steps[k].trim();
+            bool done = true;
+            if (step.startsWith("key:")) {
+                focus();
+                done = input.key(step.fromFirstOccurrenceOf("key:", false, false).toStdString());
+            } else if (step.startsWith("rawkey:")) {
+                // Into whatever has the focus (an open dialog, say).
+                done = input.key(step.fromFirstOccurrenceOf("rawkey:", false, false).toStdString());
+            } else if (step == "settings") {
+                settle(SETTINGS_SAVE_MS);
+                juce::PropertiesFile stored(options);
+                juce::String line = "settings";
+                for (const char* key : {"Appearance", "ScaleFactor", "FeedbackSpeed", "UseSoftwareRenderer",
+                                        "FeedbackFreezeWhenInactive"})
+                    line << " " << key << "=" << stored.getValue(key, "-");
+                std::printf("%s\n", line.toRawUTF8());
+            } else if (step.startsWith("menu:")) {
+                const juce::String rest = step.fromFirstOccurrenceOf("menu:", false, false);
+                const int menu = rest.upToFirstOccurrenceOf(":", false, false).getIntValue();
+                input.click(origin.x + FIRST_MENU_X, origin.y + MENU_BAR_Y);
+                // Off the window: the menu bar follows the pointer to the
+                // name below it, and a menu item would take its highlight.
+                input.move(FAR_X, FAR_Y);
+                settle(100);
+                for (int m = 0; m < menu; ++m) {
+                    input.key("Right");
+                    settle(MENU_KEY_SETTLE_MS);
+                }
+                for (const juce::String& key :
+                     juce::StringArray::fromTokens(rest.fromFirstOccurrenceOf(":", false, false), ",", "")) {
+                    done = done && input.key(key.trim().toStdString());
+                    settle(MENU_KEY_SETTLE_MS);
+                }
+            } else if (step.startsWith("type:")) {
+                // Letters, digits and the few path characters a test types.
+                for (const juce::juce_wchar c : step.fromFirstOccurrenceOf("type:", false, false)) {
+                    std::string key;
+                    if (c == '/') key = "slash";
+                    else if (c == '.') key = "period";
+                    else if (c == '-') key = "minus";
+                    else if (c == ' ') key = "space";
+                    else if (c >= 'A' && c <= 'Z') key = std::string("shift+") + static_cast<char>(c);
+                    else key = std::string(1, static_cast<char>(c));
+                    done = done && input.key(key);
+                }
+            } else if (step.startsWith("program:")) {
+                instance->setCurrentProgram(step.fromFirstOccurrenceOf("program:", false, false).getIntValue());
+            } else {
+                done = false;
+            }
+            settle(STEP_SETTLE_MS);
+            juce::MemoryBlock blob;
+            instance->getStateInformation(blob);
+            const std::unique_ptr<juce::XmlElement> xml = componentStateXml(blob);
+            juce::String line = "step " + juce::String(k) + " " + step + ":";
+            if (!done) line << " (not sent)";
+            if (xml != nullptr) {
+                const int index = xml->getIntAttribute("bankIndex", -1);
+                line << " index=" << index << " advanced=" << xml->getIntAttribute("inAdvancedView", -1);
+                if (const auto* current = xml->getChildByName("CurrentPatch"))
+                    line << " current=\"" << current->getStringAttribute("name") << "\" hash="
+                         << juce::String::toHexString((current->getAllSubText() + current->getStringAttribute("empty"))
+                                                          .hashCode64());
+                if (const auto* bank = xml->getChildByName("Bank"))
+                    for (const auto* p : bank->getChildWithTagNameIterator("Patch"))
+                        if (p->getIntAttribute("index", -1) == index)
+                            line << " slot=\"" << p->getStringAttribute("name") << "\" slot-hash="
+                                 << juce::String::toHexString(
+                                        (p->getAllSubText() + p->getStringAttribute("empty")).hashCode64());
+            }
+            line << " size=" << window.editor->getWidth() << "x" << window.editor->getHeight();
+            // The patch view's background and the status bar's.
+            line << " pixel=" << juce::String::toHexString(static_cast<int>(input.pixel(
+                                     origin.x + PIXEL_X, origin.y + PIXEL_Y))).paddedLeft('0', 6);
+            line << " status=" << juce::String::toHexString(static_cast<int>(input.pixel(
+                                      origin.x + STATUS_PIXEL_X, origin.y + window.editor->getHeight() - STATUS_PIXEL_UP)))
+                                      .paddedLeft('0', 6);
+            std::printf("%s\n", line.toRawUTF8());
+            std::fflush(stdout);
+        }
+        settle(200);
+    }
+    instance->releaseResources();
+    instance.reset();
+    settle(100);
+    juce::PropertiesFile stored(options);
+    for (const char* key : {"Appearance", "ScaleFactor", "FeedbackSpeed", "UseSoftwareRenderer",
+                            "FeedbackFreezeWhenInactive"})
+        std::printf("setting-%s: %s\n", key, stored.getValue(key, "(none)").toRawUTF8());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -972,6 +1121,8 @@ int main(int argc, char* argv[]) {
         result = editorIdle(host, parseOptions(args, 2));
     else if (command == "editor-edit" && args.size() >= 4)
         result = editorEdit(host, args[2], args[3], parseOptions(args, 4));
+    else if (command == "editor-commands")
+        result = editorCommands(host, parseOptions(args, 2));
     else
         std::fputs(USAGE, stderr);
     std::fflush(stdout);
