@@ -958,7 +958,7 @@ int editorCommands(Host& host, const Options& o) {
     constexpr int STEP_SETTLE_MS = 200;
     // A settings file is written this long after its last change.
     constexpr int SETTINGS_SAVE_MS = 3400;
-    constexpr int PIXEL_X = 700, PIXEL_Y = 400;
+    constexpr int PIXEL_X = 250, PIXEL_Y = 660; // the view area beside the matrix: plain background
     constexpr int STATUS_PIXEL_X = 600, STATUS_PIXEL_UP = 12;
     constexpr int MENU_KEY_SETTLE_MS = 40;
     constexpr int FAR_X = 1910, FAR_Y = 1190;

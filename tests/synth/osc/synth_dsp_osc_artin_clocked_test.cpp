@@ -95,6 +95,8 @@ TEST(ArtinToy, InTuneThroughTheEngine) {
 // Quantization bytes 0..8 leave two levels, +-0.5; from byte 9 on there are more.
 TEST(ArtinClkn, LowQuantizationPlaysOnlyTwoLevels) {
     for (unsigned char q = 0; q <= 12; ++q) {
+        // A fixed draw: an unlucky one may hold two levels for a whole second.
+        dsp_random_seed(3);
         auto rig = osc_model(CLKN, 60.0f, {{QUANTIZE, q}});
         const std::vector<float> x = settled(*rig, 48000);
         const std::set<float> levels(x.begin(), x.end());
