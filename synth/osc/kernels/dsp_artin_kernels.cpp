@@ -21,18 +21,26 @@ void dsp_artin_saw_square::process(float* __restrict out, size_t count, float in
     const float blend_step = (blend - previous_blend) / float(count);
     float b = previous_blend;
     dsp_artin_increment_ramp ramp = dsp_artin_ramp(previous_increment, increment, count);
+    // The state in locals, so that it stays in registers across the loop.
+    uint32_t saw_ph = saw_phase, square_ph = square_phase;
+    int32_t saw_nx = saw_next, square_nx = square_next;
+    bool saw_hi = saw_high, square_hi = square_high;
+    const uint32_t saw_w = saw_threshold, square_w = square_threshold;
     for (size_t i = 0; i < count; ++i) {
         b += blend_step;
         const uint32_t fixed = ramp.next();
         int32_t saw = 0, square = 0;
         if (fixed > 65535u) {
-            saw = dsp_artin_variable_saw_step(saw_phase, saw_next, saw_high, fixed, saw_threshold);
-            square = dsp_artin_square_step(square_phase, square_next, square_high, fixed, square_threshold);
+            saw = dsp_artin_variable_saw_step(saw_ph, saw_nx, saw_hi, fixed, saw_w);
+            square = dsp_artin_square_step(square_ph, square_nx, square_hi, fixed, square_w);
         }
         const int32_t e = int32_t(uint16_t(int32_t(b * 65535.0f)));
         const int32_t s = int32_t((int64_t((square * SQUARE_GAIN) >> 16) * e + int64_t(saw) * (65535 - e)) >> 16);
         out[i] = float(s) * DSP_ARTIN_OUTPUT_SCALE;
     }
+    saw_phase = saw_ph, square_phase = square_ph;
+    saw_next = saw_nx, square_next = square_nx;
+    saw_high = saw_hi, square_high = square_hi;
     previous_blend = blend;
 }
 
@@ -101,14 +109,39 @@ void dsp_artin_saw_comb::process(int16_t* __restrict line, float* __restrict out
     const uint32_t whole = (d >> 16) > 0 ? (d >> 16) : 1u;
     const int32_t fraction = int32_t((d >> 1) & 32767u);
     dsp_artin_increment_ramp ramp = dsp_artin_ramp(previous_increment, dsp_artin_float_increment(clamp_note(note)), count);
-    for (size_t i = 0; i < count; ++i) {
-        const int32_t saw = dsp_artin_saw_process(phase, next, ramp.next());
-        const unsigned at = (write - whole) & (LINE - 1);
-        const int32_t y0 = line[at];
-        const int32_t y1 = line[(at - 1) & (LINE - 1)];
-        const int32_t y = y0 + (((y1 - y0) * fraction) >> 15);
-        line[write] = int16_t(dsp_artin_clip16((saw >> 1) + ((feedback * y) >> 15)));
-        out[i] = float(dsp_artin_clip16((saw + 2 * y) >> 1)) * DSP_ARTIN_OUTPUT_SCALE;
-        write = (write + 1) & (LINE - 1);
+    // The state in locals, so that it stays in registers across the loop.
+    uint32_t ph = phase;
+    int32_t nx = next;
+    unsigned w = write;
+    const int32_t g = feedback;
+    if (whole == 1) {
+        // The newest two samples feed the next one: kept in registers instead
+        // of going through the line each sample.
+        int32_t y0 = line[(w - 1) & (LINE - 1)];
+        int32_t y1 = line[(w - 2) & (LINE - 1)];
+        for (size_t i = 0; i < count; ++i) {
+            const int32_t saw = dsp_artin_saw_process(ph, nx, ramp.next());
+            const int32_t y = y0 + (((y1 - y0) * fraction) >> 15);
+            const int32_t written = dsp_artin_clip16((saw >> 1) + ((g * y) >> 15));
+            line[w] = int16_t(written);
+            out[i] = float(dsp_artin_clip16((saw + 2 * y) >> 1)) * DSP_ARTIN_OUTPUT_SCALE;
+            w = (w + 1) & (LINE - 1);
+            y1 = y0;
+            y0 = written;
+        }
+    } else {
+        for (size_t i = 0; i < count; ++i) {
+            const int32_t saw = dsp_artin_saw_process(ph, nx, ramp.next());
+            const unsigned at = (w - whole) & (LINE - 1);
+            const int32_t y0 = line[at];
+            const int32_t y1 = line[(at - 1) & (LINE - 1)];
+            const int32_t y = y0 + (((y1 - y0) * fraction) >> 15);
+            line[w] = int16_t(dsp_artin_clip16((saw >> 1) + ((g * y) >> 15)));
+            out[i] = float(dsp_artin_clip16((saw + 2 * y) >> 1)) * DSP_ARTIN_OUTPUT_SCALE;
+            w = (w + 1) & (LINE - 1);
+        }
     }
+    phase = ph;
+    next = nx;
+    write = w;
 }

@@ -43,11 +43,8 @@ inline float round_semitones(float v) { return v < 0.0f ? -float(int(-v + 0.5f))
 
 // ---- CSAW ----
 
-float dsp_artin_csaw::process(int32_t& next_sample, float increment) {
-    return process_fixed(next_sample, dsp_artin_fix(increment));
-}
-
-float dsp_artin_csaw::process_fixed(int32_t& next_sample, uint32_t i) {
+// Inlined into the chunk loop: a call per sample costs more than the sample.
+[[gnu::always_inline]] inline float dsp_artin_csaw::process_fixed(int32_t& next_sample, uint32_t i) {
     if (i < DSP_ARTIN_SLOWEST_INCREMENT) return 0.0f;
     // The notch lasts at least eight samples; held at a whole cycle at the
     // top notes where eight samples are more than a period.
@@ -80,6 +77,10 @@ float dsp_artin_csaw::process_fixed(int32_t& next_sample, uint32_t i) {
     next_sample = acc + (phase < threshold ? level : int32_t(phase >> 18));
     const int32_t s = dsp_artin_clamp((13 * (2 * current + offset) - 212992) >> 3, -32768, 32767);
     return float(s) * DSP_ARTIN_OUTPUT_SCALE;
+}
+
+float dsp_artin_csaw::process(int32_t& next_sample, float increment) {
+    return process_fixed(next_sample, dsp_artin_fix(increment));
 }
 
 void synth_dsp_osc_artin_csaw::process(synth_dsp_osc_process_param_t& p) {
@@ -205,14 +206,22 @@ template <bool VARIABLE_SAW>
 void dsp_artin_sub<VARIABLE_SAW>::process(float* __restrict out, size_t count, float increment) {
     dsp_artin_increment_ramp ramp = dsp_artin_ramp(previous_increment, increment, count);
     const int32_t mix = sub_mix;
+    // The state in locals, so that it stays in registers across the loop.
+    uint32_t ph = phase, sub_ph = sub_phase;
+    int32_t nx = next, sub_nx = sub_next;
+    bool hi = high, sub_hi = sub_high;
+    const uint32_t w = threshold;
+    const unsigned shift = octave_shift;
     for (size_t i = 0; i < count; ++i) {
         const uint32_t fixed = ramp.next();
-        const int32_t main = VARIABLE_SAW ? dsp_artin_variable_saw_step(phase, next, high, fixed, threshold)
-                                          : dsp_artin_square_step(phase, next, high, fixed, threshold);
-        const int32_t sub =
-            dsp_artin_square_step(sub_phase, sub_next, sub_high, fixed >> octave_shift, DSP_ARTIN_HALF_CYCLE);
+        const int32_t main = VARIABLE_SAW ? dsp_artin_variable_saw_step(ph, nx, hi, fixed, w)
+                                          : dsp_artin_square_step(ph, nx, hi, fixed, w);
+        const int32_t sub = dsp_artin_square_step(sub_ph, sub_nx, sub_hi, fixed >> shift, DSP_ARTIN_HALF_CYCLE);
         out[i] = float(int32_t(((65535 - mix) * int64_t(main) + int64_t(mix) * sub) >> 16)) * DSP_ARTIN_OUTPUT_SCALE;
     }
+    phase = ph, sub_phase = sub_ph;
+    next = nx, sub_next = sub_nx;
+    high = hi, sub_high = sub_hi;
 }
 
 void synth_dsp_osc_artin_sub::process(synth_dsp_osc_process_param_t& p) {
@@ -320,20 +329,28 @@ void dsp_artin_dual_sync<VARIABLE_SAW>::process(float* __restrict out, size_t co
     dsp_artin_increment_ramp master_ramp = dsp_artin_ramp(previous_increment, increment, count);
     const float mix = balance * SYNC_GAIN * DSP_ARTIN_OUTPUT_SCALE;
     const float master_gain = (1.0f - balance) * SYNC_GAIN * DSP_ARTIN_OUTPUT_SCALE;
+    // The state in locals, so that it stays in registers across the loop.
+    uint32_t master_ph = master_phase, slave_ph = slave_phase;
+    int32_t master_nx = master_next, slave_nx = slave_next;
+    bool master_hi = master_high, slave_hi = slave_high;
+    const uint32_t master_w = master_threshold, slave_w = slave_threshold;
     for (size_t i = 0; i < count; ++i) {
         unsigned char k = 0, unused = 0;
         const uint32_t master = master_ramp.next();
         const uint32_t slave = slave_ramp.next();
         int32_t l, o;
         if constexpr (VARIABLE_SAW) {
-            l = dsp_artin_variable_saw_process(master_phase, master_next, master_high, 0, k, master, master_threshold);
-            o = dsp_artin_variable_saw_process(slave_phase, slave_next, slave_high, k, unused, slave, slave_threshold);
+            l = dsp_artin_variable_saw_process(master_ph, master_nx, master_hi, 0, k, master, master_w);
+            o = dsp_artin_variable_saw_process(slave_ph, slave_nx, slave_hi, k, unused, slave, slave_w);
         } else {
-            l = dsp_artin_square_process(master_phase, master_next, master_high, 0, k, master, master_threshold);
-            o = dsp_artin_square_process(slave_phase, slave_next, slave_high, k, unused, slave, slave_threshold);
+            l = dsp_artin_square_process(master_ph, master_nx, master_hi, 0, k, master, master_w);
+            o = dsp_artin_square_process(slave_ph, slave_nx, slave_hi, k, unused, slave, slave_w);
         }
         out[i] = float(o) * mix + float(l) * master_gain;
     }
+    master_phase = master_ph, slave_phase = slave_ph;
+    master_next = master_nx, slave_next = slave_nx;
+    master_high = master_hi, slave_high = slave_hi;
 }
 
 void synth_dsp_osc_artin_sync::process(synth_dsp_osc_process_param_t& p) {
