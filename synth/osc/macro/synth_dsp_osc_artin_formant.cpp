@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "synth/dsp_random.h"
+#include "synth/dsp_vector_clones.h"
 #include "synth/tables/dsp_pitch_tables.h"
 
 namespace {
@@ -100,6 +101,21 @@ namespace {
 
 inline float sine_of_turns(float u) { return dsp_artin_sine_turns(u); }
 
+DSP_VECTOR_CLONES void vosim_resting(float* __restrict a, const float* __restrict offset_at, size_t m) {
+    for (size_t i = 0; i < m; ++i) a[i] = sine_of_turns(offset_at[i]);
+}
+
+DSP_VECTOR_CLONES void vosim_pulses(float* __restrict out, const float* __restrict carrier_at,
+                                    const float* __restrict first_at, const float* __restrict second_at,
+                                    const float* __restrict resting, size_t m) {
+    for (size_t i = 0; i < m; ++i) {
+        const float a = resting[i];
+        out[i] = (sine_of_turns(carrier_at[i]) + 1.0f) * 0.25f *
+                     (sine_of_turns(first_at[i]) + sine_of_turns(second_at[i]) - 2.0f * a) +
+                 a;
+    }
+}
+
 } // namespace
 
 void dsp_macro_vosim::process(float* __restrict out, size_t count, float carrier, float formant1, float formant2,
@@ -126,10 +142,11 @@ void dsp_macro_vosim::process(float* __restrict out, size_t count, float carrier
             p1 = since * f1;
             p2 = since * f2;
         } else {
+            // Selects, not branches: the formants wrap too often to predict.
             p1 += f1;
-            if (p1 > 1.0f) p1 -= 1.0f;
+            p1 -= p1 > 1.0f ? 1.0f : 0.0f;
             p2 += f2;
-            if (p2 > 1.0f) p2 -= 1.0f;
+            p2 -= p2 > 1.0f ? 1.0f : 0.0f;
         }
         const float r = 0.75f - 0.25f * sh;
         carrier_at[i] = phase * 0.5f + 0.25f;
@@ -137,21 +154,15 @@ void dsp_macro_vosim::process(float* __restrict out, size_t count, float carrier
         second_at[i] = p2 + r;
         offset_at[i] = r;
     }
-    const auto pulses = [&](auto resting) {
-        for (size_t i = 0; i < m; ++i) {
-            const float a = resting(i);
-            out[i] = (sine_of_turns(carrier_at[i]) + 1.0f) * 0.25f *
-                         (sine_of_turns(first_at[i]) + sine_of_turns(second_at[i]) - 2.0f * a) +
-                     a;
-        }
-    };
     // The resting level a moves with the shape alone.
+    float resting[SYNTH_CHUNK];
     if (shape == previous_shape) {
         const float a = sine_of_turns(0.75f - 0.25f * shape);
-        pulses([a](size_t) { return a; });
+        for (size_t i = 0; i < m; ++i) resting[i] = a;
     } else {
-        pulses([&offset_at](size_t i) { return sine_of_turns(offset_at[i]); });
+        vosim_resting(resting, offset_at, m);
     }
+    vosim_pulses(out, carrier_at, first_at, second_at, resting, m);
     carrier_phase = phase;
     formant_phase[0] = p1;
     formant_phase[1] = p2;
