@@ -142,11 +142,10 @@ void dsp_macro_vosim::process(float* __restrict out, size_t count, float carrier
             p1 = since * f1;
             p2 = since * f2;
         } else {
-            // Selects, not branches: the formants wrap too often to predict.
             p1 += f1;
-            p1 -= p1 > 1.0f ? 1.0f : 0.0f;
+            if (p1 > 1.0f) p1 -= 1.0f;
             p2 += f2;
-            p2 -= p2 > 1.0f ? 1.0f : 0.0f;
+            if (p2 > 1.0f) p2 -= 1.0f;
         }
         const float r = 0.75f - 0.25f * sh;
         carrier_at[i] = phase * 0.5f + 0.25f;
