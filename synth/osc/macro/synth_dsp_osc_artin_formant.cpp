@@ -36,38 +36,58 @@ void dsp_artin_digital::process(float* __restrict out, size_t count, float note,
     const int64_t blend = shape < 16384 ? 4 * shape : 4 * (32767 - shape);
     const uint32_t first_reset = RESET[mode];
     const uint32_t second_reset = RESET[(mode & 1u) | 2u];
-    const bool falling_window = shape < 16384;
-    const bool lowpass_shapes = mode == DSP_ARTIN_DIGITAL_LOWPASS || mode == DSP_ARTIN_DIGITAL_PEAKING;
-    for (size_t i = 0; i < count; ++i) {
-        formant_increment += step;
-        const uint32_t before = master_phase;
-        master_phase += master;
-        if (master_phase < before) formant_phase = first_reset;
-        else formant_phase += formant_increment;
-        if (uint32_t(master_phase << 1) < uint32_t(before << 1)) {
-            polarity = !polarity;
-            second_phase = second_reset;
-        } else {
-            second_phase += formant_increment;
+    // The state in locals, so that it stays in registers; one loop per
+    // window and shape family, chosen once for the block.
+    uint32_t fi = formant_increment, mp = master_phase, fp = formant_phase, sp = second_phase;
+    bool pol = polarity;
+    int32_t integ = integrator;
+    const bool peaking = mode == DSP_ARTIN_DIGITAL_PEAKING;
+    const auto render = [&](auto falling_window, auto lowpass_shapes) {
+        for (size_t i = 0; i < count; ++i) {
+            fi += step;
+            const uint32_t before = mp;
+            mp += master;
+            if (mp < before) fp = first_reset;
+            else fp += fi;
+            if (uint32_t(mp << 1) < uint32_t(before << 1)) {
+                pol = !pol;
+                sp = second_reset;
+            } else {
+                sp += fi;
+            }
+            const uint32_t H = mp;
+            const int32_t window = decltype(falling_window)::value
+                                       ? int32_t((~H) >> 16)
+                                       : int32_t(((H >> 15) ^ (H >= 0x80000000u ? 0xFFFFFFFFu : 0u)) & 65535u);
+            int32_t s = int32_t((int64_t(65535 - int32_t((H >> 15) & 65535u)) * sine16(sp)) >> 16);
+            if (pol) s = -s;
+            integ = dsp_artin_clip16(integ + int32_t((int64_t((fi >> 14) & 65535u) * s) >> 16));
+            const int32_t v = sine16(fp);
+            int32_t x, y;
+            if constexpr (decltype(lowpass_shapes)::value) {
+                const uint32_t windowed = uint32_t((int64_t(v + 32768) * window) >> 16) & 65535u;
+                x = int16_t(uint16_t(windowed ^ 32768u));
+                y = peaking ? (s + integ) >> 1 : integ;
+            } else {
+                x = (window * v) >> 16;
+                y = s;
+            }
+            out[i] = float((int64_t(y) * blend + int64_t(x) * (65535 - blend)) >> 16) * DSP_ARTIN_OUTPUT_SCALE;
         }
-        const uint32_t H = master_phase;
-        const int32_t window = falling_window ? int32_t((~H) >> 16)
-                                              : int32_t(((H >> 15) ^ (H >= 0x80000000u ? 0xFFFFFFFFu : 0u)) & 65535u);
-        int32_t s = int32_t((int64_t(65535 - int32_t((H >> 15) & 65535u)) * sine16(second_phase)) >> 16);
-        if (polarity) s = -s;
-        integrator = dsp_artin_clip16(integrator + int32_t((int64_t((formant_increment >> 14) & 65535u) * s) >> 16));
-        const int32_t v = sine16(formant_phase);
-        int32_t x, y;
-        if (lowpass_shapes) {
-            const uint32_t windowed = uint32_t((int64_t(v + 32768) * window) >> 16) & 65535u;
-            x = int16_t(uint16_t(windowed ^ 32768u));
-            y = mode == DSP_ARTIN_DIGITAL_PEAKING ? (s + integrator) >> 1 : integrator;
-        } else {
-            x = (window * v) >> 16;
-            y = s;
-        }
-        out[i] = float((int64_t(y) * blend + int64_t(x) * (65535 - blend)) >> 16) * DSP_ARTIN_OUTPUT_SCALE;
+    };
+    using yes = std::true_type;
+    using no = std::false_type;
+    const bool lowpass_shapes = mode == DSP_ARTIN_DIGITAL_LOWPASS || peaking;
+    if (shape < 16384) {
+        if (lowpass_shapes) render(yes(), yes());
+        else render(yes(), no());
+    } else {
+        if (lowpass_shapes) render(no(), yes());
+        else render(no(), no());
     }
+    formant_increment = fi, master_phase = mp, formant_phase = fp, second_phase = sp;
+    polarity = pol;
+    integrator = integ;
 }
 
 void synth_dsp_osc_artin_zpdf::process(synth_dsp_osc_process_param_t& p) {
