@@ -1,5 +1,8 @@
 #include "synth/osc/kernels/dsp_artin_kernels.h"
 
+#include "synth/dsp_vector_clones.h"
+#include "synth/dsp_param.h"
+
 namespace {
 
 constexpr int32_t SQUARE_WIDEST = 32000; // narrowest pulse: 2^31 - 32000 * 65536
@@ -9,6 +12,21 @@ constexpr float LOWEST_NOTE = 1.0f, HIGHEST_NOTE = 127.0f;
 constexpr int32_t VOICE_WEIGHT = 21;     // of 64 per oscillator
 
 inline float clamp_note(float n) { return n < LOWEST_NOTE ? LOWEST_NOTE : (n > HIGHEST_NOTE ? HIGHEST_NOTE : n); }
+
+// The comb over a block whose reads (`read[i]` and the sample before it) and
+// writes do not overlap.
+DSP_VECTOR_CLONES void comb_block(int16_t* __restrict write, const int16_t* __restrict read,
+                                  const int32_t* __restrict saw, float* __restrict out, size_t count,
+                                  int32_t fraction, int32_t feedback) {
+    const int16_t* __restrict before = read - 1;
+    for (size_t i = 0; i < count; ++i) {
+        const int32_t y0 = read[i];
+        const int32_t y1 = before[i];
+        const int32_t y = y0 + (((y1 - y0) * fraction) >> 15);
+        write[i] = int16_t(dsp_artin_clip16((saw[i] >> 1) + ((feedback * y) >> 15)));
+        out[i] = float(dsp_artin_clip16((saw[i] + 2 * y) >> 1)) * DSP_ARTIN_OUTPUT_SCALE;
+    }
+}
 
 } // namespace
 
@@ -129,6 +147,14 @@ void dsp_artin_saw_comb::process(int16_t* __restrict line, float* __restrict out
             y1 = y0;
             y0 = written;
         }
+    } else if (whole >= count && count <= SYNTH_CHUNK && whole + 1 <= w && w + count <= LINE) {
+        // The comb reads only samples older than this block, from one run of
+        // the line that does not wrap: the saw first, then the comb for the
+        // whole block at once.
+        int32_t saw[SYNTH_CHUNK];
+        for (size_t i = 0; i < count; ++i) saw[i] = dsp_artin_saw_process(ph, nx, ramp.next());
+        comb_block(line + w, line + (w - whole), saw, out, count, fraction, g);
+        w = (w + unsigned(count)) & (LINE - 1);
     } else {
         for (size_t i = 0; i < count; ++i) {
             const int32_t saw = dsp_artin_saw_process(ph, nx, ramp.next());
