@@ -28,6 +28,17 @@ DSP_VECTOR_CLONES void comb_block(int16_t* __restrict write, const int16_t* __re
     }
 }
 
+DSP_VECTOR_CLONES void saw_square_blend(float* __restrict out, const int32_t* __restrict saw,
+                                        const int32_t* __restrict square, const float* __restrict blend,
+                                        size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const int32_t e = int32_t(uint16_t(int32_t(blend[i] * 65535.0f)));
+        const int32_t s =
+            int32_t((int64_t((square[i] * SQUARE_GAIN) >> 16) * e + int64_t(saw[i]) * (65535 - e)) >> 16);
+        out[i] = float(s) * DSP_ARTIN_OUTPUT_SCALE;
+    }
+}
+
 } // namespace
 
 void dsp_artin_saw_square::set_timbre(int32_t timbre) {
@@ -44,17 +55,33 @@ void dsp_artin_saw_square::process(float* __restrict out, size_t count, float in
     int32_t saw_nx = saw_next, square_nx = square_next;
     bool saw_hi = saw_high, square_hi = square_high;
     const uint32_t saw_w = saw_threshold, square_w = square_threshold;
-    for (size_t i = 0; i < count; ++i) {
-        b += blend_step;
-        const uint32_t fixed = ramp.next();
-        int32_t saw = 0, square = 0;
-        if (fixed > 65535u) {
-            saw = dsp_artin_variable_saw_step(saw_ph, saw_nx, saw_hi, fixed, saw_w);
-            square = dsp_artin_square_step(square_ph, square_nx, square_hi, fixed, square_w);
+    // The two oscillators sample by sample, then their blend for the whole
+    // block at once.
+    for (size_t start = 0; start < count; start += SYNTH_CHUNK) {
+        const size_t m = count - start < SYNTH_CHUNK ? count - start : SYNTH_CHUNK;
+        // One oscillator per loop: together they run out of registers.
+        int32_t saw[SYNTH_CHUNK], square[SYNTH_CHUNK];
+        float at[SYNTH_CHUNK];
+        // A held blend skips the serial chain of additions (b + 0 is b,
+        // but for the sign of a zero, which the blend's rounding ignores).
+        if (blend_step == 0.0f) {
+            for (size_t i = 0; i < m; ++i) at[i] = b;
+        } else {
+            for (size_t i = 0; i < m; ++i) {
+                b += blend_step;
+                at[i] = b;
+            }
         }
-        const int32_t e = int32_t(uint16_t(int32_t(b * 65535.0f)));
-        const int32_t s = int32_t((int64_t((square * SQUARE_GAIN) >> 16) * e + int64_t(saw) * (65535 - e)) >> 16);
-        out[i] = float(s) * DSP_ARTIN_OUTPUT_SCALE;
+        dsp_artin_increment_ramp r = ramp;
+        for (size_t i = 0; i < m; ++i) {
+            const uint32_t fixed = r.next();
+            saw[i] = fixed > 65535u ? dsp_artin_variable_saw_step(saw_ph, saw_nx, saw_hi, fixed, saw_w) : 0;
+        }
+        for (size_t i = 0; i < m; ++i) {
+            const uint32_t fixed = ramp.next();
+            square[i] = fixed > 65535u ? dsp_artin_square_step(square_ph, square_nx, square_hi, fixed, square_w) : 0;
+        }
+        saw_square_blend(out + start, saw, square, at, m);
     }
     saw_phase = saw_ph, square_phase = square_ph;
     saw_next = saw_nx, square_next = square_nx;
