@@ -39,7 +39,79 @@ DSP_VECTOR_CLONES void saw_square_blend(float* __restrict out, const int32_t* __
     }
 }
 
+// Periods shorter than 32 samples are stepped sample by sample.
+constexpr uint32_t SHORTEST_RUN_PERIOD = 1u << 27;
+
+// The samples of a stretch without events: each gives the level the
+// previous one left, the first the level carried in.
+template <class Shape>
+DSP_VECTOR_CLONES void edge_levels(int32_t* __restrict out, size_t count, uint32_t phase, uint32_t increment,
+                                   uint32_t w) {
+    for (size_t j = 0; j < count; ++j) {
+        out[j] = dsp_artin_level_sample(Shape::level(phase, w));
+        phase += increment;
+    }
+}
+
+template <class Shape>
+void edge_run(int32_t* __restrict out, size_t count, uint32_t inc, uint32_t w, uint32_t& phase, int32_t& next,
+              bool& high) {
+    if (inc < DSP_ARTIN_SLOWEST_INCREMENT) {
+        for (size_t i = 0; i < count; ++i) out[i] = 0;
+        return;
+    }
+    uint32_t ph = phase;
+    int32_t nx = next;
+    bool hi = high;
+    if (inc > SHORTEST_RUN_PERIOD) {
+        // Edges every few samples: stepping is cheaper than dividing.
+        unsigned char unused;
+        for (size_t i = 0; i < count; ++i) out[i] = dsp_artin_detail::edge_step<Shape>(ph, nx, hi, 0, unused, inc, w);
+        phase = ph;
+        next = nx;
+        high = hi;
+        return;
+    }
+    size_t i = 0;
+    while (i < count) {
+        // The first sample (counted from 1) whose step holds an event: the
+        // wrap, or the threshold while low.
+        // The samples before it: the smallest k with ph + k inc reaching
+        // 2^32 (or w) is the quotient of the distance less one, plus one.
+        uint32_t before = ~ph / inc;
+        if (!hi) {
+            const uint32_t to_edge = ph >= w ? 0 : (w - ph - 1) / inc;
+            if (to_edge < before) before = to_edge;
+        }
+        const size_t quiet = before < count - i ? size_t(before) : count - i;
+        if (quiet > 0) {
+            out[i] = dsp_artin_level_sample(nx);
+            edge_levels<Shape>(out + i + 1, quiet - 1, ph + inc, inc, w);
+            ph += uint32_t(quiet) * inc;
+            nx = Shape::level(ph, w);
+            i += quiet;
+        }
+        if (i < count) {
+            unsigned char unused;
+            out[i] = dsp_artin_detail::edge_step<Shape>(ph, nx, hi, 0, unused, inc, w);
+            ++i;
+        }
+    }
+    phase = ph;
+    next = nx;
+    high = hi;
+}
+
 } // namespace
+
+void dsp_artin_square_run(int32_t* out, size_t count, uint32_t increment, uint32_t threshold, uint32_t& phase,
+                          int32_t& next, bool& high) {
+    edge_run<dsp_artin_detail::square_shape>(out, count, increment, threshold, phase, next, high);
+}
+void dsp_artin_variable_saw_run(int32_t* out, size_t count, uint32_t increment, uint32_t threshold,
+                                uint32_t& phase, int32_t& next, bool& high) {
+    edge_run<dsp_artin_detail::variable_saw_shape>(out, count, increment, threshold, phase, next, high);
+}
 
 void dsp_artin_saw_square::set_timbre(int32_t timbre) {
     saw_threshold = uint32_t(timbre > SAW_SHORTEST ? timbre : SAW_SHORTEST) << 16;
@@ -72,14 +144,22 @@ void dsp_artin_saw_square::process(float* __restrict out, size_t count, float in
                 at[i] = b;
             }
         }
-        dsp_artin_increment_ramp r = ramp;
-        for (size_t i = 0; i < m; ++i) {
-            const uint32_t fixed = r.next();
-            saw[i] = fixed > 65535u ? dsp_artin_variable_saw_step(saw_ph, saw_nx, saw_hi, fixed, saw_w) : 0;
-        }
-        for (size_t i = 0; i < m; ++i) {
-            const uint32_t fixed = ramp.next();
-            square[i] = fixed > 65535u ? dsp_artin_square_step(square_ph, square_nx, square_hi, fixed, square_w) : 0;
+        if (ramp.step == 0) {
+            // A held pitch.
+            const uint32_t fixed = uint32_t(ramp.value);
+            dsp_artin_variable_saw_run(saw, m, fixed, saw_w, saw_ph, saw_nx, saw_hi);
+            dsp_artin_square_run(square, m, fixed, square_w, square_ph, square_nx, square_hi);
+        } else {
+            dsp_artin_increment_ramp r = ramp;
+            for (size_t i = 0; i < m; ++i) {
+                const uint32_t fixed = r.next();
+                saw[i] = fixed > 65535u ? dsp_artin_variable_saw_step(saw_ph, saw_nx, saw_hi, fixed, saw_w) : 0;
+            }
+            for (size_t i = 0; i < m; ++i) {
+                const uint32_t fixed = ramp.next();
+                square[i] =
+                    fixed > 65535u ? dsp_artin_square_step(square_ph, square_nx, square_hi, fixed, square_w) : 0;
+            }
         }
         saw_square_blend(out + start, saw, square, at, m);
     }
