@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "synth/dsp_random.h"
+#include "synth/dsp_vector_clones.h"
 
 namespace {
 
@@ -202,6 +203,17 @@ void synth_dsp_osc_artin_sawsqr::process(synth_dsp_osc_process_param_t& p) {
 
 // ---- SUB ----
 
+namespace {
+
+DSP_VECTOR_CLONES void sub_mix_block(float* __restrict out, const int32_t* __restrict main,
+                                     const int32_t* __restrict sub, size_t count, int32_t mix) {
+    for (size_t i = 0; i < count; ++i)
+        out[i] = float(int32_t(((65535 - mix) * int64_t(main[i]) + int64_t(mix) * sub[i]) >> 16)) *
+                 DSP_ARTIN_OUTPUT_SCALE;
+}
+
+} // namespace
+
 template <bool VARIABLE_SAW>
 void dsp_artin_sub<VARIABLE_SAW>::process(float* __restrict out, size_t count, float increment) {
     dsp_artin_increment_ramp ramp = dsp_artin_ramp(previous_increment, increment, count);
@@ -212,7 +224,15 @@ void dsp_artin_sub<VARIABLE_SAW>::process(float* __restrict out, size_t count, f
     bool hi = high, sub_hi = sub_high;
     const uint32_t w = threshold;
     const unsigned shift = octave_shift;
-    for (size_t i = 0; i < count; ++i) {
+    if (ramp.step == 0 && count <= SYNTH_CHUNK) {
+        // A held pitch: both oscillators a block at a time, then the mix.
+        const uint32_t fixed = uint32_t(ramp.value);
+        int32_t main[SYNTH_CHUNK], sub[SYNTH_CHUNK];
+        if constexpr (VARIABLE_SAW) dsp_artin_variable_saw_run(main, count, fixed, w, ph, nx, hi);
+        else dsp_artin_square_run(main, count, fixed, w, ph, nx, hi);
+        dsp_artin_square_run(sub, count, fixed >> shift, DSP_ARTIN_HALF_CYCLE, sub_ph, sub_nx, sub_hi);
+        sub_mix_block(out, main, sub, count, mix);
+    } else for (size_t i = 0; i < count; ++i) {
         const uint32_t fixed = ramp.next();
         const int32_t main = VARIABLE_SAW ? dsp_artin_variable_saw_step(ph, nx, hi, fixed, w)
                                           : dsp_artin_square_step(ph, nx, hi, fixed, w);
