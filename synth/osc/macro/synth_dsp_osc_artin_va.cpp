@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <bit>
+#include <cstring>
 #include <type_traits>
 
 #include "synth/dsp_random.h"
@@ -393,23 +394,48 @@ void synth_dsp_osc_artin_sync::process(synth_dsp_osc_process_param_t& p) {
 
 // ---- X3 ----
 
+namespace {
+
+// A 257-entry table read (dsp_artin_table_read, dsp_artin_shaper_at) as one
+// 32-bit load of the two neighbours and products that stay in 32 bits, so
+// that a vector loop can gather it: (d f) >> 16 with f = 256 h + l is
+// (d h + ((d l) >> 8)) >> 8, as both shifts round down.
+inline int32_t pair_at(const int16_t* w, uint32_t k, int32_t fraction16) {
+    uint32_t pair;
+    std::memcpy(&pair, w + k, sizeof pair);
+    const int32_t a = int16_t(uint16_t(pair)), d = int32_t(int16_t(uint16_t(pair >> 16))) - a;
+    return a + ((d * (fraction16 >> 8) + ((d * (fraction16 & 255)) >> 8)) >> 8);
+}
+
+// The phases advance by whole increments, so each sample's phase is known
+// up front and the samples go through at once.
+DSP_VECTOR_CLONES void ring_block(float* __restrict out, size_t count, const uint32_t* start, const uint32_t* inc) {
+    constexpr uint32_t quarter = 0x40000000u;
+    const int16_t* sine = dsp_artin_sine_table.data();
+    const int16_t* shaper = dsp_artin_waveshape_moderate_overdrive.data();
+    const uint32_t i0 = inc[0], i1 = inc[1], i2 = inc[2];
+    uint32_t a = start[0] + quarter, b = start[1], c = start[2];
+    for (size_t i = 0; i < count; ++i) {
+        a += i0, b += i1, c += i2;
+        const int32_t y1 = int16_t(pair_at(sine, a >> 24, int32_t((a >> 8) & 65535u)));
+        const int32_t y2 = int16_t(pair_at(sine, b >> 24, int32_t((b >> 8) & 65535u)));
+        const int32_t y3 = int16_t(pair_at(sine, c >> 24, int32_t((c >> 8) & 65535u)));
+        const int32_t v = y3 * ((y2 * y1) >> 16);
+        const int32_t s = int16_t(pair_at(shaper, uint32_t((v >> 24) ^ 128) & 255u, ((v >> 16) & 255) << 8));
+        out[i] = float(s) * DSP_ARTIN_OUTPUT_SCALE;
+    }
+}
+
+} // namespace
+
 void dsp_artin_ring::process(float* __restrict out, size_t count, float note) {
     constexpr uint32_t quarter = 0x40000000u;
     uint32_t inc[3];
     inc[0] = dsp_artin_fix(dsp_artin_float_increment(clamp_note(note)));
     inc[1] = dsp_artin_fix(dsp_artin_float_increment(clamp_note(note + offset[0])));
     inc[2] = dsp_artin_fix(dsp_artin_float_increment(clamp_note(note + offset[1])));
-    const int16_t* sine = dsp_artin_sine_table.data();
-    for (size_t i = 0; i < count; ++i) {
-        for (unsigned k = 0; k < 3; ++k) phase[k] += inc[k];
-        const int32_t y1 = dsp_artin_table_read(sine, phase[0] + quarter);
-        const int32_t y2 = dsp_artin_table_read(sine, phase[1]);
-        const int32_t y3 = dsp_artin_table_read(sine, phase[2]);
-        const int32_t v = y3 * ((y2 * y1) >> 16);
-        const int32_t s = dsp_artin_shaper_at(dsp_artin_waveshape_moderate_overdrive.data(),
-                                              uint32_t((v >> 24) ^ 128) & 255u, (v >> 16) & 255);
-        out[i] = float(s) * DSP_ARTIN_OUTPUT_SCALE;
-    }
+    ring_block(out, count, phase, inc);
+    for (unsigned k = 0; k < 3; ++k) phase[k] += uint32_t(count) * inc[k];
 }
 
 void synth_dsp_osc_artin_x3::process(synth_dsp_osc_process_param_t& p) {
