@@ -55,9 +55,11 @@ DSP_VECTOR_CLONES void edge_levels(int32_t* __restrict out, size_t count, uint32
     }
 }
 
-template <class Shape>
+template <class Shape, bool SYNC_IN, bool SYNC_OUT>
 void edge_run(int32_t* __restrict out, size_t count, uint32_t inc, uint32_t w, uint32_t& phase, int32_t& next,
-              bool& high) {
+              bool& high, const unsigned char* __restrict sync_in, unsigned char* __restrict sync_out) {
+    if (SYNC_OUT)
+        for (size_t i = 0; i < count; ++i) sync_out[i] = 0;
     if (inc < DSP_ARTIN_SLOWEST_INCREMENT) {
         for (size_t i = 0; i < count; ++i) out[i] = 0;
         return;
@@ -67,8 +69,11 @@ void edge_run(int32_t* __restrict out, size_t count, uint32_t inc, uint32_t w, u
     bool hi = high;
     if (inc > SHORTEST_RUN_PERIOD) {
         // Edges every few samples: stepping is cheaper than dividing.
-        unsigned char unused;
-        for (size_t i = 0; i < count; ++i) out[i] = dsp_artin_detail::edge_step<Shape>(ph, nx, hi, 0, unused, inc, w);
+        unsigned char wrap;
+        for (size_t i = 0; i < count; ++i) {
+            out[i] = dsp_artin_detail::edge_step<Shape>(ph, nx, hi, SYNC_IN ? sync_in[i] : 0, wrap, inc, w);
+            if (SYNC_OUT) sync_out[i] = wrap;
+        }
         phase = ph;
         next = nx;
         high = hi;
@@ -85,7 +90,14 @@ void edge_run(int32_t* __restrict out, size_t count, uint32_t inc, uint32_t w, u
             const uint32_t to_edge = ph >= w ? 0 : (w - ph - 1) / inc;
             if (to_edge < before) before = to_edge;
         }
-        const size_t quiet = before < count - i ? size_t(before) : count - i;
+        size_t quiet = before < count - i ? size_t(before) : count - i;
+        // A restart from outside is an event too.
+        if (SYNC_IN)
+            for (size_t j = 0; j < quiet; ++j)
+                if (sync_in[i + j] != 0) {
+                    quiet = j;
+                    break;
+                }
         if (quiet > 0) {
             out[i] = dsp_artin_level_sample(nx);
             edge_levels<Shape>(out + i + 1, quiet - 1, ph + inc, inc, w);
@@ -94,8 +106,9 @@ void edge_run(int32_t* __restrict out, size_t count, uint32_t inc, uint32_t w, u
             i += quiet;
         }
         if (i < count) {
-            unsigned char unused;
-            out[i] = dsp_artin_detail::edge_step<Shape>(ph, nx, hi, 0, unused, inc, w);
+            unsigned char wrap;
+            out[i] = dsp_artin_detail::edge_step<Shape>(ph, nx, hi, SYNC_IN ? sync_in[i] : 0, wrap, inc, w);
+            if (SYNC_OUT) sync_out[i] = wrap;
             ++i;
         }
     }
@@ -104,15 +117,26 @@ void edge_run(int32_t* __restrict out, size_t count, uint32_t inc, uint32_t w, u
     high = hi;
 }
 
+template <class Shape>
+void edge_run_of(int32_t* out, size_t count, uint32_t inc, uint32_t w, uint32_t& phase, int32_t& next, bool& high,
+                 const unsigned char* sync_in, unsigned char* sync_out) {
+    if (sync_in != nullptr) edge_run<Shape, true, false>(out, count, inc, w, phase, next, high, sync_in, sync_out);
+    else if (sync_out != nullptr) edge_run<Shape, false, true>(out, count, inc, w, phase, next, high, sync_in, sync_out);
+    else edge_run<Shape, false, false>(out, count, inc, w, phase, next, high, sync_in, sync_out);
+}
+
 } // namespace
 
 void dsp_artin_square_run(int32_t* out, size_t count, uint32_t increment, uint32_t threshold, uint32_t& phase,
-                          int32_t& next, bool& high) {
-    edge_run<dsp_artin_detail::square_shape>(out, count, increment, threshold, phase, next, high);
+                          int32_t& next, bool& high, const unsigned char* sync_in, unsigned char* sync_out) {
+    edge_run_of<dsp_artin_detail::square_shape>(out, count, increment, threshold, phase, next, high, sync_in,
+                                                sync_out);
 }
 void dsp_artin_variable_saw_run(int32_t* out, size_t count, uint32_t increment, uint32_t threshold,
-                                uint32_t& phase, int32_t& next, bool& high) {
-    edge_run<dsp_artin_detail::variable_saw_shape>(out, count, increment, threshold, phase, next, high);
+                                uint32_t& phase, int32_t& next, bool& high, const unsigned char* sync_in,
+                                unsigned char* sync_out) {
+    edge_run_of<dsp_artin_detail::variable_saw_shape>(out, count, increment, threshold, phase, next, high, sync_in,
+                                                      sync_out);
 }
 
 void dsp_artin_saw_square::set_timbre(int32_t timbre) {

@@ -355,7 +355,21 @@ void dsp_artin_dual_sync<VARIABLE_SAW>::process(float* __restrict out, size_t co
     int32_t master_nx = master_next, slave_nx = slave_next;
     bool master_hi = master_high, slave_hi = slave_high;
     const uint32_t master_w = master_threshold, slave_w = slave_threshold;
-    for (size_t i = 0; i < count; ++i) {
+    if (master_ramp.step == 0 && slave_ramp.step == 0 && count <= SYNTH_CHUNK) {
+        // A held pitch: the master a block at a time, its wraps restarting
+        // the slave, then the mix.
+        int32_t l[SYNTH_CHUNK], o[SYNTH_CHUNK];
+        unsigned char wraps[SYNTH_CHUNK];
+        const uint32_t master = uint32_t(master_ramp.value), slave = uint32_t(slave_ramp.value);
+        if constexpr (VARIABLE_SAW) {
+            dsp_artin_variable_saw_run(l, count, master, master_w, master_ph, master_nx, master_hi, nullptr, wraps);
+            dsp_artin_variable_saw_run(o, count, slave, slave_w, slave_ph, slave_nx, slave_hi, wraps);
+        } else {
+            dsp_artin_square_run(l, count, master, master_w, master_ph, master_nx, master_hi, nullptr, wraps);
+            dsp_artin_square_run(o, count, slave, slave_w, slave_ph, slave_nx, slave_hi, wraps);
+        }
+        for (size_t i = 0; i < count; ++i) out[i] = float(o[i]) * mix + float(l[i]) * master_gain;
+    } else for (size_t i = 0; i < count; ++i) {
         unsigned char k = 0, unused = 0;
         const uint32_t master = master_ramp.next();
         const uint32_t slave = slave_ramp.next();
