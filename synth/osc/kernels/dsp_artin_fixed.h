@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "synth/osc/tables/dsp_artin_tables.h"
 #include "synth/tables/dsp_pitch_tables.h"
@@ -84,6 +85,23 @@ inline int32_t dsp_artin_table_read(const uint16_t* w, uint32_t phase) {
     const int32_t a = w[i];
     const int32_t d = int32_t(w[i + 1]) - a;
     return a + int32_t((int64_t(d) * int64_t((phase >> 8) & 65535u)) >> 16);
+}
+
+// The same reads as dsp_artin_table_read (int16 tables) and
+// dsp_artin_shaper_at, as one 32-bit load of the two neighbours and products
+// that stay in 32 bits, so that vector loops can gather them: (d f) >> 16
+// with f = 256 h + l is (d h + ((d l) >> 8)) >> 8, as both shifts round down.
+inline int32_t dsp_artin_pair_at(const int16_t* w, uint32_t k, int32_t fraction16) {
+    uint32_t pair;
+    std::memcpy(&pair, w + k, sizeof pair);
+    const int32_t a = int16_t(uint16_t(pair)), d = int32_t(int16_t(uint16_t(pair >> 16))) - a;
+    return int16_t(a + ((d * (fraction16 >> 8) + ((d * (fraction16 & 255)) >> 8)) >> 8));
+}
+inline int32_t dsp_artin_table_read_pair(const int16_t* w, uint32_t phase) {
+    return dsp_artin_pair_at(w, phase >> 24, int32_t((phase >> 8) & 65535u));
+}
+inline int32_t dsp_artin_shaper_at_pair(const int16_t* w, uint32_t k, int32_t fraction) {
+    return dsp_artin_pair_at(w, k, fraction << 8);
 }
 
 // Routine 3: a waveshaper read at a signed 16-bit value.

@@ -3,7 +3,6 @@
 #include <emmintrin.h>
 
 #include <bit>
-#include <cstring>
 #include <type_traits>
 
 #include "synth/dsp_random.h"
@@ -410,17 +409,6 @@ void synth_dsp_osc_artin_sync::process(synth_dsp_osc_process_param_t& p) {
 
 namespace {
 
-// A 257-entry table read (dsp_artin_table_read, dsp_artin_shaper_at) as one
-// 32-bit load of the two neighbours and products that stay in 32 bits, so
-// that a vector loop can gather it: (d f) >> 16 with f = 256 h + l is
-// (d h + ((d l) >> 8)) >> 8, as both shifts round down.
-inline int32_t pair_at(const int16_t* w, uint32_t k, int32_t fraction16) {
-    uint32_t pair;
-    std::memcpy(&pair, w + k, sizeof pair);
-    const int32_t a = int16_t(uint16_t(pair)), d = int32_t(int16_t(uint16_t(pair >> 16))) - a;
-    return a + ((d * (fraction16 >> 8) + ((d * (fraction16 & 255)) >> 8)) >> 8);
-}
-
 // The phases advance by whole increments, so each sample's phase is known
 // up front and the samples go through at once.
 DSP_VECTOR_CLONES void ring_block(float* __restrict out, size_t count, const uint32_t* start, const uint32_t* inc) {
@@ -431,11 +419,11 @@ DSP_VECTOR_CLONES void ring_block(float* __restrict out, size_t count, const uin
     uint32_t a = start[0] + quarter, b = start[1], c = start[2];
     for (size_t i = 0; i < count; ++i) {
         a += i0, b += i1, c += i2;
-        const int32_t y1 = int16_t(pair_at(sine, a >> 24, int32_t((a >> 8) & 65535u)));
-        const int32_t y2 = int16_t(pair_at(sine, b >> 24, int32_t((b >> 8) & 65535u)));
-        const int32_t y3 = int16_t(pair_at(sine, c >> 24, int32_t((c >> 8) & 65535u)));
+        const int32_t y1 = dsp_artin_table_read_pair(sine, a);
+        const int32_t y2 = dsp_artin_table_read_pair(sine, b);
+        const int32_t y3 = dsp_artin_table_read_pair(sine, c);
         const int32_t v = y3 * ((y2 * y1) >> 16);
-        const int32_t s = int16_t(pair_at(shaper, uint32_t((v >> 24) ^ 128) & 255u, ((v >> 16) & 255) << 8));
+        const int32_t s = dsp_artin_shaper_at_pair(shaper, uint32_t((v >> 24) ^ 128) & 255u, (v >> 16) & 255);
         out[i] = float(s) * DSP_ARTIN_OUTPUT_SCALE;
     }
 }
