@@ -22,6 +22,46 @@ inline int32_t sine16(uint32_t phase) { return dsp_artin_table_read(dsp_artin_si
 
 // ---- ZPDF ----
 
+namespace {
+
+struct digital_phases {
+    alignas(32) uint32_t master[SYNTH_CHUNK], formant[SYNTH_CHUNK], second[SYNTH_CHUNK], increment[SYNTH_CHUNK];
+    alignas(32) int32_t negative[SYNTH_CHUNK]; // -1 where the polarity is flipped
+};
+
+// The windowed formant x, the second oscillator s and the integrator's rise
+// of every sample; the products fit in 32 bits.
+template <class Falling, class Lowpass>
+DSP_VECTOR_CLONES void digital_voices(Falling, Lowpass, const digital_phases& at, int32_t* __restrict s_out,
+                                      int32_t* __restrict x_out, int32_t* __restrict rise, size_t m) {
+    const int16_t* sine = dsp_artin_sine_table.data();
+    for (size_t i = 0; i < m; ++i) {
+        const uint32_t H = at.master[i];
+        const int32_t window = Falling::value ? int32_t((~H) >> 16)
+                                              : int32_t(((H >> 15) ^ (H >= 0x80000000u ? 0xFFFFFFFFu : 0u)) & 65535u);
+        int32_t s = ((65535 - int32_t((H >> 15) & 65535u)) * dsp_artin_table_read_pair(sine, at.second[i])) >> 16;
+        s = (s ^ at.negative[i]) - at.negative[i];
+        rise[i] = (int32_t((at.increment[i] >> 14) & 65535u) * s) >> 16;
+        const int32_t v = dsp_artin_table_read_pair(sine, at.formant[i]);
+        if constexpr (Lowpass::value) {
+            const uint32_t windowed = ((uint32_t(v + 32768) * uint32_t(window)) >> 16) & 65535u;
+            x_out[i] = int16_t(uint16_t(windowed ^ 32768u));
+        } else {
+            x_out[i] = (window * v) >> 16;
+        }
+        s_out[i] = s;
+    }
+}
+
+DSP_VECTOR_CLONES void digital_blend(float* __restrict out, const int32_t* __restrict y, const int32_t* __restrict x,
+                                     int64_t blend, size_t m) {
+    for (size_t i = 0; i < m; ++i)
+        out[i] = float(int32_t((int64_t(y[i]) * blend + int64_t(x[i]) * (65535 - blend)) >> 16)) *
+                 DSP_ARTIN_OUTPUT_SCALE;
+}
+
+} // namespace
+
 void dsp_artin_digital::process(float* __restrict out, size_t count, float note, dsp_artin_digital_mode_t mode, float cutoff,
                                 float waveform) {
     static constexpr uint32_t RESET[4] = {0, 0x80000000u, 0x40000000u, 0x80000000u};
@@ -36,14 +76,17 @@ void dsp_artin_digital::process(float* __restrict out, size_t count, float note,
     const int64_t blend = shape < 16384 ? 4 * shape : 4 * (32767 - shape);
     const uint32_t first_reset = RESET[mode];
     const uint32_t second_reset = RESET[(mode & 1u) | 2u];
-    // The state in locals, so that it stays in registers; one loop per
-    // window and shape family, chosen once for the block.
+    // The phases first, sample by sample; then the sines and windows of the
+    // whole block at once; then the integrator's own chain; then the blend.
     uint32_t fi = formant_increment, mp = master_phase, fp = formant_phase, sp = second_phase;
     bool pol = polarity;
     int32_t integ = integrator;
     const bool peaking = mode == DSP_ARTIN_DIGITAL_PEAKING;
-    const auto render = [&](auto falling_window, auto lowpass_shapes) {
-        for (size_t i = 0; i < count; ++i) {
+    const bool lowpass_shapes = mode == DSP_ARTIN_DIGITAL_LOWPASS || peaking;
+    for (size_t start = 0; start < count; start += SYNTH_CHUNK) {
+        const size_t m = count - start < SYNTH_CHUNK ? count - start : SYNTH_CHUNK;
+        digital_phases at;
+        for (size_t i = 0; i < m; ++i) {
             fi += step;
             const uint32_t before = mp;
             mp += master;
@@ -55,35 +98,28 @@ void dsp_artin_digital::process(float* __restrict out, size_t count, float note,
             } else {
                 sp += fi;
             }
-            const uint32_t H = mp;
-            const int32_t window = decltype(falling_window)::value
-                                       ? int32_t((~H) >> 16)
-                                       : int32_t(((H >> 15) ^ (H >= 0x80000000u ? 0xFFFFFFFFu : 0u)) & 65535u);
-            int32_t s = int32_t((int64_t(65535 - int32_t((H >> 15) & 65535u)) * sine16(sp)) >> 16);
-            if (pol) s = -s;
-            integ = dsp_artin_clip16(integ + int32_t((int64_t((fi >> 14) & 65535u) * s) >> 16));
-            const int32_t v = sine16(fp);
-            int32_t x, y;
-            if constexpr (decltype(lowpass_shapes)::value) {
-                const uint32_t windowed = uint32_t((int64_t(v + 32768) * window) >> 16) & 65535u;
-                x = int16_t(uint16_t(windowed ^ 32768u));
-                y = peaking ? (s + integ) >> 1 : integ;
-            } else {
-                x = (window * v) >> 16;
-                y = s;
-            }
-            out[i] = float((int64_t(y) * blend + int64_t(x) * (65535 - blend)) >> 16) * DSP_ARTIN_OUTPUT_SCALE;
+            at.master[i] = mp;
+            at.formant[i] = fp;
+            at.second[i] = sp;
+            at.increment[i] = fi;
+            at.negative[i] = pol ? -1 : 0;
         }
-    };
-    using yes = std::true_type;
-    using no = std::false_type;
-    const bool lowpass_shapes = mode == DSP_ARTIN_DIGITAL_LOWPASS || peaking;
-    if (shape < 16384) {
-        if (lowpass_shapes) render(yes(), yes());
-        else render(yes(), no());
-    } else {
-        if (lowpass_shapes) render(no(), yes());
-        else render(no(), no());
+        alignas(32) int32_t x[SYNTH_CHUNK], y[SYNTH_CHUNK], rise[SYNTH_CHUNK];
+        int32_t* const sq = y; // the square-ish wave, replaced by the output shape below
+        using yes = std::true_type;
+        using no = std::false_type;
+        if (shape < 16384) {
+            if (lowpass_shapes) digital_voices(yes(), yes(), at, sq, x, rise, m);
+            else digital_voices(yes(), no(), at, sq, x, rise, m);
+        } else {
+            if (lowpass_shapes) digital_voices(no(), yes(), at, sq, x, rise, m);
+            else digital_voices(no(), no(), at, sq, x, rise, m);
+        }
+        for (size_t i = 0; i < m; ++i) {
+            integ = dsp_artin_clip16(integ + rise[i]);
+            if (lowpass_shapes) y[i] = peaking ? (sq[i] + integ) >> 1 : integ;
+        }
+        digital_blend(out + start, y, x, blend, m);
     }
     formant_increment = fi, master_phase = mp, formant_phase = fp, second_phase = sp;
     polarity = pol;
