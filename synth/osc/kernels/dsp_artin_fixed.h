@@ -178,6 +178,12 @@ inline float dsp_artin_sine_table_turns(float u) {
     return (127.0f - 32639.0f * dsp_artin_sine_turns(u + 0.25f)) * DSP_ARTIN_OUTPUT_SCALE;
 }
 
+// (a + b) >> 16 for two products that each fit 32 bits but whose sum may
+// not: the same as the 64-bit sum, in 32-bit lanes.
+inline int32_t dsp_artin_sum_shift16(int32_t a, int32_t b) {
+    return (a >> 16) + (b >> 16) + (((a & 65535) + (b & 65535)) >> 16);
+}
+
 // Crossfade of two 16-bit values by a 16-bit fraction.
 inline int32_t dsp_artin_crossfade(int32_t a, int32_t b, uint32_t fraction) {
     return a + int32_t((int64_t(b - a) * int64_t(fraction)) >> 16);

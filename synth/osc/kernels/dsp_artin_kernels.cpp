@@ -117,6 +117,14 @@ void edge_run(int32_t* __restrict out, size_t count, uint32_t inc, uint32_t w, u
     high = hi;
 }
 
+// The rising saw's stretches between wraps: the level a sample ago.
+DSP_VECTOR_CLONES void saw_levels(int32_t* __restrict out, size_t count, uint32_t phase, uint32_t increment) {
+    for (size_t j = 0; j < count; ++j) {
+        out[j] = dsp_artin_level_sample(int32_t(phase >> 17));
+        phase += increment;
+    }
+}
+
 template <class Shape>
 void edge_run_of(int32_t* out, size_t count, uint32_t inc, uint32_t w, uint32_t& phase, int32_t& next, bool& high,
                  const unsigned char* sync_in, unsigned char* sync_out) {
@@ -137,6 +145,30 @@ void dsp_artin_variable_saw_run(int32_t* out, size_t count, uint32_t increment, 
                                 unsigned char* sync_out) {
     edge_run_of<dsp_artin_detail::variable_saw_shape>(out, count, increment, threshold, phase, next, high, sync_in,
                                                       sync_out);
+}
+
+void dsp_artin_saw_run(int32_t* __restrict out, size_t count, uint32_t inc, uint32_t& phase, int32_t& next) {
+    uint32_t ph = phase;
+    int32_t nx = next;
+    if (inc < DSP_ARTIN_SLOWEST_INCREMENT || inc > SHORTEST_RUN_PERIOD) {
+        for (size_t i = 0; i < count; ++i) out[i] = dsp_artin_saw_process(ph, nx, inc);
+    } else {
+        size_t i = 0;
+        while (i < count) {
+            const uint32_t before = ~ph / inc; // samples before the next wrap
+            const size_t quiet = before < count - i ? size_t(before) : count - i;
+            if (quiet > 0) {
+                out[i] = dsp_artin_level_sample(nx);
+                saw_levels(out + i + 1, quiet - 1, ph + inc, inc);
+                ph += uint32_t(quiet) * inc;
+                nx = int32_t(ph >> 17);
+                i += quiet;
+            }
+            if (i < count) out[i++] = dsp_artin_saw_process(ph, nx, inc);
+        }
+    }
+    phase = ph;
+    next = nx;
 }
 
 void dsp_artin_saw_square::set_timbre(int32_t timbre) {

@@ -126,6 +126,34 @@ inline int32_t morph_step(dsp_artin_morph_osc_t shape, uint32_t& phase, int32_t&
     return 0;
 }
 
+DSP_VECTOR_CLONES void morph_triangle_block(int32_t* __restrict out, size_t count, uint32_t increment,
+                                            uint32_t& phase) {
+    uint32_t ph = phase;
+    const uint32_t h = increment >> 1;
+    for (size_t j = 0; j < count; ++j) {
+        const uint32_t p1 = ph + h, p2 = p1 + h;
+        out[j] = dsp_artin_triangle_at(p1) + dsp_artin_triangle_at(p2);
+        ph = p2;
+    }
+    phase = ph;
+}
+
+DSP_VECTOR_CLONES void morph_crossfade(int32_t* __restrict m, const int32_t* __restrict a,
+                                       const int32_t* __restrict b, size_t count, int64_t balance) {
+    // Each product fits 32 bits (a sample times at most 65535).
+    const int32_t bal = int32_t(balance);
+    for (size_t j = 0; j < count; ++j) m[j] = dsp_artin_sum_shift16(b[j] * bal, a[j] * (65535 - bal));
+}
+
+DSP_VECTOR_CLONES void morph_fuzz(float* __restrict out, const int32_t* __restrict m, const int32_t* __restrict lp,
+                                  size_t count, int32_t f) {
+    const int16_t* shaper = dsp_artin_waveshape_violent_overdrive.data();
+    for (size_t j = 0; j < count; ++j) {
+        const int32_t z = dsp_artin_shaper_at_pair(shaper, uint32_t((lp[j] >> 8) + 128) & 255u, lp[j] & 255);
+        out[j] = float(dsp_artin_sum_shift16(m[j] * (65535 - f), z * f)) * DSP_ARTIN_OUTPUT_SCALE;
+    }
+}
+
 } // namespace
 
 int32_t dsp_artin_morph_process(dsp_artin_morph_osc_t shape, uint32_t& phase, int32_t& next_sample, bool& high,
@@ -183,8 +211,23 @@ void dsp_artin_morph::process(float* __restrict out, size_t count, float note) {
         }
         lowpass = lp;
     };
-    if (shape_a == DSP_ARTIN_MORPH_TRIANGLE) render(std::integral_constant<dsp_artin_morph_osc_t, DSP_ARTIN_MORPH_TRIANGLE>());
-    else render(std::integral_constant<dsp_artin_morph_osc_t, DSP_ARTIN_MORPH_SQUARE>());
+    if (!gliding && count <= SYNTH_CHUNK) {
+        // A held pitch: each oscillator a block at a time, the crossfade at
+        // once, the low-pass along its own chain, then the fuzz at once.
+        alignas(32) int32_t a[SYNTH_CHUNK], b[SYNTH_CHUNK], m[SYNTH_CHUNK], lp[SYNTH_CHUNK];
+        if (shape_a == DSP_ARTIN_MORPH_TRIANGLE) morph_triangle_block(a, count, held, phase[0]);
+        else dsp_artin_square_run(a, count, held, square_threshold, phase[0], next[0], high[0]);
+        dsp_artin_saw_run(b, count, held, phase[1], next[1]);
+        morph_crossfade(m, a, b, count, bal);
+        int32_t l = lowpass;
+        for (size_t j = 0; j < count; ++j) lp[j] = l = dsp_artin_clip16(l + (((m[j] - l) * k) >> 15));
+        lowpass = l;
+        morph_fuzz(out, m, lp, count, f);
+    } else if (shape_a == DSP_ARTIN_MORPH_TRIANGLE) {
+        render(std::integral_constant<dsp_artin_morph_osc_t, DSP_ARTIN_MORPH_TRIANGLE>());
+    } else {
+        render(std::integral_constant<dsp_artin_morph_osc_t, DSP_ARTIN_MORPH_SQUARE>());
+    }
     previous_pitch = e;
 }
 
