@@ -35,8 +35,8 @@ DSP_VECTOR_CLONES void saw_square_blend(float* __restrict out, const int32_t* __
                                         size_t count) {
     for (size_t i = 0; i < count; ++i) {
         const int32_t e = int32_t(uint16_t(int32_t(blend[i] * 65535.0f)));
-        const int32_t s =
-            int32_t((int64_t((square[i] * SQUARE_GAIN) >> 16) * e + int64_t(saw[i]) * (65535 - e)) >> 16);
+        // Each product fits 32 bits (a sample times at most 65535).
+        const int32_t s = dsp_artin_sum_shift16(((square[i] * SQUARE_GAIN) >> 16) * e, saw[i] * (65535 - e));
         out[i] = float(s) * DSP_ARTIN_OUTPUT_SCALE;
     }
 }

@@ -54,10 +54,10 @@ DSP_VECTOR_CLONES void digital_voices(Falling, Lowpass, const digital_phases& at
 }
 
 DSP_VECTOR_CLONES void digital_blend(float* __restrict out, const int32_t* __restrict y, const int32_t* __restrict x,
-                                     int64_t blend, size_t m) {
+                                     int32_t blend, size_t m) {
+    // Each product fits 32 bits (a sample times at most 65535).
     for (size_t i = 0; i < m; ++i)
-        out[i] = float(int32_t((int64_t(y[i]) * blend + int64_t(x[i]) * (65535 - blend)) >> 16)) *
-                 DSP_ARTIN_OUTPUT_SCALE;
+        out[i] = float(dsp_artin_sum_shift16(y[i] * blend, x[i] * (65535 - blend))) * DSP_ARTIN_OUTPUT_SCALE;
 }
 
 } // namespace
@@ -119,7 +119,7 @@ void dsp_artin_digital::process(float* __restrict out, size_t count, float note,
             integ = dsp_artin_clip16(integ + rise[i]);
             if (lowpass_shapes) y[i] = peaking ? (sq[i] + integ) >> 1 : integ;
         }
-        digital_blend(out + start, y, x, blend, m);
+        digital_blend(out + start, y, x, int32_t(blend), m);
     }
     formant_increment = fi, master_phase = mp, formant_phase = fp, second_phase = sp;
     polarity = pol;

@@ -250,9 +250,9 @@ namespace {
 
 DSP_VECTOR_CLONES void sub_mix_block(float* __restrict out, const int32_t* __restrict main,
                                      const int32_t* __restrict sub, size_t count, int32_t mix) {
+    // Each product fits 32 bits (a sample times at most 65535).
     for (size_t i = 0; i < count; ++i)
-        out[i] = float(int32_t(((65535 - mix) * int64_t(main[i]) + int64_t(mix) * sub[i]) >> 16)) *
-                 DSP_ARTIN_OUTPUT_SCALE;
+        out[i] = float(dsp_artin_sum_shift16((65535 - mix) * main[i], mix * sub[i])) * DSP_ARTIN_OUTPUT_SCALE;
 }
 
 } // namespace
