@@ -80,6 +80,55 @@ inline float round_semitones(float v) { return v < 0.0f ? -float(int(-v + 0.5f))
     return float(s) * DSP_ARTIN_OUTPUT_SCALE;
 }
 
+namespace {
+
+inline float csaw_sample(int32_t current, int32_t offset) {
+    return float(dsp_artin_clamp((13 * (2 * current + offset) - 212992) >> 3, -32768, 32767)) * DSP_ARTIN_OUTPUT_SCALE;
+}
+
+// A stretch without events: each sample gives the level the previous one
+// left, from its phase.
+DSP_VECTOR_CLONES void csaw_levels(float* __restrict out, size_t count, uint32_t phase, uint32_t increment,
+                                   uint32_t threshold, int32_t level, int32_t offset) {
+    for (size_t j = 0; j < count; ++j) {
+        out[j] = csaw_sample(phase < threshold ? level : int32_t(phase >> 18), offset);
+        phase += increment;
+    }
+}
+
+// Periods shorter than 32 samples are stepped sample by sample.
+constexpr uint32_t CSAW_SHORTEST_RUN_PERIOD = 1u << 27;
+
+} // namespace
+
+void dsp_artin_csaw::run(float* __restrict out, size_t count, int32_t& next_sample, uint32_t i) {
+    if (i < DSP_ARTIN_SLOWEST_INCREMENT || i > CSAW_SHORTEST_RUN_PERIOD) {
+        for (size_t k = 0; k < count; ++k) out[k] = process_fixed(next_sample, i);
+        return;
+    }
+    // The notch's shortest length depends on the increment alone.
+    const uint64_t shortest = uint64_t(i) * 8u;
+    if (threshold < shortest) threshold = shortest > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(shortest);
+    size_t k = 0;
+    while (k < count) {
+        // The samples before the next event: the wrap, or the notch's end.
+        uint32_t before = ~phase / i;
+        if (!high) {
+            const uint32_t to_end = phase >= threshold ? 0 : (threshold - phase - 1) / i;
+            if (to_end < before) before = to_end;
+        }
+        const size_t quiet = before < count - k ? size_t(before) : count - k;
+        if (quiet > 0) {
+            out[k] = csaw_sample(next_sample, offset);
+            csaw_levels(out + k + 1, quiet - 1, phase + i, i, threshold, level, offset);
+            phase += uint32_t(quiet) * i;
+            next_sample = phase < threshold ? level : int32_t(phase >> 18);
+            k += quiet;
+        }
+        if (k < count) out[k++] = process_fixed(next_sample, i);
+    }
+}
+
 float dsp_artin_csaw::process(int32_t& next_sample, float increment) {
     return process_fixed(next_sample, dsp_artin_fix(increment));
 }
@@ -95,7 +144,8 @@ void synth_dsp_osc_artin_csaw::process(synth_dsp_osc_process_param_t& p) {
     dsp_artin_csaw kernel = kernel_;
     int32_t next = next_sample_;
     float* __restrict out = p.output;
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) out[i] = kernel.process_fixed(next, ramp.next());
+    if (ramp.step == 0) kernel.run(out, SYNTH_CHUNK, next, uint32_t(ramp.value));
+    else for (size_t i = 0; i < SYNTH_CHUNK; ++i) out[i] = kernel.process_fixed(next, ramp.next());
     kernel_ = kernel;
     next_sample_ = next;
 }
