@@ -311,39 +311,42 @@ void dsp_artin_saw_comb::process(int16_t* __restrict line, float* __restrict out
     int32_t nx = next;
     unsigned w = write;
     const int32_t g = feedback;
-    if (whole == 1) {
-        // The newest two samples feed the next one: kept in registers instead
-        // of going through the line each sample.
-        int32_t y0 = line[(w - 1) & (LINE - 1)];
-        int32_t y1 = line[(w - 2) & (LINE - 1)];
-        for (size_t i = 0; i < count; ++i) {
-            const int32_t saw = dsp_artin_saw_process(ph, nx, ramp.next());
-            const int32_t y = y0 + (((y1 - y0) * fraction) >> 15);
-            const int32_t written = dsp_artin_clip16((saw >> 1) + ((g * y) >> 15));
-            line[w] = int16_t(written);
-            out[i] = float(dsp_artin_clip16((saw + 2 * y) >> 1)) * DSP_ARTIN_OUTPUT_SCALE;
-            w = (w + 1) & (LINE - 1);
-            y1 = y0;
-            y0 = written;
-        }
-    } else if (whole >= count && count <= SYNTH_CHUNK && whole + 1 <= w && w + count <= LINE) {
-        // The comb reads only samples older than this block, from one run of
-        // the line that does not wrap: the saw first, then the comb for the
-        // whole block at once.
+    for (size_t start = 0; start < count; start += SYNTH_CHUNK) {
+        const size_t m = count - start < SYNTH_CHUNK ? count - start : SYNTH_CHUNK;
+        float* const o = out + start;
+        // The saw first, a block at a time at a held pitch; then the comb.
         int32_t saw[SYNTH_CHUNK];
-        for (size_t i = 0; i < count; ++i) saw[i] = dsp_artin_saw_process(ph, nx, ramp.next());
-        comb_block(line + w, line + (w - whole), saw, out, count, fraction, g);
-        w = (w + unsigned(count)) & (LINE - 1);
-    } else {
-        for (size_t i = 0; i < count; ++i) {
-            const int32_t saw = dsp_artin_saw_process(ph, nx, ramp.next());
-            const unsigned at = (w - whole) & (LINE - 1);
-            const int32_t y0 = line[at];
-            const int32_t y1 = line[(at - 1) & (LINE - 1)];
-            const int32_t y = y0 + (((y1 - y0) * fraction) >> 15);
-            line[w] = int16_t(dsp_artin_clip16((saw >> 1) + ((g * y) >> 15)));
-            out[i] = float(dsp_artin_clip16((saw + 2 * y) >> 1)) * DSP_ARTIN_OUTPUT_SCALE;
-            w = (w + 1) & (LINE - 1);
+        if (ramp.step == 0) dsp_artin_saw_run(saw, m, uint32_t(ramp.value), ph, nx);
+        else for (size_t i = 0; i < m; ++i) saw[i] = dsp_artin_saw_process(ph, nx, ramp.next());
+        if (whole == 1) {
+            // The newest two samples feed the next one: kept in registers
+            // instead of going through the line each sample.
+            int32_t y0 = line[(w - 1) & (LINE - 1)];
+            int32_t y1 = line[(w - 2) & (LINE - 1)];
+            for (size_t i = 0; i < m; ++i) {
+                const int32_t y = y0 + (((y1 - y0) * fraction) >> 15);
+                const int32_t written = dsp_artin_clip16((saw[i] >> 1) + ((g * y) >> 15));
+                line[w] = int16_t(written);
+                o[i] = float(dsp_artin_clip16((saw[i] + 2 * y) >> 1)) * DSP_ARTIN_OUTPUT_SCALE;
+                w = (w + 1) & (LINE - 1);
+                y1 = y0;
+                y0 = written;
+            }
+        } else if (whole >= m && whole + 1 <= w && w + m <= LINE) {
+            // The comb reads only samples older than this block, from one
+            // run of the line that does not wrap: the whole block at once.
+            comb_block(line + w, line + (w - whole), saw, o, m, fraction, g);
+            w = (w + unsigned(m)) & (LINE - 1);
+        } else {
+            for (size_t i = 0; i < m; ++i) {
+                const unsigned at = (w - whole) & (LINE - 1);
+                const int32_t y0 = line[at];
+                const int32_t y1 = line[(at - 1) & (LINE - 1)];
+                const int32_t y = y0 + (((y1 - y0) * fraction) >> 15);
+                line[w] = int16_t(dsp_artin_clip16((saw[i] >> 1) + ((g * y) >> 15)));
+                o[i] = float(dsp_artin_clip16((saw[i] + 2 * y) >> 1)) * DSP_ARTIN_OUTPUT_SCALE;
+                w = (w + 1) & (LINE - 1);
+            }
         }
     }
     phase = ph;
