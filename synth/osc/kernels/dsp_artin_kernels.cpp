@@ -323,6 +323,18 @@ void dsp_artin_saw_comb::process(int16_t* __restrict line, float* __restrict out
             // instead of going through the line each sample.
             int32_t y0 = line[(w - 1) & (LINE - 1)];
             int32_t y1 = line[(w - 2) & (LINE - 1)];
+            if (fraction == 0) {
+                // The newest sample alone (a period too long for the line):
+                // the chain without the interpolation.
+                for (size_t i = 0; i < m; ++i) {
+                    const int32_t written = dsp_artin_clip16((saw[i] >> 1) + ((g * y0) >> 15));
+                    line[w] = int16_t(written);
+                    o[i] = float(dsp_artin_clip16((saw[i] + 2 * y0) >> 1)) * DSP_ARTIN_OUTPUT_SCALE;
+                    w = (w + 1) & (LINE - 1);
+                    y0 = written;
+                }
+                continue;
+            }
             for (size_t i = 0; i < m; ++i) {
                 const int32_t y = y0 + (((y1 - y0) * fraction) >> 15);
                 const int32_t written = dsp_artin_clip16((saw[i] >> 1) + ((g * y) >> 15));
