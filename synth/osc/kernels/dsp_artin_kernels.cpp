@@ -245,11 +245,14 @@ void dsp_artin_multiple<Shape, N>::process(float* __restrict out, size_t count, 
     for (size_t k = 0; k < N; ++k) ph[k] = phase[k], nx[k] = next[k], hi[k] = high[k];
     bool held = count <= SYNTH_CHUNK;
     for (size_t k = 0; k < N; ++k) held = held && step[k] == 0;
-    if constexpr (std::is_same_v<Shape, dsp_artin_square>) if (held) {
+    if constexpr (std::is_same_v<Shape, dsp_artin_square> || std::is_same_v<Shape, dsp_artin_saw>) if (held) {
         // A held pitch: each oscillator a block at a time, then the sum.
         int32_t w[N][SYNTH_CHUNK];
-        for (size_t k = 0; k < N; ++k)
-            dsp_artin_square_run(w[k], count, uint32_t(value[k]), DSP_ARTIN_HALF_CYCLE, ph[k], nx[k], hi[k]);
+        for (size_t k = 0; k < N; ++k) {
+            if constexpr (std::is_same_v<Shape, dsp_artin_square>)
+                dsp_artin_square_run(w[k], count, uint32_t(value[k]), DSP_ARTIN_HALF_CYCLE, ph[k], nx[k], hi[k]);
+            else dsp_artin_saw_run(w[k], count, uint32_t(value[k]), ph[k], nx[k]);
+        }
         for (size_t i = 0; i < count; ++i) {
             int32_t sum = 0;
             for (size_t k = 0; k < N; ++k) sum += (w[k][i] * VOICE_WEIGHT) >> 6;
