@@ -328,20 +328,33 @@ void dsp_artin_vowl::update() {
 void dsp_artin_vowl::process(float* __restrict out, size_t count, float increment) {
     const uint32_t i = dsp_artin_fix(increment);
     const int16_t* shaper = dsp_artin_waveshape_moderate_overdrive.data();
-    for (size_t n = 0; n < count; ++n) {
-        main_phase += i;
-        for (unsigned k = 0; k < 3; ++k) formant_phase[k] += 2u * formant_increment[k];
-        const uint32_t jitter = noise != 0 ? (dsp_random() >> 16) * noise : 0u;
-        if (jitter + main_phase < i) {
-            formant_phase[0] = formant_phase[1] = formant_phase[2] = 0;
-            out[n] = 0.0f;
-            continue;
+    // The state in locals, so that it stays in registers (the noise's draw
+    // is a call); one loop with the jitter, one without.
+    uint32_t mp = main_phase, fp[3] = {formant_phase[0], formant_phase[1], formant_phase[2]};
+    const uint32_t fi[3] = {2u * formant_increment[0], 2u * formant_increment[1], 2u * formant_increment[2]};
+    const unsigned amplitude[3] = {unsigned(formant_amplitude[0]), unsigned(formant_amplitude[1]),
+                                   unsigned(formant_amplitude[2])};
+    const uint32_t depth = noise;
+    const auto render = [&](auto jittered) {
+        for (size_t n = 0; n < count; ++n) {
+            mp += i;
+            for (unsigned k = 0; k < 3; ++k) fp[k] += fi[k];
+            const uint32_t jitter = decltype(jittered)::value ? (dsp_random() >> 16) * depth : 0u;
+            if (jitter + mp < i) {
+                fp[0] = fp[1] = fp[2] = 0;
+                out[n] = 0.0f;
+                continue;
+            }
+            const auto row = [&](unsigned k) { return amplitude[k] | ((fp[k] >> 24) & 0xF0u); };
+            const int32_t sum = STEPPED.sine[row(0)] + STEPPED.sine[row(1)] + STEPPED.square[row(2)];
+            const int32_t v = dsp_artin_wrap16(sum * int32_t(255u - (mp >> 24)));
+            out[n] = float(dsp_artin_shaper_read(shaper, v)) * DSP_ARTIN_OUTPUT_SCALE;
         }
-        const auto row = [&](unsigned k) { return unsigned(formant_amplitude[k]) | ((formant_phase[k] >> 24) & 0xF0u); };
-        const int32_t sum = STEPPED.sine[row(0)] + STEPPED.sine[row(1)] + STEPPED.square[row(2)];
-        const int32_t v = dsp_artin_wrap16(sum * int32_t(255u - (main_phase >> 24)));
-        out[n] = float(dsp_artin_shaper_read(shaper, v)) * DSP_ARTIN_OUTPUT_SCALE;
-    }
+    };
+    if (depth != 0) render(std::true_type());
+    else render(std::false_type());
+    main_phase = mp;
+    for (unsigned k = 0; k < 3; ++k) formant_phase[k] = fp[k];
 }
 
 synth_dsp_osc_artin_vowl::synth_dsp_osc_artin_vowl() {
