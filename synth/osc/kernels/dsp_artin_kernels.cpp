@@ -1,9 +1,9 @@
 #include "synth/osc/kernels/dsp_artin_kernels.h"
 
-#include "synth/dsp_vector_clones.h"
-#include "synth/dsp_param.h"
-
 #include <type_traits>
+
+#include "synth/dsp_param.h"
+#include "synth/dsp_vector_clones.h"
 
 namespace {
 
@@ -81,10 +81,9 @@ void edge_run(int32_t* __restrict out, size_t count, uint32_t inc, uint32_t w, u
     }
     size_t i = 0;
     while (i < count) {
-        // The first sample (counted from 1) whose step holds an event: the
-        // wrap, or the threshold while low.
-        // The samples before it: the smallest k with ph + k inc reaching
-        // 2^32 (or w) is the quotient of the distance less one, plus one.
+        // The samples before the next event (the wrap, or the threshold
+        // while low): the smallest k with ph + k inc reaching 2^32 (or w) is
+        // the quotient of the distance less one, plus one.
         uint32_t before = ~ph / inc;
         if (!hi) {
             const uint32_t to_edge = ph >= w ? 0 : (w - ph - 1) / inc;
