@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "synth/osc/tables/dsp_artin_tables.h"
 #include "synth/tables/dsp_pitch_tables.h"
@@ -86,6 +87,23 @@ inline int32_t dsp_artin_table_read(const uint16_t* w, uint32_t phase) {
     return a + int32_t((int64_t(d) * int64_t((phase >> 8) & 65535u)) >> 16);
 }
 
+// The same reads as dsp_artin_table_read (int16 tables) and
+// dsp_artin_shaper_at, as one 32-bit load of the two neighbours and products
+// that stay in 32 bits, so that vector loops can gather them: (d f) >> 16
+// with f = 256 h + l is (d h + ((d l) >> 8)) >> 8, as both shifts round down.
+inline int32_t dsp_artin_pair_at(const int16_t* w, uint32_t k, int32_t fraction16) {
+    uint32_t pair;
+    std::memcpy(&pair, w + k, sizeof pair);
+    const int32_t a = int16_t(uint16_t(pair)), d = int32_t(int16_t(uint16_t(pair >> 16))) - a;
+    return int16_t(a + ((d * (fraction16 >> 8) + ((d * (fraction16 & 255)) >> 8)) >> 8));
+}
+inline int32_t dsp_artin_table_read_pair(const int16_t* w, uint32_t phase) {
+    return dsp_artin_pair_at(w, phase >> 24, int32_t((phase >> 8) & 65535u));
+}
+inline int32_t dsp_artin_shaper_at_pair(const int16_t* w, uint32_t k, int32_t fraction) {
+    return dsp_artin_pair_at(w, k, fraction << 8);
+}
+
 // Routine 3: a waveshaper read at a signed 16-bit value.
 inline int32_t dsp_artin_shaper_read(const int16_t* w, int32_t v) {
     const uint32_t k = uint32_t((v >> 8) + 128) & 255u;
@@ -158,6 +176,12 @@ inline float dsp_artin_turns(uint32_t phase) { return float(int32_t(phase >> 1))
 // The 16-bit sine table's curve, 127 - 32639 cos(2 pi u), in output units.
 inline float dsp_artin_sine_table_turns(float u) {
     return (127.0f - 32639.0f * dsp_artin_sine_turns(u + 0.25f)) * DSP_ARTIN_OUTPUT_SCALE;
+}
+
+// (a + b) >> 16 for two products that each fit 32 bits but whose sum may
+// not: the same as the 64-bit sum, in 32-bit lanes.
+inline int32_t dsp_artin_sum_shift16(int32_t a, int32_t b) {
+    return (a >> 16) + (b >> 16) + (((a & 65535) + (b & 65535)) >> 16);
 }
 
 // Crossfade of two 16-bit values by a 16-bit fraction.

@@ -1,5 +1,10 @@
 #include "synth/osc/kernels/dsp_artin_kernels.h"
 
+#include <type_traits>
+
+#include "synth/dsp_param.h"
+#include "synth/dsp_vector_clones.h"
+
 namespace {
 
 constexpr int32_t SQUARE_WIDEST = 32000; // narrowest pulse: 2^31 - 32000 * 65536
@@ -10,7 +15,160 @@ constexpr int32_t VOICE_WEIGHT = 21;     // of 64 per oscillator
 
 inline float clamp_note(float n) { return n < LOWEST_NOTE ? LOWEST_NOTE : (n > HIGHEST_NOTE ? HIGHEST_NOTE : n); }
 
+// The comb over a block whose reads (`read[i]` and the sample before it) and
+// writes do not overlap.
+DSP_VECTOR_CLONES void comb_block(int16_t* __restrict write, const int16_t* __restrict read,
+                                  const int32_t* __restrict saw, float* __restrict out, size_t count,
+                                  int32_t fraction, int32_t feedback) {
+    const int16_t* __restrict before = read - 1;
+    for (size_t i = 0; i < count; ++i) {
+        const int32_t y0 = read[i];
+        const int32_t y1 = before[i];
+        const int32_t y = y0 + (((y1 - y0) * fraction) >> 15);
+        write[i] = int16_t(dsp_artin_clip16((saw[i] >> 1) + ((feedback * y) >> 15)));
+        out[i] = float(dsp_artin_clip16((saw[i] + 2 * y) >> 1)) * DSP_ARTIN_OUTPUT_SCALE;
+    }
+}
+
+DSP_VECTOR_CLONES void saw_square_blend(float* __restrict out, const int32_t* __restrict saw,
+                                        const int32_t* __restrict square, const float* __restrict blend,
+                                        size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const int32_t e = int32_t(uint16_t(int32_t(blend[i] * 65535.0f)));
+        // Each product fits 32 bits (a sample times at most 65535).
+        const int32_t s = dsp_artin_sum_shift16(((square[i] * SQUARE_GAIN) >> 16) * e, saw[i] * (65535 - e));
+        out[i] = float(s) * DSP_ARTIN_OUTPUT_SCALE;
+    }
+}
+
+// Periods shorter than 32 samples are stepped sample by sample.
+constexpr uint32_t SHORTEST_RUN_PERIOD = 1u << 27;
+
+// The samples of a stretch without events: each gives the level the
+// previous one left, the first the level carried in.
+template <class Shape>
+DSP_VECTOR_CLONES void edge_levels(int32_t* __restrict out, size_t count, uint32_t phase, uint32_t increment,
+                                   uint32_t w) {
+    for (size_t j = 0; j < count; ++j) {
+        out[j] = dsp_artin_level_sample(Shape::level(phase, w));
+        phase += increment;
+    }
+}
+
+template <class Shape, bool SYNC_IN, bool SYNC_OUT>
+void edge_run(int32_t* __restrict out, size_t count, uint32_t inc, uint32_t w, uint32_t& phase, int32_t& next,
+              bool& high, const unsigned char* __restrict sync_in, unsigned char* __restrict sync_out) {
+    if (SYNC_OUT)
+        for (size_t i = 0; i < count; ++i) sync_out[i] = 0;
+    if (inc < DSP_ARTIN_SLOWEST_INCREMENT) {
+        for (size_t i = 0; i < count; ++i) out[i] = 0;
+        return;
+    }
+    uint32_t ph = phase;
+    int32_t nx = next;
+    bool hi = high;
+    if (inc > SHORTEST_RUN_PERIOD) {
+        // Edges every few samples: stepping is cheaper than dividing.
+        unsigned char wrap;
+        for (size_t i = 0; i < count; ++i) {
+            out[i] = dsp_artin_detail::edge_step<Shape>(ph, nx, hi, SYNC_IN ? sync_in[i] : 0, wrap, inc, w);
+            if (SYNC_OUT) sync_out[i] = wrap;
+        }
+        phase = ph;
+        next = nx;
+        high = hi;
+        return;
+    }
+    size_t i = 0;
+    while (i < count) {
+        // The samples before the next event (the wrap, or the threshold
+        // while low): the smallest k with ph + k inc reaching 2^32 (or w) is
+        // the quotient of the distance less one, plus one.
+        uint32_t before = ~ph / inc;
+        if (!hi) {
+            const uint32_t to_edge = ph >= w ? 0 : (w - ph - 1) / inc;
+            if (to_edge < before) before = to_edge;
+        }
+        size_t quiet = before < count - i ? size_t(before) : count - i;
+        // A restart from outside is an event too.
+        if (SYNC_IN)
+            for (size_t j = 0; j < quiet; ++j)
+                if (sync_in[i + j] != 0) {
+                    quiet = j;
+                    break;
+                }
+        if (quiet > 0) {
+            out[i] = dsp_artin_level_sample(nx);
+            edge_levels<Shape>(out + i + 1, quiet - 1, ph + inc, inc, w);
+            ph += uint32_t(quiet) * inc;
+            nx = Shape::level(ph, w);
+            i += quiet;
+        }
+        if (i < count) {
+            unsigned char wrap;
+            out[i] = dsp_artin_detail::edge_step<Shape>(ph, nx, hi, SYNC_IN ? sync_in[i] : 0, wrap, inc, w);
+            if (SYNC_OUT) sync_out[i] = wrap;
+            ++i;
+        }
+    }
+    phase = ph;
+    next = nx;
+    high = hi;
+}
+
+// The rising saw's stretches between wraps: the level a sample ago.
+DSP_VECTOR_CLONES void saw_levels(int32_t* __restrict out, size_t count, uint32_t phase, uint32_t increment) {
+    for (size_t j = 0; j < count; ++j) {
+        out[j] = dsp_artin_level_sample(int32_t(phase >> 17));
+        phase += increment;
+    }
+}
+
+template <class Shape>
+void edge_run_of(int32_t* out, size_t count, uint32_t inc, uint32_t w, uint32_t& phase, int32_t& next, bool& high,
+                 const unsigned char* sync_in, unsigned char* sync_out) {
+    if (sync_in != nullptr) edge_run<Shape, true, false>(out, count, inc, w, phase, next, high, sync_in, sync_out);
+    else if (sync_out != nullptr) edge_run<Shape, false, true>(out, count, inc, w, phase, next, high, sync_in, sync_out);
+    else edge_run<Shape, false, false>(out, count, inc, w, phase, next, high, sync_in, sync_out);
+}
+
 } // namespace
+
+void dsp_artin_square_run(int32_t* out, size_t count, uint32_t increment, uint32_t threshold, uint32_t& phase,
+                          int32_t& next, bool& high, const unsigned char* sync_in, unsigned char* sync_out) {
+    edge_run_of<dsp_artin_detail::square_shape>(out, count, increment, threshold, phase, next, high, sync_in,
+                                                sync_out);
+}
+void dsp_artin_variable_saw_run(int32_t* out, size_t count, uint32_t increment, uint32_t threshold,
+                                uint32_t& phase, int32_t& next, bool& high, const unsigned char* sync_in,
+                                unsigned char* sync_out) {
+    edge_run_of<dsp_artin_detail::variable_saw_shape>(out, count, increment, threshold, phase, next, high, sync_in,
+                                                      sync_out);
+}
+
+void dsp_artin_saw_run(int32_t* __restrict out, size_t count, uint32_t inc, uint32_t& phase, int32_t& next) {
+    uint32_t ph = phase;
+    int32_t nx = next;
+    if (inc < DSP_ARTIN_SLOWEST_INCREMENT || inc > SHORTEST_RUN_PERIOD) {
+        for (size_t i = 0; i < count; ++i) out[i] = dsp_artin_saw_process(ph, nx, inc);
+    } else {
+        size_t i = 0;
+        while (i < count) {
+            const uint32_t before = ~ph / inc; // samples before the next wrap
+            const size_t quiet = before < count - i ? size_t(before) : count - i;
+            if (quiet > 0) {
+                out[i] = dsp_artin_level_sample(nx);
+                saw_levels(out + i + 1, quiet - 1, ph + inc, inc);
+                ph += uint32_t(quiet) * inc;
+                nx = int32_t(ph >> 17);
+                i += quiet;
+            }
+            if (i < count) out[i++] = dsp_artin_saw_process(ph, nx, inc);
+        }
+    }
+    phase = ph;
+    next = nx;
+}
 
 void dsp_artin_saw_square::set_timbre(int32_t timbre) {
     saw_threshold = uint32_t(timbre > SAW_SHORTEST ? timbre : SAW_SHORTEST) << 16;
@@ -21,18 +179,50 @@ void dsp_artin_saw_square::process(float* __restrict out, size_t count, float in
     const float blend_step = (blend - previous_blend) / float(count);
     float b = previous_blend;
     dsp_artin_increment_ramp ramp = dsp_artin_ramp(previous_increment, increment, count);
-    for (size_t i = 0; i < count; ++i) {
-        b += blend_step;
-        const uint32_t fixed = ramp.next();
-        int32_t saw = 0, square = 0;
-        if (fixed > 65535u) {
-            saw = dsp_artin_variable_saw_step(saw_phase, saw_next, saw_high, fixed, saw_threshold);
-            square = dsp_artin_square_step(square_phase, square_next, square_high, fixed, square_threshold);
+    // The state in locals, so that it stays in registers across the loop.
+    uint32_t saw_ph = saw_phase, square_ph = square_phase;
+    int32_t saw_nx = saw_next, square_nx = square_next;
+    bool saw_hi = saw_high, square_hi = square_high;
+    const uint32_t saw_w = saw_threshold, square_w = square_threshold;
+    // The two oscillators sample by sample, then their blend for the whole
+    // block at once.
+    for (size_t start = 0; start < count; start += SYNTH_CHUNK) {
+        const size_t m = count - start < SYNTH_CHUNK ? count - start : SYNTH_CHUNK;
+        // One oscillator per loop: together they run out of registers.
+        int32_t saw[SYNTH_CHUNK], square[SYNTH_CHUNK];
+        float at[SYNTH_CHUNK];
+        // A held blend skips the serial chain of additions (b + 0 is b,
+        // but for the sign of a zero, which the blend's rounding ignores).
+        if (blend_step == 0.0f) {
+            for (size_t i = 0; i < m; ++i) at[i] = b;
+        } else {
+            for (size_t i = 0; i < m; ++i) {
+                b += blend_step;
+                at[i] = b;
+            }
         }
-        const int32_t e = int32_t(uint16_t(int32_t(b * 65535.0f)));
-        const int32_t s = int32_t((int64_t((square * SQUARE_GAIN) >> 16) * e + int64_t(saw) * (65535 - e)) >> 16);
-        out[i] = float(s) * DSP_ARTIN_OUTPUT_SCALE;
+        if (ramp.step == 0) {
+            // A held pitch.
+            const uint32_t fixed = uint32_t(ramp.value);
+            dsp_artin_variable_saw_run(saw, m, fixed, saw_w, saw_ph, saw_nx, saw_hi);
+            dsp_artin_square_run(square, m, fixed, square_w, square_ph, square_nx, square_hi);
+        } else {
+            dsp_artin_increment_ramp r = ramp;
+            for (size_t i = 0; i < m; ++i) {
+                const uint32_t fixed = r.next();
+                saw[i] = fixed > 65535u ? dsp_artin_variable_saw_step(saw_ph, saw_nx, saw_hi, fixed, saw_w) : 0;
+            }
+            for (size_t i = 0; i < m; ++i) {
+                const uint32_t fixed = ramp.next();
+                square[i] =
+                    fixed > 65535u ? dsp_artin_square_step(square_ph, square_nx, square_hi, fixed, square_w) : 0;
+            }
+        }
+        saw_square_blend(out + start, saw, square, at, m);
     }
+    saw_phase = saw_ph, square_phase = square_ph;
+    saw_next = saw_nx, square_next = square_nx;
+    saw_high = saw_hi, square_high = square_hi;
     previous_blend = blend;
 }
 
@@ -52,6 +242,23 @@ void dsp_artin_multiple<Shape, N>::process(float* __restrict out, size_t count, 
     int32_t nx[N];
     bool hi[N];
     for (size_t k = 0; k < N; ++k) ph[k] = phase[k], nx[k] = next[k], hi[k] = high[k];
+    bool held = count <= SYNTH_CHUNK;
+    for (size_t k = 0; k < N; ++k) held = held && step[k] == 0;
+    if constexpr (std::is_same_v<Shape, dsp_artin_square> || std::is_same_v<Shape, dsp_artin_saw>) if (held) {
+        // A held pitch: each oscillator a block at a time, then the sum.
+        int32_t w[N][SYNTH_CHUNK];
+        for (size_t k = 0; k < N; ++k) {
+            if constexpr (std::is_same_v<Shape, dsp_artin_square>)
+                dsp_artin_square_run(w[k], count, uint32_t(value[k]), DSP_ARTIN_HALF_CYCLE, ph[k], nx[k], hi[k]);
+            else dsp_artin_saw_run(w[k], count, uint32_t(value[k]), ph[k], nx[k]);
+        }
+        for (size_t i = 0; i < count; ++i) {
+            int32_t sum = 0;
+            for (size_t k = 0; k < N; ++k) sum += (w[k][i] * VOICE_WEIGHT) >> 6;
+            out[i] = float(dsp_artin_wrap16(sum)) * DSP_ARTIN_OUTPUT_SCALE;
+        }
+        count = 0;
+    }
     for (size_t i = 0; i < count; ++i) {
         int32_t sum = 0;
         for (size_t k = 0; k < N; ++k) {
@@ -101,14 +308,62 @@ void dsp_artin_saw_comb::process(int16_t* __restrict line, float* __restrict out
     const uint32_t whole = (d >> 16) > 0 ? (d >> 16) : 1u;
     const int32_t fraction = int32_t((d >> 1) & 32767u);
     dsp_artin_increment_ramp ramp = dsp_artin_ramp(previous_increment, dsp_artin_float_increment(clamp_note(note)), count);
-    for (size_t i = 0; i < count; ++i) {
-        const int32_t saw = dsp_artin_saw_process(phase, next, ramp.next());
-        const unsigned at = (write - whole) & (LINE - 1);
-        const int32_t y0 = line[at];
-        const int32_t y1 = line[(at - 1) & (LINE - 1)];
-        const int32_t y = y0 + (((y1 - y0) * fraction) >> 15);
-        line[write] = int16_t(dsp_artin_clip16((saw >> 1) + ((feedback * y) >> 15)));
-        out[i] = float(dsp_artin_clip16((saw + 2 * y) >> 1)) * DSP_ARTIN_OUTPUT_SCALE;
-        write = (write + 1) & (LINE - 1);
+    // The state in locals, so that it stays in registers across the loop.
+    uint32_t ph = phase;
+    int32_t nx = next;
+    unsigned w = write;
+    const int32_t g = feedback;
+    for (size_t start = 0; start < count; start += SYNTH_CHUNK) {
+        const size_t m = count - start < SYNTH_CHUNK ? count - start : SYNTH_CHUNK;
+        float* const o = out + start;
+        // The saw first, a block at a time at a held pitch; then the comb.
+        int32_t saw[SYNTH_CHUNK];
+        if (ramp.step == 0) dsp_artin_saw_run(saw, m, uint32_t(ramp.value), ph, nx);
+        else for (size_t i = 0; i < m; ++i) saw[i] = dsp_artin_saw_process(ph, nx, ramp.next());
+        if (whole == 1) {
+            // The newest two samples feed the next one: kept in registers
+            // instead of going through the line each sample.
+            int32_t y0 = line[(w - 1) & (LINE - 1)];
+            int32_t y1 = line[(w - 2) & (LINE - 1)];
+            if (fraction == 0) {
+                // The newest sample alone (a period too long for the line):
+                // the chain without the interpolation.
+                for (size_t i = 0; i < m; ++i) {
+                    const int32_t written = dsp_artin_clip16((saw[i] >> 1) + ((g * y0) >> 15));
+                    line[w] = int16_t(written);
+                    o[i] = float(dsp_artin_clip16((saw[i] + 2 * y0) >> 1)) * DSP_ARTIN_OUTPUT_SCALE;
+                    w = (w + 1) & (LINE - 1);
+                    y0 = written;
+                }
+                continue;
+            }
+            for (size_t i = 0; i < m; ++i) {
+                const int32_t y = y0 + (((y1 - y0) * fraction) >> 15);
+                const int32_t written = dsp_artin_clip16((saw[i] >> 1) + ((g * y) >> 15));
+                line[w] = int16_t(written);
+                o[i] = float(dsp_artin_clip16((saw[i] + 2 * y) >> 1)) * DSP_ARTIN_OUTPUT_SCALE;
+                w = (w + 1) & (LINE - 1);
+                y1 = y0;
+                y0 = written;
+            }
+        } else if (whole >= m && whole + 1 <= w && w + m <= LINE) {
+            // The comb reads only samples older than this block, from one
+            // run of the line that does not wrap: the whole block at once.
+            comb_block(line + w, line + (w - whole), saw, o, m, fraction, g);
+            w = (w + unsigned(m)) & (LINE - 1);
+        } else {
+            for (size_t i = 0; i < m; ++i) {
+                const unsigned at = (w - whole) & (LINE - 1);
+                const int32_t y0 = line[at];
+                const int32_t y1 = line[(at - 1) & (LINE - 1)];
+                const int32_t y = y0 + (((y1 - y0) * fraction) >> 15);
+                line[w] = int16_t(dsp_artin_clip16((saw[i] >> 1) + ((g * y) >> 15)));
+                o[i] = float(dsp_artin_clip16((saw[i] + 2 * y) >> 1)) * DSP_ARTIN_OUTPUT_SCALE;
+                w = (w + 1) & (LINE - 1);
+            }
+        }
     }
+    phase = ph;
+    next = nx;
+    write = w;
 }

@@ -8,6 +8,22 @@
 
 #include "synth/osc/kernels/dsp_artin_fixed.h"
 
+// One square (dsp_artin_square_process) or variable saw
+// (dsp_artin_variable_saw_process) over a block at a held increment: the
+// same samples as stepping it, with the stretches between its events found
+// by division and rendered at once. `sync_in` (restarts) and `sync_out`
+// (wraps) hold a value per sample, or are null.
+void dsp_artin_square_run(int32_t* out, size_t count, uint32_t increment, uint32_t threshold, uint32_t& phase,
+                          int32_t& next, bool& high, const unsigned char* sync_in = nullptr,
+                          unsigned char* sync_out = nullptr);
+void dsp_artin_variable_saw_run(int32_t* out, size_t count, uint32_t increment, uint32_t threshold,
+                                uint32_t& phase, int32_t& next, bool& high, const unsigned char* sync_in = nullptr,
+                                unsigned char* sync_out = nullptr);
+
+// A rising saw (dsp_artin_saw_process) over a block at a held increment,
+// its stretches between wraps rendered at once.
+void dsp_artin_saw_run(int32_t* out, size_t count, uint32_t increment, uint32_t& phase, int32_t& next);
+
 // A variable saw blended with a square of the same pitch. The float increment
 // and the blend ramp across each block from the previous block's values.
 struct dsp_artin_saw_square {

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "synth/dsp_random.h"
+#include "synth/dsp_vector_clones.h"
 #include "synth/tables/dsp_pitch_tables.h"
 
 namespace {
@@ -21,6 +22,46 @@ inline int32_t sine16(uint32_t phase) { return dsp_artin_table_read(dsp_artin_si
 
 // ---- ZPDF ----
 
+namespace {
+
+struct digital_phases {
+    alignas(32) uint32_t master[SYNTH_CHUNK], formant[SYNTH_CHUNK], second[SYNTH_CHUNK], increment[SYNTH_CHUNK];
+    alignas(32) int32_t negative[SYNTH_CHUNK]; // -1 where the polarity is flipped
+};
+
+// The windowed formant x, the second oscillator s and the integrator's rise
+// of every sample; the products fit in 32 bits.
+template <class Falling, class Lowpass>
+DSP_VECTOR_CLONES void digital_voices(Falling, Lowpass, const digital_phases& at, int32_t* __restrict s_out,
+                                      int32_t* __restrict x_out, int32_t* __restrict rise, size_t m) {
+    const int16_t* sine = dsp_artin_sine_table.data();
+    for (size_t i = 0; i < m; ++i) {
+        const uint32_t H = at.master[i];
+        const int32_t window = Falling::value ? int32_t((~H) >> 16)
+                                              : int32_t(((H >> 15) ^ (H >= 0x80000000u ? 0xFFFFFFFFu : 0u)) & 65535u);
+        int32_t s = ((65535 - int32_t((H >> 15) & 65535u)) * dsp_artin_table_read_pair(sine, at.second[i])) >> 16;
+        s = (s ^ at.negative[i]) - at.negative[i];
+        rise[i] = (int32_t((at.increment[i] >> 14) & 65535u) * s) >> 16;
+        const int32_t v = dsp_artin_table_read_pair(sine, at.formant[i]);
+        if constexpr (Lowpass::value) {
+            const uint32_t windowed = ((uint32_t(v + 32768) * uint32_t(window)) >> 16) & 65535u;
+            x_out[i] = int16_t(uint16_t(windowed ^ 32768u));
+        } else {
+            x_out[i] = (window * v) >> 16;
+        }
+        s_out[i] = s;
+    }
+}
+
+DSP_VECTOR_CLONES void digital_blend(float* __restrict out, const int32_t* __restrict y, const int32_t* __restrict x,
+                                     int32_t blend, size_t m) {
+    // Each product fits 32 bits (a sample times at most 65535).
+    for (size_t i = 0; i < m; ++i)
+        out[i] = float(dsp_artin_sum_shift16(y[i] * blend, x[i] * (65535 - blend))) * DSP_ARTIN_OUTPUT_SCALE;
+}
+
+} // namespace
+
 void dsp_artin_digital::process(float* __restrict out, size_t count, float note, dsp_artin_digital_mode_t mode, float cutoff,
                                 float waveform) {
     static constexpr uint32_t RESET[4] = {0, 0x80000000u, 0x40000000u, 0x80000000u};
@@ -35,38 +76,54 @@ void dsp_artin_digital::process(float* __restrict out, size_t count, float note,
     const int64_t blend = shape < 16384 ? 4 * shape : 4 * (32767 - shape);
     const uint32_t first_reset = RESET[mode];
     const uint32_t second_reset = RESET[(mode & 1u) | 2u];
-    const bool falling_window = shape < 16384;
-    const bool lowpass_shapes = mode == DSP_ARTIN_DIGITAL_LOWPASS || mode == DSP_ARTIN_DIGITAL_PEAKING;
-    for (size_t i = 0; i < count; ++i) {
-        formant_increment += step;
-        const uint32_t before = master_phase;
-        master_phase += master;
-        if (master_phase < before) formant_phase = first_reset;
-        else formant_phase += formant_increment;
-        if (uint32_t(master_phase << 1) < uint32_t(before << 1)) {
-            polarity = !polarity;
-            second_phase = second_reset;
-        } else {
-            second_phase += formant_increment;
+    // The phases first, sample by sample; then the sines and windows of the
+    // whole block at once; then the integrator's own chain; then the blend.
+    uint32_t fi = formant_increment, mp = master_phase, fp = formant_phase, sp = second_phase;
+    bool pol = polarity;
+    int32_t integ = integrator;
+    const bool peaking = mode == DSP_ARTIN_DIGITAL_PEAKING;
+    const bool lowpass_shapes = mode == DSP_ARTIN_DIGITAL_LOWPASS || peaking;
+    for (size_t start = 0; start < count; start += SYNTH_CHUNK) {
+        const size_t m = count - start < SYNTH_CHUNK ? count - start : SYNTH_CHUNK;
+        digital_phases at;
+        for (size_t i = 0; i < m; ++i) {
+            fi += step;
+            const uint32_t before = mp;
+            mp += master;
+            if (mp < before) fp = first_reset;
+            else fp += fi;
+            if (uint32_t(mp << 1) < uint32_t(before << 1)) {
+                pol = !pol;
+                sp = second_reset;
+            } else {
+                sp += fi;
+            }
+            at.master[i] = mp;
+            at.formant[i] = fp;
+            at.second[i] = sp;
+            at.increment[i] = fi;
+            at.negative[i] = pol ? -1 : 0;
         }
-        const uint32_t H = master_phase;
-        const int32_t window = falling_window ? int32_t((~H) >> 16)
-                                              : int32_t(((H >> 15) ^ (H >= 0x80000000u ? 0xFFFFFFFFu : 0u)) & 65535u);
-        int32_t s = int32_t((int64_t(65535 - int32_t((H >> 15) & 65535u)) * sine16(second_phase)) >> 16);
-        if (polarity) s = -s;
-        integrator = dsp_artin_clip16(integrator + int32_t((int64_t((formant_increment >> 14) & 65535u) * s) >> 16));
-        const int32_t v = sine16(formant_phase);
-        int32_t x, y;
-        if (lowpass_shapes) {
-            const uint32_t windowed = uint32_t((int64_t(v + 32768) * window) >> 16) & 65535u;
-            x = int16_t(uint16_t(windowed ^ 32768u));
-            y = mode == DSP_ARTIN_DIGITAL_PEAKING ? (s + integrator) >> 1 : integrator;
+        alignas(32) int32_t x[SYNTH_CHUNK], y[SYNTH_CHUNK], rise[SYNTH_CHUNK];
+        int32_t* const sq = y; // the square-ish wave, replaced by the output shape below
+        using yes = std::true_type;
+        using no = std::false_type;
+        if (shape < 16384) {
+            if (lowpass_shapes) digital_voices(yes(), yes(), at, sq, x, rise, m);
+            else digital_voices(yes(), no(), at, sq, x, rise, m);
         } else {
-            x = (window * v) >> 16;
-            y = s;
+            if (lowpass_shapes) digital_voices(no(), yes(), at, sq, x, rise, m);
+            else digital_voices(no(), no(), at, sq, x, rise, m);
         }
-        out[i] = float((int64_t(y) * blend + int64_t(x) * (65535 - blend)) >> 16) * DSP_ARTIN_OUTPUT_SCALE;
+        for (size_t i = 0; i < m; ++i) {
+            integ = dsp_artin_clip16(integ + rise[i]);
+            if (lowpass_shapes) y[i] = peaking ? (sq[i] + integ) >> 1 : integ;
+        }
+        digital_blend(out + start, y, x, int32_t(blend), m);
     }
+    formant_increment = fi, master_phase = mp, formant_phase = fp, second_phase = sp;
+    polarity = pol;
+    integrator = integ;
 }
 
 void synth_dsp_osc_artin_zpdf::process(synth_dsp_osc_process_param_t& p) {
@@ -99,6 +156,21 @@ inline float formant_increment(const synth_dsp_osc_process_param_t& p, unsigned 
 namespace {
 
 inline float sine_of_turns(float u) { return dsp_artin_sine_turns(u); }
+
+DSP_VECTOR_CLONES void vosim_resting(float* __restrict a, const float* __restrict offset_at, size_t m) {
+    for (size_t i = 0; i < m; ++i) a[i] = sine_of_turns(offset_at[i]);
+}
+
+DSP_VECTOR_CLONES void vosim_pulses(float* __restrict out, const float* __restrict carrier_at,
+                                    const float* __restrict first_at, const float* __restrict second_at,
+                                    const float* __restrict resting, size_t m) {
+    for (size_t i = 0; i < m; ++i) {
+        const float a = resting[i];
+        out[i] = (sine_of_turns(carrier_at[i]) + 1.0f) * 0.25f *
+                     (sine_of_turns(first_at[i]) + sine_of_turns(second_at[i]) - 2.0f * a) +
+                 a;
+    }
+}
 
 } // namespace
 
@@ -137,21 +209,15 @@ void dsp_macro_vosim::process(float* __restrict out, size_t count, float carrier
         second_at[i] = p2 + r;
         offset_at[i] = r;
     }
-    const auto pulses = [&](auto resting) {
-        for (size_t i = 0; i < m; ++i) {
-            const float a = resting(i);
-            out[i] = (sine_of_turns(carrier_at[i]) + 1.0f) * 0.25f *
-                         (sine_of_turns(first_at[i]) + sine_of_turns(second_at[i]) - 2.0f * a) +
-                     a;
-        }
-    };
     // The resting level a moves with the shape alone.
+    float resting[SYNTH_CHUNK];
     if (shape == previous_shape) {
         const float a = sine_of_turns(0.75f - 0.25f * shape);
-        pulses([a](size_t) { return a; });
+        for (size_t i = 0; i < m; ++i) resting[i] = a;
     } else {
-        pulses([&offset_at](size_t i) { return sine_of_turns(offset_at[i]); });
+        vosim_resting(resting, offset_at, m);
     }
+    vosim_pulses(out, carrier_at, first_at, second_at, resting, m);
     carrier_phase = phase;
     formant_phase[0] = p1;
     formant_phase[1] = p2;
@@ -262,20 +328,33 @@ void dsp_artin_vowl::update() {
 void dsp_artin_vowl::process(float* __restrict out, size_t count, float increment) {
     const uint32_t i = dsp_artin_fix(increment);
     const int16_t* shaper = dsp_artin_waveshape_moderate_overdrive.data();
-    for (size_t n = 0; n < count; ++n) {
-        main_phase += i;
-        for (unsigned k = 0; k < 3; ++k) formant_phase[k] += 2u * formant_increment[k];
-        const uint32_t jitter = noise != 0 ? (dsp_random() >> 16) * noise : 0u;
-        if (jitter + main_phase < i) {
-            formant_phase[0] = formant_phase[1] = formant_phase[2] = 0;
-            out[n] = 0.0f;
-            continue;
+    // The state in locals, so that it stays in registers (the noise's draw
+    // is a call); one loop with the jitter, one without.
+    uint32_t mp = main_phase, fp[3] = {formant_phase[0], formant_phase[1], formant_phase[2]};
+    const uint32_t fi[3] = {2u * formant_increment[0], 2u * formant_increment[1], 2u * formant_increment[2]};
+    const unsigned amplitude[3] = {unsigned(formant_amplitude[0]), unsigned(formant_amplitude[1]),
+                                   unsigned(formant_amplitude[2])};
+    const uint32_t depth = noise;
+    const auto render = [&](auto jittered) {
+        for (size_t n = 0; n < count; ++n) {
+            mp += i;
+            for (unsigned k = 0; k < 3; ++k) fp[k] += fi[k];
+            const uint32_t jitter = decltype(jittered)::value ? (dsp_random() >> 16) * depth : 0u;
+            if (jitter + mp < i) {
+                fp[0] = fp[1] = fp[2] = 0;
+                out[n] = 0.0f;
+                continue;
+            }
+            const auto row = [&](unsigned k) { return amplitude[k] | ((fp[k] >> 24) & 0xF0u); };
+            const int32_t sum = STEPPED.sine[row(0)] + STEPPED.sine[row(1)] + STEPPED.square[row(2)];
+            const int32_t v = dsp_artin_wrap16(sum * int32_t(255u - (mp >> 24)));
+            out[n] = float(dsp_artin_shaper_read(shaper, v)) * DSP_ARTIN_OUTPUT_SCALE;
         }
-        const auto row = [&](unsigned k) { return unsigned(formant_amplitude[k]) | ((formant_phase[k] >> 24) & 0xF0u); };
-        const int32_t sum = STEPPED.sine[row(0)] + STEPPED.sine[row(1)] + STEPPED.square[row(2)];
-        const int32_t v = dsp_artin_wrap16(sum * int32_t(255u - (main_phase >> 24)));
-        out[n] = float(dsp_artin_shaper_read(shaper, v)) * DSP_ARTIN_OUTPUT_SCALE;
-    }
+    };
+    if (depth != 0) render(std::true_type());
+    else render(std::false_type());
+    main_phase = mp;
+    for (unsigned k = 0; k < 3; ++k) formant_phase[k] = fp[k];
 }
 
 synth_dsp_osc_artin_vowl::synth_dsp_osc_artin_vowl() {

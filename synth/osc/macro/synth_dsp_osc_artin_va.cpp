@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "synth/dsp_random.h"
+#include "synth/dsp_vector_clones.h"
 
 namespace {
 
@@ -43,11 +44,8 @@ inline float round_semitones(float v) { return v < 0.0f ? -float(int(-v + 0.5f))
 
 // ---- CSAW ----
 
-float dsp_artin_csaw::process(int32_t& next_sample, float increment) {
-    return process_fixed(next_sample, dsp_artin_fix(increment));
-}
-
-float dsp_artin_csaw::process_fixed(int32_t& next_sample, uint32_t i) {
+// Inlined into the chunk loop: a call per sample costs more than the sample.
+[[gnu::always_inline]] inline float dsp_artin_csaw::process_fixed(int32_t& next_sample, uint32_t i) {
     if (i < DSP_ARTIN_SLOWEST_INCREMENT) return 0.0f;
     // The notch lasts at least eight samples; held at a whole cycle at the
     // top notes where eight samples are more than a period.
@@ -82,6 +80,59 @@ float dsp_artin_csaw::process_fixed(int32_t& next_sample, uint32_t i) {
     return float(s) * DSP_ARTIN_OUTPUT_SCALE;
 }
 
+namespace {
+
+inline float csaw_sample(int32_t current, int32_t offset) {
+    return float(dsp_artin_clamp((13 * (2 * current + offset) - 212992) >> 3, -32768, 32767)) * DSP_ARTIN_OUTPUT_SCALE;
+}
+
+// A stretch without events: each sample gives the level the previous one
+// left, from its phase.
+DSP_VECTOR_CLONES void csaw_levels(float* __restrict out, size_t count, uint32_t phase, uint32_t increment,
+                                   uint32_t threshold, int32_t level, int32_t offset) {
+    for (size_t j = 0; j < count; ++j) {
+        out[j] = csaw_sample(phase < threshold ? level : int32_t(phase >> 18), offset);
+        phase += increment;
+    }
+}
+
+// Periods shorter than 32 samples are stepped sample by sample.
+constexpr uint32_t CSAW_SHORTEST_RUN_PERIOD = 1u << 27;
+
+} // namespace
+
+void dsp_artin_csaw::run(float* __restrict out, size_t count, int32_t& next_sample, uint32_t i) {
+    if (i < DSP_ARTIN_SLOWEST_INCREMENT || i > CSAW_SHORTEST_RUN_PERIOD) {
+        for (size_t k = 0; k < count; ++k) out[k] = process_fixed(next_sample, i);
+        return;
+    }
+    // The notch's shortest length depends on the increment alone.
+    const uint64_t shortest = uint64_t(i) * 8u;
+    if (threshold < shortest) threshold = shortest > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(shortest);
+    size_t k = 0;
+    while (k < count) {
+        // The samples before the next event: the wrap, or the notch's end.
+        uint32_t before = ~phase / i;
+        if (!high) {
+            const uint32_t to_end = phase >= threshold ? 0 : (threshold - phase - 1) / i;
+            if (to_end < before) before = to_end;
+        }
+        const size_t quiet = before < count - k ? size_t(before) : count - k;
+        if (quiet > 0) {
+            out[k] = csaw_sample(next_sample, offset);
+            csaw_levels(out + k + 1, quiet - 1, phase + i, i, threshold, level, offset);
+            phase += uint32_t(quiet) * i;
+            next_sample = phase < threshold ? level : int32_t(phase >> 18);
+            k += quiet;
+        }
+        if (k < count) out[k++] = process_fixed(next_sample, i);
+    }
+}
+
+float dsp_artin_csaw::process(int32_t& next_sample, float increment) {
+    return process_fixed(next_sample, dsp_artin_fix(increment));
+}
+
 void synth_dsp_osc_artin_csaw::process(synth_dsp_osc_process_param_t& p) {
     const int32_t width = dsp_artin_q15(notch_.unit(p, BYTE_A));
     const int32_t depth = dsp_artin_q15(depth_.unit(p, BYTE_B));
@@ -93,7 +144,8 @@ void synth_dsp_osc_artin_csaw::process(synth_dsp_osc_process_param_t& p) {
     dsp_artin_csaw kernel = kernel_;
     int32_t next = next_sample_;
     float* __restrict out = p.output;
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) out[i] = kernel.process_fixed(next, ramp.next());
+    if (ramp.step == 0) kernel.run(out, SYNTH_CHUNK, next, uint32_t(ramp.value));
+    else for (size_t i = 0; i < SYNTH_CHUNK; ++i) out[i] = kernel.process_fixed(next, ramp.next());
     kernel_ = kernel;
     next_sample_ = next;
 }
@@ -122,6 +174,34 @@ inline int32_t morph_step(dsp_artin_morph_osc_t shape, uint32_t& phase, int32_t&
     case DSP_ARTIN_MORPH_SQUARE: return dsp_artin_square_step(phase, next_sample, high, increment, threshold);
     }
     return 0;
+}
+
+DSP_VECTOR_CLONES void morph_triangle_block(int32_t* __restrict out, size_t count, uint32_t increment,
+                                            uint32_t& phase) {
+    uint32_t ph = phase;
+    const uint32_t h = increment >> 1;
+    for (size_t j = 0; j < count; ++j) {
+        const uint32_t p1 = ph + h, p2 = p1 + h;
+        out[j] = dsp_artin_triangle_at(p1) + dsp_artin_triangle_at(p2);
+        ph = p2;
+    }
+    phase = ph;
+}
+
+DSP_VECTOR_CLONES void morph_crossfade(int32_t* __restrict m, const int32_t* __restrict a,
+                                       const int32_t* __restrict b, size_t count, int64_t balance) {
+    // Each product fits 32 bits (a sample times at most 65535).
+    const int32_t bal = int32_t(balance);
+    for (size_t j = 0; j < count; ++j) m[j] = dsp_artin_sum_shift16(b[j] * bal, a[j] * (65535 - bal));
+}
+
+DSP_VECTOR_CLONES void morph_fuzz(float* __restrict out, const int32_t* __restrict m, const int32_t* __restrict lp,
+                                  size_t count, int32_t f) {
+    const int16_t* shaper = dsp_artin_waveshape_violent_overdrive.data();
+    for (size_t j = 0; j < count; ++j) {
+        const int32_t z = dsp_artin_shaper_at_pair(shaper, uint32_t((lp[j] >> 8) + 128) & 255u, lp[j] & 255);
+        out[j] = float(dsp_artin_sum_shift16(m[j] * (65535 - f), z * f)) * DSP_ARTIN_OUTPUT_SCALE;
+    }
 }
 
 } // namespace
@@ -181,8 +261,23 @@ void dsp_artin_morph::process(float* __restrict out, size_t count, float note) {
         }
         lowpass = lp;
     };
-    if (shape_a == DSP_ARTIN_MORPH_TRIANGLE) render(std::integral_constant<dsp_artin_morph_osc_t, DSP_ARTIN_MORPH_TRIANGLE>());
-    else render(std::integral_constant<dsp_artin_morph_osc_t, DSP_ARTIN_MORPH_SQUARE>());
+    if (!gliding && count <= SYNTH_CHUNK) {
+        // A held pitch: each oscillator a block at a time, the crossfade at
+        // once, the low-pass along its own chain, then the fuzz at once.
+        alignas(32) int32_t a[SYNTH_CHUNK], b[SYNTH_CHUNK], m[SYNTH_CHUNK], lp[SYNTH_CHUNK];
+        if (shape_a == DSP_ARTIN_MORPH_TRIANGLE) morph_triangle_block(a, count, held, phase[0]);
+        else dsp_artin_square_run(a, count, held, square_threshold, phase[0], next[0], high[0]);
+        dsp_artin_saw_run(b, count, held, phase[1], next[1]);
+        morph_crossfade(m, a, b, count, bal);
+        int32_t l = lowpass;
+        for (size_t j = 0; j < count; ++j) lp[j] = l = dsp_artin_clip16(l + (((m[j] - l) * k) >> 15));
+        lowpass = l;
+        morph_fuzz(out, m, lp, count, f);
+    } else if (shape_a == DSP_ARTIN_MORPH_TRIANGLE) {
+        render(std::integral_constant<dsp_artin_morph_osc_t, DSP_ARTIN_MORPH_TRIANGLE>());
+    } else {
+        render(std::integral_constant<dsp_artin_morph_osc_t, DSP_ARTIN_MORPH_SQUARE>());
+    }
     previous_pitch = e;
 }
 
@@ -201,18 +296,45 @@ void synth_dsp_osc_artin_sawsqr::process(synth_dsp_osc_process_param_t& p) {
 
 // ---- SUB ----
 
+namespace {
+
+DSP_VECTOR_CLONES void sub_mix_block(float* __restrict out, const int32_t* __restrict main,
+                                     const int32_t* __restrict sub, size_t count, int32_t mix) {
+    // Each product fits 32 bits (a sample times at most 65535).
+    for (size_t i = 0; i < count; ++i)
+        out[i] = float(dsp_artin_sum_shift16((65535 - mix) * main[i], mix * sub[i])) * DSP_ARTIN_OUTPUT_SCALE;
+}
+
+} // namespace
+
 template <bool VARIABLE_SAW>
 void dsp_artin_sub<VARIABLE_SAW>::process(float* __restrict out, size_t count, float increment) {
     dsp_artin_increment_ramp ramp = dsp_artin_ramp(previous_increment, increment, count);
     const int32_t mix = sub_mix;
-    for (size_t i = 0; i < count; ++i) {
+    // The state in locals, so that it stays in registers across the loop.
+    uint32_t ph = phase, sub_ph = sub_phase;
+    int32_t nx = next, sub_nx = sub_next;
+    bool hi = high, sub_hi = sub_high;
+    const uint32_t w = threshold;
+    const unsigned shift = octave_shift;
+    if (ramp.step == 0 && count <= SYNTH_CHUNK) {
+        // A held pitch: both oscillators a block at a time, then the mix.
+        const uint32_t fixed = uint32_t(ramp.value);
+        int32_t main[SYNTH_CHUNK], sub[SYNTH_CHUNK];
+        if constexpr (VARIABLE_SAW) dsp_artin_variable_saw_run(main, count, fixed, w, ph, nx, hi);
+        else dsp_artin_square_run(main, count, fixed, w, ph, nx, hi);
+        dsp_artin_square_run(sub, count, fixed >> shift, DSP_ARTIN_HALF_CYCLE, sub_ph, sub_nx, sub_hi);
+        sub_mix_block(out, main, sub, count, mix);
+    } else for (size_t i = 0; i < count; ++i) {
         const uint32_t fixed = ramp.next();
-        const int32_t main = VARIABLE_SAW ? dsp_artin_variable_saw_step(phase, next, high, fixed, threshold)
-                                          : dsp_artin_square_step(phase, next, high, fixed, threshold);
-        const int32_t sub =
-            dsp_artin_square_step(sub_phase, sub_next, sub_high, fixed >> octave_shift, DSP_ARTIN_HALF_CYCLE);
+        const int32_t main = VARIABLE_SAW ? dsp_artin_variable_saw_step(ph, nx, hi, fixed, w)
+                                          : dsp_artin_square_step(ph, nx, hi, fixed, w);
+        const int32_t sub = dsp_artin_square_step(sub_ph, sub_nx, sub_hi, fixed >> shift, DSP_ARTIN_HALF_CYCLE);
         out[i] = float(int32_t(((65535 - mix) * int64_t(main) + int64_t(mix) * sub) >> 16)) * DSP_ARTIN_OUTPUT_SCALE;
     }
+    phase = ph, sub_phase = sub_ph;
+    next = nx, sub_next = sub_nx;
+    high = hi, sub_high = sub_hi;
 }
 
 void synth_dsp_osc_artin_sub::process(synth_dsp_osc_process_param_t& p) {
@@ -320,20 +442,42 @@ void dsp_artin_dual_sync<VARIABLE_SAW>::process(float* __restrict out, size_t co
     dsp_artin_increment_ramp master_ramp = dsp_artin_ramp(previous_increment, increment, count);
     const float mix = balance * SYNC_GAIN * DSP_ARTIN_OUTPUT_SCALE;
     const float master_gain = (1.0f - balance) * SYNC_GAIN * DSP_ARTIN_OUTPUT_SCALE;
-    for (size_t i = 0; i < count; ++i) {
+    // The state in locals, so that it stays in registers across the loop.
+    uint32_t master_ph = master_phase, slave_ph = slave_phase;
+    int32_t master_nx = master_next, slave_nx = slave_next;
+    bool master_hi = master_high, slave_hi = slave_high;
+    const uint32_t master_w = master_threshold, slave_w = slave_threshold;
+    if (master_ramp.step == 0 && slave_ramp.step == 0 && count <= SYNTH_CHUNK) {
+        // A held pitch: the master a block at a time, its wraps restarting
+        // the slave, then the mix.
+        int32_t l[SYNTH_CHUNK], o[SYNTH_CHUNK];
+        unsigned char wraps[SYNTH_CHUNK];
+        const uint32_t master = uint32_t(master_ramp.value), slave = uint32_t(slave_ramp.value);
+        if constexpr (VARIABLE_SAW) {
+            dsp_artin_variable_saw_run(l, count, master, master_w, master_ph, master_nx, master_hi, nullptr, wraps);
+            dsp_artin_variable_saw_run(o, count, slave, slave_w, slave_ph, slave_nx, slave_hi, wraps);
+        } else {
+            dsp_artin_square_run(l, count, master, master_w, master_ph, master_nx, master_hi, nullptr, wraps);
+            dsp_artin_square_run(o, count, slave, slave_w, slave_ph, slave_nx, slave_hi, wraps);
+        }
+        for (size_t i = 0; i < count; ++i) out[i] = float(o[i]) * mix + float(l[i]) * master_gain;
+    } else for (size_t i = 0; i < count; ++i) {
         unsigned char k = 0, unused = 0;
         const uint32_t master = master_ramp.next();
         const uint32_t slave = slave_ramp.next();
         int32_t l, o;
         if constexpr (VARIABLE_SAW) {
-            l = dsp_artin_variable_saw_process(master_phase, master_next, master_high, 0, k, master, master_threshold);
-            o = dsp_artin_variable_saw_process(slave_phase, slave_next, slave_high, k, unused, slave, slave_threshold);
+            l = dsp_artin_variable_saw_process(master_ph, master_nx, master_hi, 0, k, master, master_w);
+            o = dsp_artin_variable_saw_process(slave_ph, slave_nx, slave_hi, k, unused, slave, slave_w);
         } else {
-            l = dsp_artin_square_process(master_phase, master_next, master_high, 0, k, master, master_threshold);
-            o = dsp_artin_square_process(slave_phase, slave_next, slave_high, k, unused, slave, slave_threshold);
+            l = dsp_artin_square_process(master_ph, master_nx, master_hi, 0, k, master, master_w);
+            o = dsp_artin_square_process(slave_ph, slave_nx, slave_hi, k, unused, slave, slave_w);
         }
         out[i] = float(o) * mix + float(l) * master_gain;
     }
+    master_phase = master_ph, slave_phase = slave_ph;
+    master_next = master_nx, slave_next = slave_nx;
+    master_high = master_hi, slave_high = slave_hi;
 }
 
 void synth_dsp_osc_artin_sync::process(synth_dsp_osc_process_param_t& p) {
@@ -356,23 +500,37 @@ void synth_dsp_osc_artin_sync::process(synth_dsp_osc_process_param_t& p) {
 
 // ---- X3 ----
 
+namespace {
+
+// The phases advance by whole increments, so each sample's phase is known
+// up front and the samples go through at once.
+DSP_VECTOR_CLONES void ring_block(float* __restrict out, size_t count, const uint32_t* start, const uint32_t* inc) {
+    constexpr uint32_t quarter = 0x40000000u;
+    const int16_t* sine = dsp_artin_sine_table.data();
+    const int16_t* shaper = dsp_artin_waveshape_moderate_overdrive.data();
+    const uint32_t i0 = inc[0], i1 = inc[1], i2 = inc[2];
+    uint32_t a = start[0] + quarter, b = start[1], c = start[2];
+    for (size_t i = 0; i < count; ++i) {
+        a += i0, b += i1, c += i2;
+        const int32_t y1 = dsp_artin_table_read_pair(sine, a);
+        const int32_t y2 = dsp_artin_table_read_pair(sine, b);
+        const int32_t y3 = dsp_artin_table_read_pair(sine, c);
+        const int32_t v = y3 * ((y2 * y1) >> 16);
+        const int32_t s = dsp_artin_shaper_at_pair(shaper, uint32_t((v >> 24) ^ 128) & 255u, (v >> 16) & 255);
+        out[i] = float(s) * DSP_ARTIN_OUTPUT_SCALE;
+    }
+}
+
+} // namespace
+
 void dsp_artin_ring::process(float* __restrict out, size_t count, float note) {
     constexpr uint32_t quarter = 0x40000000u;
     uint32_t inc[3];
     inc[0] = dsp_artin_fix(dsp_artin_float_increment(clamp_note(note)));
     inc[1] = dsp_artin_fix(dsp_artin_float_increment(clamp_note(note + offset[0])));
     inc[2] = dsp_artin_fix(dsp_artin_float_increment(clamp_note(note + offset[1])));
-    const int16_t* sine = dsp_artin_sine_table.data();
-    for (size_t i = 0; i < count; ++i) {
-        for (unsigned k = 0; k < 3; ++k) phase[k] += inc[k];
-        const int32_t y1 = dsp_artin_table_read(sine, phase[0] + quarter);
-        const int32_t y2 = dsp_artin_table_read(sine, phase[1]);
-        const int32_t y3 = dsp_artin_table_read(sine, phase[2]);
-        const int32_t v = y3 * ((y2 * y1) >> 16);
-        const int32_t s = dsp_artin_shaper_at(dsp_artin_waveshape_moderate_overdrive.data(),
-                                              uint32_t((v >> 24) ^ 128) & 255u, (v >> 16) & 255);
-        out[i] = float(s) * DSP_ARTIN_OUTPUT_SCALE;
-    }
+    ring_block(out, count, phase, inc);
+    for (unsigned k = 0; k < 3; ++k) phase[k] += uint32_t(count) * inc[k];
 }
 
 void synth_dsp_osc_artin_x3::process(synth_dsp_osc_process_param_t& p) {

@@ -37,6 +37,9 @@ struct dsp_artin_csaw {
 
     float process(int32_t& next_sample, float increment);
     float process_fixed(int32_t& next_sample, uint32_t increment);
+    // A block at a held increment: the same samples, the stretches between
+    // events rendered at once.
+    void run(float* out, size_t count, int32_t& next_sample, uint32_t increment);
 };
 
 class synth_dsp_osc_artin_csaw final : public synth_dsp_osc {
