@@ -79,22 +79,10 @@ void synth_dsp_mod_time::process(synth_dsp_mod_process_param_t& p) {
     const bool fired = synth_dsp_mod_trigger(p, TIME_TRIGGER);
     if (fired) end_reported = 0;
     if (watch.changed(p.bytes)) increment = dsp_envelope_increment_at(synth_dsp_mod_unit(p, TIME_TIME));
-    // The ramp starts with the first chunk and again with every trigger; it
-    // holds 1 from the chunk after its phase reaches 1.
-    if (fired || started == 0) {
-        started = 1;
-        running = 1;
-        phase = 0.0f;
-    } else if (running != 0 && phase >= 1.0f) {
-        running = 0;
-    }
-    if (running != 0) {
-        p.output = phase < 1.0f ? phase : 1.0f;
-        phase += increment;
-        return;
-    }
-    p.output = 1.0f;
-    if (end_reported == 0) {
+    // The ramp starts with the first chunk and again with every trigger.
+    p.output = ramp.process(fired || started == 0, 0.0f, 1.0f, increment);
+    started = 1;
+    if (ramp.running == 0 && end_reported == 0) {
         end_reported = 1;
         synth_dsp_mod_fire(p.bytes[TIME_TRIG_OUT], p.trigger_flags);
     }

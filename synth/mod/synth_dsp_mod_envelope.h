@@ -40,17 +40,14 @@ public:
     void process(synth_dsp_mod_process_param_t& p) override;
 };
 
-// A one-segment straight ramp needs none of the envelope's stages, so it
-// keeps only its phase.
 class synth_dsp_mod_time final : public synth_dsp_mod {
 public:
     void process(synth_dsp_mod_process_param_t& p) override;
 
 private:
-    float phase = 0.0f;
+    dsp_envelope_ramp ramp;
     float increment = 0.0f;
     unsigned char started = 0;
-    unsigned char running = 0; // the ramp has not reached 1 yet
     unsigned char end_reported = 0;
     synth_dsp_mod_watch<0, 3> watch;
 };

@@ -44,20 +44,6 @@ synth_dsp_mod_curve_blend_t synth_dsp_mod_curve_blend(float amount, unsigned cha
     return {nullptr, sigmoid ? dsp_curve_table_sig.data() : dsp_curve_table_exp.data(), 2.0f * amount - 1.0f};
 }
 
-float synth_dsp_mod_curve_apply(const synth_dsp_mod_curve_blend_t& blend, float y) {
-    const float m = limit(std::fabs(y), 0.0f, 1.0f);
-    auto read = [m](const float* table) {
-        if (table == nullptr) return m;
-        // m is within 0..1, so the position needs no limits.
-        const float position = m * float(DSP_CURVE_TABLE_STEPS);
-        const size_t i = static_cast<size_t>(position);
-        return table[i] + (table[i + 1] - table[i]) * (position - float(i));
-    };
-    const float ra = read(blend.a);
-    const float r = blend.t == 0.0f ? ra : ra + (read(blend.b) - ra) * blend.t;
-    return y < 0.0f ? -r : r;
-}
-
 float synth_dsp_mod_curve_stage(float y, float amount, unsigned char curve_type) {
     return synth_dsp_mod_curve_apply(synth_dsp_mod_curve_blend(amount, curve_type), y);
 }

@@ -3,7 +3,10 @@
 // or folding into an interval.
 #pragma once
 
+#include <cmath>
+
 #include "synth/mod/synth_dsp_mod.h"
+#include "synth/tables/dsp_curve_tables.h"
 #include "synth/synth_dsp_mapping.h"
 
 // The curve stage of `xform` and `curve`: |y| (limited to 0..1) bent from
@@ -17,7 +20,21 @@ struct synth_dsp_mod_curve_blend_t {
     float t;        // 0 reads `a` alone
 };
 synth_dsp_mod_curve_blend_t synth_dsp_mod_curve_blend(float amount, unsigned char curve_type);
-float synth_dsp_mod_curve_apply(const synth_dsp_mod_curve_blend_t& blend, float y);
+inline float synth_dsp_mod_curve_apply(const synth_dsp_mod_curve_blend_t& blend, float y) {
+    float m = std::fabs(y);
+    if (!(m > 0.0f)) m = 0.0f;
+    if (m > 1.0f) m = 1.0f;
+    auto read = [m](const float* table) {
+        if (table == nullptr) return m;
+        // m is within 0..1, so the position needs no limits.
+        const float position = m * float(DSP_CURVE_TABLE_STEPS);
+        const size_t i = static_cast<size_t>(position);
+        return table[i] + (table[i + 1] - table[i]) * (position - float(i));
+    };
+    const float ra = read(blend.a);
+    const float r = blend.t == 0.0f ? ra : ra + (read(blend.b) - ra) * blend.t;
+    return y < 0.0f ? -r : r;
+}
 float synth_dsp_mod_curve_stage(float y, float amount, unsigned char curve_type);
 
 class synth_dsp_mod_xform final : public synth_dsp_mod {
