@@ -23,9 +23,12 @@ constexpr unsigned QUANTIZE_FEWEST_STEPS = 2;
 struct interval_t {
     float lo, hi, y;
 };
-interval_t interval_of(const synth_dsp_mod_process_param_t& p, float input) {
-    const float a = synth_dsp_mod_value(p, BOUND_MIN) / BOUND_DIVISOR;
-    const float b = synth_dsp_mod_value(p, BOUND_MAX) / BOUND_DIVISOR;
+interval_t interval_of(synth_dsp_mod_bounds& bounds, const synth_dsp_mod_process_param_t& p, float input) {
+    if (bounds.watch.changed(p.bytes)) {
+        bounds.a = synth_dsp_mod_value(p, BOUND_MIN) / BOUND_DIVISOR;
+        bounds.b = synth_dsp_mod_value(p, BOUND_MAX) / BOUND_DIVISOR;
+    }
+    const float a = bounds.a, b = bounds.b;
     return {a < b ? a : b, a < b ? b : a, b < a ? a + b - input : input};
 }
 
@@ -104,12 +107,12 @@ void synth_dsp_mod_smooth::process(synth_dsp_mod_process_param_t& p) {
 }
 
 void synth_dsp_mod_clamp::process(synth_dsp_mod_process_param_t& p) {
-    const interval_t r = interval_of(p, synth_dsp_mod_value_source(p, INPUT));
+    const interval_t r = interval_of(bounds, p, synth_dsp_mod_value_source(p, INPUT));
     p.output = limit(r.y, r.lo, r.hi);
 }
 
 void synth_dsp_mod_wrap::process(synth_dsp_mod_process_param_t& p) {
-    const interval_t r = interval_of(p, synth_dsp_mod_value_source(p, INPUT));
+    const interval_t r = interval_of(bounds, p, synth_dsp_mod_value_source(p, INPUT));
     const float width = r.hi - r.lo;
     if (!(width > 0.0f)) {
         p.output = r.y;
@@ -120,7 +123,7 @@ void synth_dsp_mod_wrap::process(synth_dsp_mod_process_param_t& p) {
 }
 
 void synth_dsp_mod_fold::process(synth_dsp_mod_process_param_t& p) {
-    const interval_t r = interval_of(p, synth_dsp_mod_value_source(p, INPUT));
+    const interval_t r = interval_of(bounds, p, synth_dsp_mod_value_source(p, INPUT));
     const float width = r.hi - r.lo;
     if (!(width > 0.0f)) {
         p.output = r.y;

@@ -82,17 +82,33 @@ private:
     float rise_factor = 0.0f, fall_factor = 0.0f;
 };
 
+// The interval of clamp, wrap and fold, read from its two bytes when they
+// change.
+struct synth_dsp_mod_bounds {
+    synth_dsp_mod_watch<2, 2> watch;
+    float a = 0.0f, b = 0.0f;
+};
+
 class synth_dsp_mod_clamp final : public synth_dsp_mod {
 public:
     void process(synth_dsp_mod_process_param_t& p) override;
+
+private:
+    synth_dsp_mod_bounds bounds;
 };
 
 class synth_dsp_mod_wrap final : public synth_dsp_mod {
 public:
     void process(synth_dsp_mod_process_param_t& p) override;
+
+private:
+    synth_dsp_mod_bounds bounds;
 };
 
 class synth_dsp_mod_fold final : public synth_dsp_mod {
 public:
     void process(synth_dsp_mod_process_param_t& p) override;
+
+private:
+    synth_dsp_mod_bounds bounds;
 };
