@@ -98,10 +98,14 @@ void run_fx(benchmark::State& state, unsigned type, model_setting setting) {
 }
 
 // The rig's own share of every mod/ line: the same loop and call around a
-// class that only writes its output.
+// class that only writes its output. Kept out of line, so that the compiler's
+// guess at the one class it can see still pays for a call.
 class bench_empty_mod final : public synth_dsp_mod {
 public:
-    void process(synth_dsp_mod_process_param_t& p) override { p.output = 0.0f; }
+    __attribute__((noinline)) void process(synth_dsp_mod_process_param_t& p) override {
+        p.output = 0.0f;
+        asm volatile("");
+    }
 };
 
 // Inputs advance by one noise chunk per iteration; the bank repeats its first
