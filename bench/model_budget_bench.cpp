@@ -8,7 +8,9 @@
 // --benchmark_filter=osc/`.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 
@@ -30,12 +32,15 @@ constexpr unsigned TRIGGER_PERIOD = 250;
 constexpr double BENCH_NOTE = 60.0;
 
 struct noise_bank {
-    alignas(16) float x[NOISE_CHUNKS][SYNTH_CHUNK];
+    // The first chunks again at the end, for readers of several blocks.
+    static constexpr unsigned EXTRA = SYNTH_DSP_MOD_AUDIO_BLOCKS;
+    alignas(16) float x[NOISE_CHUNKS + EXTRA][SYNTH_CHUNK];
     explicit noise_bank(unsigned seed) {
         std::mt19937 rng(seed);
         std::uniform_real_distribution<float> d(-1.0f, 1.0f);
-        for (auto& chunk : x)
-            for (float& v : chunk) v = d(rng);
+        for (unsigned k = 0; k < NOISE_CHUNKS; ++k)
+            for (float& v : x[k]) v = d(rng);
+        for (unsigned k = 0; k < EXTRA; ++k) std::memcpy(x[NOISE_CHUNKS + k], x[k], sizeof x[k]);
     }
 };
 
@@ -92,24 +97,50 @@ void run_fx(benchmark::State& state, unsigned type, model_setting setting) {
     report(state, model_cost(METAPATCH_SECTION_FX, type, rig->bytes));
 }
 
+// The rig's own share of every mod/ line: the same loop and call around a
+// class that only writes its output. Kept out of line, so that the compiler's
+// guess at the one class it can see still pays for a call.
+class bench_empty_mod final : public synth_dsp_mod {
+public:
+    __attribute__((noinline)) void process(synth_dsp_mod_process_param_t& p) override {
+        p.output = 0.0f;
+        asm volatile("");
+    }
+};
+
+// Inputs advance by one noise chunk per iteration; the bank repeats its first
+// blocks at its end so each block is one pointer step from the last, and the
+// trigger and gate follow a counter, so the loop itself costs only a few
+// instructions beside the call (see mod/rig_only).
+template <bool Empty>
 void run_mod(benchmark::State& state, unsigned type, model_setting setting) {
     bench_flush_denormals();
     dsp_random_seed(1);
     auto rig = make_mod_rig(static_cast<unsigned char>(type));
     model_fill_slot(METAPATCH_SECTION_MOD, type, setting, rig->bytes);
-    rig->build();
+    if constexpr (Empty) {
+        rig->mod = new (rig->block.bytes) bench_empty_mod;
+    } else {
+        rig->build();
+    }
     const auto noise = std::make_unique<noise_bank>(type);
     for (unsigned v = 0; v < SYNTH_VALUE_SOURCES; ++v) rig->value_sources[v] = noise->x[0][v % SYNTH_CHUNK];
-    unsigned chunk = 0;
+    unsigned chunk = 0, period = 0;
     for (auto _ : state) {
-        const unsigned k = chunk % NOISE_CHUNKS;
-        for (unsigned b = 1; b < SYNTH_DSP_MOD_AUDIO_BLOCKS; ++b) rig->record.audio[b] = noise->x[(k + b) % NOISE_CHUNKS];
-        rig->triggers[1] = chunk % TRIGGER_PERIOD == 0;
-        rig->gates[1] = chunk % TRIGGER_PERIOD < TRIGGER_PERIOD / 2;
+        const float* block = noise->x[chunk];
+        for (unsigned b = 1; b < SYNTH_DSP_MOD_AUDIO_BLOCKS; ++b) rig->record.audio[b] = block + b * SYNTH_CHUNK;
+        rig->triggers[1] = period == 0;
+        rig->gates[1] = period < TRIGGER_PERIOD / 2;
         benchmark::DoNotOptimize(rig->step());
-        ++chunk;
+        chunk = chunk + 1 < NOISE_CHUNKS ? chunk + 1 : 0;
+        period = period + 1 < TRIGGER_PERIOD ? period + 1 : 0;
     }
-    report(state, model_cost(METAPATCH_SECTION_MOD, type, rig->bytes));
+    if constexpr (Empty) {
+        state.counters["ns_per_chunk"] =
+            benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    } else {
+        report(state, model_cost(METAPATCH_SECTION_MOD, type, rig->bytes));
+    }
 }
 
 bool osc_built(unsigned type) { return make_osc_rig(static_cast<unsigned char>(type))->osc != nullptr; }
@@ -142,8 +173,11 @@ void register_all() {
         for (const auto& s : settings)
             benchmark::RegisterBenchmark(
                 ("mod/" + std::string(model_module(METAPATCH_SECTION_MOD, type).id) + "/" + s.name).c_str(),
-                [type, setting = s.setting](benchmark::State& st) { run_mod(st, type, setting); });
+                [type, setting = s.setting](benchmark::State& st) { run_mod<false>(st, type, setting); });
     }
+    benchmark::RegisterBenchmark("mod/rig_only", [](benchmark::State& st) {
+        run_mod<true>(st, metapatch_type_mod_type_latch, model_setting::defaults);
+    });
 }
 
 } // namespace

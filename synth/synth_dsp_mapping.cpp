@@ -71,27 +71,15 @@ unsigned find_result(synth_dsp_mapping_results_t& results, const mapping_target_
 
 } // namespace
 
-// Linear ramp towards the latest target over the smoothing time; a new time
-// or a new target restarts the ramp from where it stands.
-float synth_dsp_smoother_ramp(synth_dsp_mapping_smoother_t& s, float target, float unit) {
-    if (unit != s.unit || target != s.target) {
-        s.unit = unit;
-        s.target = target;
-        const float position = unit * DSP_SMOOTHER_POSITION_MAX;
-        const uint64_t n = dsp_smoother_steps_at(position);
-        // Whole steps of equal size, so that the last one lands on the target
-        // instead of leaving a jump for the chunk after the ramp.
-        s.step = n > 0 ? (target - s.current) / float(n) : 0.0f;
-        s.remaining = n;
-    }
-    if (s.remaining > 1) {
-        s.current += s.step;
-        --s.remaining;
-    } else {
-        s.remaining = 0;
-        s.current = s.target;
-    }
-    return s.current;
+// Whole steps of equal size, so that the last one lands on the target
+// instead of leaving a jump for the chunk after the ramp.
+void synth_dsp_smoother_restart(synth_dsp_mapping_smoother_t& s, float target, float unit) {
+    s.unit = unit;
+    s.target = target;
+    const float position = unit * DSP_SMOOTHER_POSITION_MAX;
+    const uint64_t n = dsp_smoother_steps_at(position);
+    s.step = n > 0 ? (target - s.current) / float(n) : 0.0f;
+    s.remaining = n;
 }
 
 float synth_dsp_mapping_range(float s, float min_value, float max_value) {

@@ -42,7 +42,18 @@ static_assert(sizeof(synth_dsp_mapping_smoother_t) == 6 * sizeof(float));
 // Linear ramp towards the latest target over the steps a smoothing unit value
 // gives; a new unit or target restarts it from where it stands. The mapping
 // smoothers and the linear glide share it, so both take the times shown.
-float synth_dsp_smoother_ramp(synth_dsp_mapping_smoother_t& s, float target, float unit);
+void synth_dsp_smoother_restart(synth_dsp_mapping_smoother_t& s, float target, float unit);
+inline float synth_dsp_smoother_ramp(synth_dsp_mapping_smoother_t& s, float target, float unit) {
+    if (unit != s.unit || target != s.target) synth_dsp_smoother_restart(s, target, unit);
+    if (s.remaining > 1) {
+        s.current += s.step;
+        --s.remaining;
+    } else {
+        s.remaining = 0;
+        s.current = s.target;
+    }
+    return s.current;
+}
 
 // Evaluates all mappings on `patch` (the graph's 960-byte copy), leaving
 // `results` filled and the modulated bytes replaced. `mapping_outputs` is

@@ -50,6 +50,28 @@ private:
     float compute(bool gate, const float* time_scales);
 };
 
+// One straight segment, restarted by `start`: what the envelope does with a
+// single linear point, hard reset and no gate, without its stage machinery.
+// The ends and the increment may change between chunks; an idle or finished
+// ramp gives its end.
+struct dsp_envelope_ramp {
+    float phase = 0.0f;
+    unsigned char running = 0;
+
+    float process(bool start, float from, float to, float increment) {
+        if (start) {
+            running = 1;
+            phase = 0.0f;
+        } else if (running != 0 && phase >= 1.0f) {
+            running = 0;
+        }
+        if (running == 0) return to;
+        const float w = phase < 1.0f ? phase : 1.0f;
+        phase += increment;
+        return from + (to - from) * w;
+    }
+};
+
 // An idle envelope that plays `definition`.
 inline dsp_envelope dsp_envelope_for(const dsp_envelope_definition_t* definition) {
     dsp_envelope e{};

@@ -40,12 +40,15 @@ float limit(float y, float lo, float hi) {
 } // namespace
 
 void synth_dsp_mod_accumulate::process(synth_dsp_mod_process_param_t& p) {
-    const float g = synth_dsp_mod_value(p, ACC_GAIN);
-    const float x = synth_dsp_mod_value_source(p, INPUT) * (g < 127.0f ? g * ACC_GAIN_PER_STEP : ACC_GAIN_TOP);
+    if (watch.changed(p.bytes)) {
+        const float g = synth_dsp_mod_value(p, ACC_GAIN);
+        gain = g < 127.0f ? g * ACC_GAIN_PER_STEP : ACC_GAIN_TOP;
+        const float f = synth_dsp_mod_value(p, ACC_FILTER);
+        coefficient = dsp_table_read(dsp_smoother_table_exponential_time_constant,
+                                     f < 127.0f ? DSP_SMOOTHER_POSITION_MAX - f * ACC_FILTER_PER_STEP : 0.0f);
+    }
+    const float x = synth_dsp_mod_value_source(p, INPUT) * gain;
     // Only change accumulates: a one-pole high-pass of the input.
-    const float f = synth_dsp_mod_value(p, ACC_FILTER);
-    coefficient = dsp_table_read(dsp_smoother_table_exponential_time_constant,
-                                 f < 127.0f ? DSP_SMOOTHER_POSITION_MAX - f * ACC_FILTER_PER_STEP : 0.0f);
     const float m = (filter_state - x) * coefficient;
     filter_state = x + m;
     const float change = std::fabs(m);

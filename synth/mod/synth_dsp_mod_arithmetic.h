@@ -11,6 +11,8 @@ public:
 
 private:
     float filter_state = 0.0f;
+    synth_dsp_mod_watch<2, 2> watch; // gain and filter
+    float gain = 0.0f;
     float coefficient = 0.0f;
     float accumulator = 0.0f;
     unsigned char descending = 0;

@@ -39,16 +39,22 @@ float fold_unit(float w) {
 
 void synth_dsp_mod_logistic_map::process(synth_dsp_mod_process_param_t& p) {
     if (synth_dsp_mod_trigger(p, MAP_RESET)) x = HALF;
-    if (watch.changed(p.bytes)) r = dsp_chaos_logistic_r(synth_dsp_mod_value(p, MAP_PARAMETER));
+    if (watch.changed(p.bytes)) {
+        r = dsp_chaos_logistic_r(synth_dsp_mod_value(p, MAP_PARAMETER));
+        bipolar_offset = (r - 1.0f) / r;
+    }
     if (synth_dsp_mod_trigger(p, MAP_TRIGGER)) x = r * x * (1.0f - x);
-    p.output = p.bytes[MAP_BIPOLAR] != 0 ? x - (r - 1.0f) / r : x;
+    p.output = p.bytes[MAP_BIPOLAR] != 0 ? x - bipolar_offset : x;
 }
 
 void synth_dsp_mod_tent_map::process(synth_dsp_mod_process_param_t& p) {
     if (synth_dsp_mod_trigger(p, MAP_RESET)) x = HALF;
-    if (watch.changed(p.bytes)) mu = dsp_chaos_tent_mu(synth_dsp_mod_value(p, MAP_PARAMETER));
+    if (watch.changed(p.bytes)) {
+        mu = dsp_chaos_tent_mu(synth_dsp_mod_value(p, MAP_PARAMETER));
+        bipolar_offset = mu / (1.0f + mu);
+    }
     if (synth_dsp_mod_trigger(p, MAP_TRIGGER)) x = mu * (x < HALF ? x : 1.0f - x);
-    p.output = p.bytes[MAP_BIPOLAR] != 0 ? x - mu / (1.0f + mu) : x;
+    p.output = p.bytes[MAP_BIPOLAR] != 0 ? x - bipolar_offset : x;
 }
 
 void synth_dsp_mod_circle_map::process(synth_dsp_mod_process_param_t& p) {

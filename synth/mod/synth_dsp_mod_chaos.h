@@ -17,6 +17,7 @@ private:
     float x = 0.5f;
     synth_dsp_mod_watch<2, 1> watch; // the parameter byte and r read from it
     float r = 0.0f;
+    float bipolar_offset = 0.0f; // (r - 1) / r, the fixed point
 };
 
 class synth_dsp_mod_tent_map final : public synth_dsp_mod {
@@ -27,6 +28,7 @@ private:
     float x = 0.5f;
     synth_dsp_mod_watch<2, 1> watch; // the parameter byte and mu read from it
     float mu = 0.0f;
+    float bipolar_offset = 0.0f; // mu / (1 + mu), the fixed point
 };
 
 class synth_dsp_mod_circle_map final : public synth_dsp_mod {

@@ -1,5 +1,7 @@
 #include "synth/mod/synth_dsp_mod_envelope.h"
 
+#include "synth/tables/dsp_envelope_tables.h"
+
 namespace {
 
 enum : unsigned { SIMPLE_ATTACK = 1, SIMPLE_DECAY = 2, SIMPLE_SUSTAIN = 3, SIMPLE_RELEASE = 4 };
@@ -76,15 +78,11 @@ void synth_dsp_mod_slow_env::process(synth_dsp_mod_process_param_t& p) { run(p, 
 void synth_dsp_mod_time::process(synth_dsp_mod_process_param_t& p) {
     const bool fired = synth_dsp_mod_trigger(p, TIME_TRIGGER);
     if (fired) end_reported = 0;
-    if (watch.changed(p.bytes)) {
-        definition.points[0] = {0.0f, synth_dsp_mod_unit(p, TIME_TIME), SHAPE_LINEAR};
-        definition.count = 1;
-        definition.end_level = 1.0f;
-        definition.hard_reset = 1;
-    }
-    // The gate is on from the first chunk, so the ramp starts at once.
-    p.output = envelope.process(true, fired, nullptr);
-    if (envelope.done != 0 && end_reported == 0) {
+    if (watch.changed(p.bytes)) increment = dsp_envelope_increment_at(synth_dsp_mod_unit(p, TIME_TIME));
+    // The ramp starts with the first chunk and again with every trigger.
+    p.output = ramp.process(fired || started == 0, 0.0f, 1.0f, increment);
+    started = 1;
+    if (ramp.running == 0 && end_reported == 0) {
         end_reported = 1;
         synth_dsp_mod_fire(p.bytes[TIME_TRIG_OUT], p.trigger_flags);
     }

@@ -45,8 +45,9 @@ public:
     void process(synth_dsp_mod_process_param_t& p) override;
 
 private:
-    dsp_envelope_definition_t definition{};
-    dsp_envelope envelope = dsp_envelope_for(&definition);
+    dsp_envelope_ramp ramp;
+    float increment = 0.0f;
+    unsigned char started = 0;
     unsigned char end_reported = 0;
     synth_dsp_mod_watch<0, 3> watch;
 };

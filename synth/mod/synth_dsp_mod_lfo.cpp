@@ -1,6 +1,7 @@
 #include "synth/mod/synth_dsp_mod_lfo.h"
 
 #include "synth/synth_dsp_control.h"
+#include "synth/tables/dsp_envelope_tables.h"
 #include "synth/tables/dsp_lfo_tables.h"
 
 namespace {
@@ -23,8 +24,6 @@ enum : unsigned {
     PERIODIC_PHASE = 5,
     PERIODIC_TRIG_OUT = 6,
 };
-
-constexpr float FADE_SHAPE_LINEAR = 0.5f;
 
 // Shapes beyond noise play the sine.
 int lfo_shape_of(unsigned char b) {
@@ -55,15 +54,14 @@ void synth_dsp_mod_lfo::process(synth_dsp_mod_process_param_t& p) {
         // end level.
         const float f = synth_dsp_mod_bipolar(p, LFO_FADE);
         const bool fade_in = f >= 0.0f;
-        fade_definition.points[0] = {fade_in ? 0.0f : 1.0f, fade_in ? f : -f, FADE_SHAPE_LINEAR};
-        fade_definition.count = 1;
-        fade_definition.end_level = fade_in ? 1.0f : 0.0f;
-        fade_definition.hard_reset = 1;
+        fade_from = fade_in ? 0.0f : 1.0f;
+        fade_to = fade_in ? 1.0f : 0.0f;
+        fade_increment = dsp_envelope_increment_at(fade_in ? f : -f);
     }
     const bool fired = synth_dsp_mod_trigger(p, LFO_TRIGGER);
     bool wrapped = false;
     const float value = lfo.process(fired, &wrapped, nullptr);
-    const float e = fade.process(false, fired, nullptr);
+    const float e = fade.process(fired, fade_from, fade_to, fade_increment);
     p.output = value * e;
     if (wrapped) synth_dsp_mod_fire(p.bytes[LFO_TRIG_OUT], p.trigger_flags);
 }

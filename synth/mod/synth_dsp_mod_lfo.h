@@ -25,8 +25,8 @@ public:
 
 private:
     dsp_lfo lfo;
-    dsp_envelope_definition_t fade_definition{};
-    dsp_envelope fade = dsp_envelope_for(&fade_definition);
+    dsp_envelope_ramp fade;
+    float fade_from = 0.0f, fade_to = 1.0f, fade_increment = 0.0f;
     synth_dsp_mod_watch<0, 7> watch; // the bytes rate .. phase were read from
 };
 

@@ -19,21 +19,36 @@ enum : unsigned {
 
 enum : unsigned char { OP_SET, OP_OR, OP_AND, OP_XOR, OP_IMPLY, OP_NOR, OP_NAND, OP_XNOR, OP_NIMPLY };
 
+// Each operation's truth table, bit (2a + g) holding op(a, g): one lookup
+// instead of a branch per stage.
+constexpr unsigned char truth_table(bool (*op)(bool, bool)) {
+    unsigned char t = 0;
+    for (unsigned a = 0; a < 2; ++a)
+        for (unsigned g = 0; g < 2; ++g)
+            if (op(a != 0, g != 0)) t = static_cast<unsigned char>(t | (1u << (2 * a + g)));
+    return t;
+}
+constexpr unsigned char LOGIC_TRUTH[] = {
+    truth_table([](bool, bool g) { return g; }),
+    truth_table([](bool a, bool g) { return a || g; }),
+    truth_table([](bool a, bool g) { return a && g; }),
+    truth_table([](bool a, bool g) { return a != g; }),
+    truth_table([](bool a, bool g) { return !a || g; }),
+    truth_table([](bool a, bool g) { return !(a || g); }),
+    truth_table([](bool a, bool g) { return !(a && g); }),
+    truth_table([](bool a, bool g) { return a == g; }),
+    truth_table([](bool a, bool g) { return a && !g; }),
+};
+static_assert(sizeof LOGIC_TRUTH == OP_NIMPLY + 1);
+
+bool logic_apply(unsigned char op, bool a, bool g) {
+    const unsigned t = op <= OP_NIMPLY ? LOGIC_TRUTH[op] : LOGIC_TRUTH[OP_SET];
+    return ((t >> (2u * unsigned(a) + unsigned(g))) & 1u) != 0;
+}
+
 } // namespace
 
-bool synth_dsp_mod_logic_apply(unsigned char op, bool a, bool g) {
-    switch (op) {
-    case OP_OR: return a || g;
-    case OP_AND: return a && g;
-    case OP_XOR: return a != g;
-    case OP_IMPLY: return !a || g;
-    case OP_NOR: return !(a || g);
-    case OP_NAND: return !(a && g);
-    case OP_XNOR: return a == g;
-    case OP_NIMPLY: return a && !g;
-    default: return g;
-    }
-}
+bool synth_dsp_mod_logic_apply(unsigned char op, bool a, bool g) { return logic_apply(op, a, g); }
 
 void synth_dsp_mod_gate_combinator::process(synth_dsp_mod_process_param_t& p) {
     unsigned char* out = synth_dsp_mod_gate_output(p.bytes[COMBINE_OUT], p.gate_flags);
@@ -45,7 +60,7 @@ void synth_dsp_mod_gate_combinator::process(synth_dsp_mod_process_param_t& p) {
     for (unsigned k = 0; k < COMBINE_STAGES; ++k) {
         const unsigned char input = p.bytes[COMBINE_OP1 + 2 * k + 1];
         if (input < 1 || input >= SYNTH_GATE_SOURCES) continue;
-        a = synth_dsp_mod_logic_apply(p.bytes[COMBINE_OP1 + 2 * k], a, p.gate_flags[input] != 0);
+        a = logic_apply(p.bytes[COMBINE_OP1 + 2 * k], a, p.gate_flags[input] != 0);
     }
     *out = a ? 1 : 0;
     p.output = a ? 1.0f : 0.0f;
@@ -63,7 +78,7 @@ void synth_dsp_mod_trigger_combinator::process(synth_dsp_mod_process_param_t& p)
         const unsigned char input = p.bytes[COMBINE_OP1 + 2 * k + 1];
         if (input < 1 || input >= SYNTH_TRIGGER_SOURCES) continue;
         const unsigned char op = p.bytes[COMBINE_OP1 + 2 * k];
-        a = synth_dsp_mod_logic_apply(op < TRIGGER_OPERATIONS ? op : static_cast<unsigned char>(OP_SET), a, p.trigger_flags[input] != 0);
+        a = logic_apply(op < TRIGGER_OPERATIONS ? op : static_cast<unsigned char>(OP_SET), a, p.trigger_flags[input] != 0);
     }
     *out = a ? 1 : 0;
     pulse = synth_dsp_mod_pulse(pulse, a);
@@ -82,18 +97,22 @@ void synth_dsp_mod_gate2trig::process(synth_dsp_mod_process_param_t& p) {
 
 void synth_dsp_mod_compare::process(synth_dsp_mod_process_param_t& p) {
     const float x = synth_dsp_mod_value_source(p, CMP_INPUT);
-    const float hi = synth_dsp_mod_unit(p, CMP_HIGH);
-    const float lo = synth_dsp_mod_unit(p, CMP_LOW);
+    if (watch.changed(p.bytes)) {
+        const float hi = synth_dsp_mod_unit(p, CMP_HIGH);
+        const float lo = synth_dsp_mod_unit(p, CMP_LOW);
+        upper = hi > lo ? hi : lo;
+        lower = hi < lo ? hi : lo;
+    }
     if (above != 0) {
-        if (!(x > (hi < lo ? hi : lo))) {
+        if (!(x > lower)) {
             above = 0;
             synth_dsp_mod_fire(p.bytes[CMP_TRIG_LOW], p.trigger_flags);
         }
-    } else if (x > (hi > lo ? hi : lo)) {
+    } else if (x > upper) {
         above = 1;
         synth_dsp_mod_fire(p.bytes[CMP_TRIG_HIGH], p.trigger_flags);
     }
     if (unsigned char* gate = synth_dsp_mod_gate_output(p.bytes[CMP_GATE_OUT], p.gate_flags))
-        *gate = synth_dsp_mod_logic_apply(p.bytes[CMP_GATE_OP], *gate != 0, above != 0) ? 1 : 0;
+        *gate = logic_apply(p.bytes[CMP_GATE_OP], *gate != 0, above != 0) ? 1 : 0;
     p.output = above != 0 ? 1.0f : 0.0f;
 }

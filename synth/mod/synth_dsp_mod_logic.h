@@ -38,4 +38,6 @@ public:
 
 private:
     unsigned char above = 0;
+    synth_dsp_mod_watch<2, 2> watch; // the thresholds
+    float upper = 0.0f, lower = 0.0f;
 };

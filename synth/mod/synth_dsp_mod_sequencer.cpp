@@ -90,12 +90,14 @@ void synth_dsp_mod_euclidean_sequencer::process(synth_dsp_mod_process_param_t& p
 }
 
 void synth_dsp_mod_hexadecimal_sequencer::process(synth_dsp_mod_process_param_t& p) {
-    uint32_t pattern = 0;
-    for (unsigned i = 0; i < 8; ++i) {
-        const uint32_t digit = static_cast<uint32_t>(synth_dsp_mod_value(p, HEX_DIGIT_BYTES[i])) >> HEX_DIGIT_SHIFT;
-        pattern |= (digit & 0xFu) << (HEX_DIGIT_BITS * i);
+    if (watch.changed(p.bytes)) {
+        pattern = 0;
+        for (unsigned i = 0; i < 8; ++i) {
+            const uint32_t digit = static_cast<uint32_t>(synth_dsp_mod_value(p, HEX_DIGIT_BYTES[i])) >> HEX_DIGIT_SHIFT;
+            pattern |= (digit & 0xFu) << (HEX_DIGIT_BITS * i);
+        }
+        length = static_cast<int>(bit_length(pattern));
     }
-    const int length = static_cast<int>(bit_length(pattern));
     bool moved = true;
     if (synth_dsp_mod_trigger(p, HEX_RESET)) {
         position = 1 % length;

@@ -32,4 +32,7 @@ public:
 
 private:
     int position = 0;
+    synth_dsp_mod_watch<1, 11> watch; // the bytes up to the last digit
+    uint32_t pattern = 0;
+    int length = 1;
 };

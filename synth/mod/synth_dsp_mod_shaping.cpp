@@ -23,9 +23,12 @@ constexpr unsigned QUANTIZE_FEWEST_STEPS = 2;
 struct interval_t {
     float lo, hi, y;
 };
-interval_t interval_of(const synth_dsp_mod_process_param_t& p, float input) {
-    const float a = synth_dsp_mod_value(p, BOUND_MIN) / BOUND_DIVISOR;
-    const float b = synth_dsp_mod_value(p, BOUND_MAX) / BOUND_DIVISOR;
+interval_t interval_of(synth_dsp_mod_bounds& bounds, const synth_dsp_mod_process_param_t& p, float input) {
+    if (bounds.watch.changed(p.bytes)) {
+        bounds.a = synth_dsp_mod_value(p, BOUND_MIN) / BOUND_DIVISOR;
+        bounds.b = synth_dsp_mod_value(p, BOUND_MAX) / BOUND_DIVISOR;
+    }
+    const float a = bounds.a, b = bounds.b;
     return {a < b ? a : b, a < b ? b : a, b < a ? a + b - input : input};
 }
 
@@ -36,35 +39,23 @@ float limit(float y, float lo, float hi) {
 
 } // namespace
 
-float synth_dsp_mod_curve_stage(float y, float amount, unsigned char curve_type) {
+synth_dsp_mod_curve_blend_t synth_dsp_mod_curve_blend(float amount, unsigned char curve_type) {
     const bool sigmoid = curve_type == CURVE_SIGMOID;
-    const std::array<float, DSP_CURVE_TABLE_SIZE>* a;
-    const std::array<float, DSP_CURVE_TABLE_SIZE>* b;
-    float t;
-    if (amount < 0.5f) {
-        a = sigmoid ? &dsp_curve_table_sigplateau : &dsp_curve_table_log;
-        b = &dsp_curve_table_lin;
-        t = 2.0f * amount;
-    } else {
-        a = &dsp_curve_table_lin;
-        b = sigmoid ? &dsp_curve_table_sig : &dsp_curve_table_exp;
-        t = 2.0f * amount - 1.0f;
-    }
-    const float m = limit(std::fabs(y), 0.0f, 1.0f);
     // The line is read as itself, and a blend at its end needs one curve.
-    auto read = [m](const std::array<float, DSP_CURVE_TABLE_SIZE>* table) {
-        return table == &dsp_curve_table_lin ? m : dsp_curve_read(*table, m);
-    };
-    const float ra = read(a);
-    const float r = t == 0.0f ? ra : ra + (read(b) - ra) * t;
-    return y < 0.0f ? -r : r;
+    if (amount < 0.5f)
+        return {sigmoid ? dsp_curve_table_sigplateau.data() : dsp_curve_table_log.data(), nullptr, 2.0f * amount};
+    return {nullptr, sigmoid ? dsp_curve_table_sig.data() : dsp_curve_table_exp.data(), 2.0f * amount - 1.0f};
+}
+
+float synth_dsp_mod_curve_stage(float y, float amount, unsigned char curve_type) {
+    return synth_dsp_mod_curve_apply(synth_dsp_mod_curve_blend(amount, curve_type), y);
 }
 
 void synth_dsp_mod_xform::process(synth_dsp_mod_process_param_t& p) {
     if (watch.changed(p.bytes)) {
         a = synth_dsp_mod_value(p, XFORM_MIN) / BOUND_DIVISOR;
         b = synth_dsp_mod_value(p, XFORM_MAX) / BOUND_DIVISOR;
-        amount = synth_dsp_mod_unit(p, XFORM_CURVE);
+        blend = synth_dsp_mod_curve_blend(synth_dsp_mod_unit(p, XFORM_CURVE), p.bytes[XFORM_CURVE_TYPE]);
         // The tables are read at the raw time value, so the unit the ramp
         // keeps is that value over 127.
         rise = synth_dsp_mod_value(p, XFORM_RISE) / DSP_SMOOTHER_POSITION_MAX;
@@ -73,13 +64,13 @@ void synth_dsp_mod_xform::process(synth_dsp_mod_process_param_t& p) {
     const float input = synth_dsp_mod_value_source(p, INPUT);
     const float lo = a < b ? a : b, hi = a < b ? b : a;
     float y = limit(b < a ? a + b - input : input, lo, hi);
-    y = synth_dsp_mod_curve_stage(y, amount, p.bytes[XFORM_CURVE_TYPE]);
+    y = synth_dsp_mod_curve_apply(blend, y);
     p.output = synth_dsp_smoother_ramp(slew, y, slew.current <= y ? rise : fall);
 }
 
 void synth_dsp_mod_curve::process(synth_dsp_mod_process_param_t& p) {
-    p.output = synth_dsp_mod_curve_stage(synth_dsp_mod_value_source(p, INPUT), synth_dsp_mod_unit(p, CURVE_AMOUNT),
-                                         p.bytes[CURVE_SHAPE]);
+    if (watch.changed(p.bytes)) blend = synth_dsp_mod_curve_blend(synth_dsp_mod_unit(p, CURVE_AMOUNT), p.bytes[CURVE_SHAPE]);
+    p.output = synth_dsp_mod_curve_apply(blend, synth_dsp_mod_value_source(p, INPUT));
 }
 
 void synth_dsp_mod_quantize::process(synth_dsp_mod_process_param_t& p) {
@@ -116,12 +107,12 @@ void synth_dsp_mod_smooth::process(synth_dsp_mod_process_param_t& p) {
 }
 
 void synth_dsp_mod_clamp::process(synth_dsp_mod_process_param_t& p) {
-    const interval_t r = interval_of(p, synth_dsp_mod_value_source(p, INPUT));
+    const interval_t r = interval_of(bounds, p, synth_dsp_mod_value_source(p, INPUT));
     p.output = limit(r.y, r.lo, r.hi);
 }
 
 void synth_dsp_mod_wrap::process(synth_dsp_mod_process_param_t& p) {
-    const interval_t r = interval_of(p, synth_dsp_mod_value_source(p, INPUT));
+    const interval_t r = interval_of(bounds, p, synth_dsp_mod_value_source(p, INPUT));
     const float width = r.hi - r.lo;
     if (!(width > 0.0f)) {
         p.output = r.y;
@@ -132,7 +123,7 @@ void synth_dsp_mod_wrap::process(synth_dsp_mod_process_param_t& p) {
 }
 
 void synth_dsp_mod_fold::process(synth_dsp_mod_process_param_t& p) {
-    const interval_t r = interval_of(p, synth_dsp_mod_value_source(p, INPUT));
+    const interval_t r = interval_of(bounds, p, synth_dsp_mod_value_source(p, INPUT));
     const float width = r.hi - r.lo;
     if (!(width > 0.0f)) {
         p.output = r.y;

@@ -54,12 +54,14 @@ void synth_dsp_mod_trigger_delay::process(synth_dsp_mod_process_param_t& p) {
 
 void synth_dsp_mod_impulse::process(synth_dsp_mod_process_param_t& p) {
     const float target = synth_dsp_mod_trigger(p, IMPULSE_TRIGGER) ? synth_dsp_mod_value_source(p, IMPULSE_INPUT) : 0.0f;
-    float position = 0.0f;
-    if (level > target) {
+    if (watch.changed(p.bytes)) {
         const float v = synth_dsp_mod_value(p, IMPULSE_FALL);
-        position = v < 127.0f ? v * FALL_PER_STEP : DSP_SMOOTHER_POSITION_MAX;
+        fall_coefficient = dsp_table_read(dsp_smoother_table_exponential_time_constant,
+                                          v < 127.0f ? v * FALL_PER_STEP : DSP_SMOOTHER_POSITION_MAX);
     }
-    coefficient = dsp_table_read(dsp_smoother_table_exponential_time_constant, position);
+    // Rising jumps: the factor at time 0.
+    const float coefficient =
+        level > target ? fall_coefficient : dsp_table_read(dsp_smoother_table_exponential_time_constant, 0.0f);
     level = (level - target) * coefficient + target;
     p.output = level;
 }

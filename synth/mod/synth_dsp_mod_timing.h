@@ -71,7 +71,8 @@ public:
 
 private:
     float level = 0.0f;
-    float coefficient = 0.0f;
+    synth_dsp_mod_watch<3, 1> watch; // the fall time
+    float fall_coefficient = 0.0f;
 };
 
 class synth_dsp_mod_count final : public synth_dsp_mod {

@@ -6,6 +6,7 @@
 
 #include "support/alloc_counter.h"
 #include "synth/kernels/dsp_envelope.h"
+#include "synth/tables/dsp_envelope_tables.h"
 
 namespace {
 
@@ -279,3 +280,29 @@ TEST(DspEnvelope, WithoutADefinitionItIsSilent) {
 }
 
 } // namespace
+
+// The ramp stands in for a one-point linear envelope with hard reset and no
+// gate: both must give the same bits while restarts, times and ends change
+// under them, falling ramps and zero times included.
+TEST(DspEnvelopeRamp, GivesTheOnePointEnvelopesOutput) {
+    Env e;
+    dsp_envelope_ramp ramp;
+    uint32_t seed = 12345u;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (unsigned chunk = 0; chunk < 20000; ++chunk) {
+        if (chunk % 700 == 0) {
+            const bool rising = (next() >> 8) & 1u;
+            const float time = (next() % 5u == 0) ? 0.0f : float(next() >> 8) / 16777216.0f * 0.3f;
+            e.point(0, rising ? 0.0f : 1.0f, time);
+            e.def.count = 1;
+            e.def.end_level = rising ? 1.0f : 0.0f;
+            e.def.hard_reset = 1;
+        }
+        const bool start = (next() % 97u) == 0;
+        const float expected = e.run(false, start);
+        const float got = ramp.process(start, e.def.points[0].level, e.def.end_level,
+                                       dsp_envelope_increment_at(e.def.points[0].time));
+        ASSERT_EQ(expected, got) << "chunk " << chunk;
+        ASSERT_EQ(e.env.done != 0 || e.env.to == nullptr, ramp.running == 0) << "chunk " << chunk;
+    }
+}
