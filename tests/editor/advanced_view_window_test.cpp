@@ -214,40 +214,6 @@ TEST_F(AdvancedView, AVerticalDragOnAModuleScrollsItsColumnAndASidewaysOneThePag
     EXPECT_EQ(editor->focusedModule().slot, 0);
 }
 
-// Share of pixels whose channels differ by more than `tolerance`.
-double differingShare(const juce::Image& a, const juce::Image& b, int tolerance) {
-    if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight()) return 1.0;
-    int differing = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x) {
-            const juce::Colour p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
-            if (std::abs(p.getRed() - q.getRed()) > tolerance || std::abs(p.getGreen() - q.getGreen()) > tolerance ||
-                std::abs(p.getBlue() - q.getBlue()) > tolerance)
-                ++differing;
-        }
-    return static_cast<double>(differing) / (static_cast<double>(a.getWidth()) * a.getHeight());
-}
-
-void compareWithGolden(const juce::Image& picture, const juce::String& name) {
-    const juce::File golden = juce::File(ORVEL_EDITOR_GOLDENS).getChildFile(name + ".png");
-    const juce::File seen = juce::File::getCurrentWorkingDirectory().getChildFile("seen_" + name + ".png");
-    juce::PNGImageFormat png;
-    {
-        seen.deleteFile();
-        juce::FileOutputStream out(seen);
-        ASSERT_TRUE(png.writeImageToStream(picture, out));
-    }
-    if (juce::SystemStats::getEnvironmentVariable("ORVEL_UPDATE_GOLDENS", {}) == "1") {
-        golden.deleteFile();
-        juce::FileOutputStream out(golden);
-        ASSERT_TRUE(png.writeImageToStream(picture, out));
-        GTEST_SKIP() << "golden rewritten: " << golden.getFullPathName();
-    }
-    ASSERT_TRUE(golden.existsAsFile()) << golden.getFullPathName();
-    const juce::Image expected = juce::ImageFileFormat::loadFrom(golden);
-    ASSERT_TRUE(expected.isValid());
-    EXPECT_LT(differingShare(picture, expected, 24), 0.002) << "see " << seen.getFullPathName();
-}
 
 TEST_F(AdvancedView, PictureOfTheDefaultPatch) {
     ORVAdvancedViewComponent& view = editor->getAdvancedView();

@@ -61,4 +61,9 @@ struct EditorOnDesktop {
 // Renders `blocks` blocks of 480 frames at 48 kHz with `midi` in the first.
 void renderBlocks(OrvelProcessor& processor, int blocks, const juce::MidiBuffer& midi = {});
 
+// Compares a picture with tests/editor/goldens/<name>.png (a small share of
+// pixels may differ by anti-aliasing); writes what was seen beside the test
+// run, and rewrites the golden instead when ORVEL_UPDATE_GOLDENS=1.
+void compareWithGolden(const juce::Image& picture, const juce::String& name);
+
 } // namespace orvel_gui
