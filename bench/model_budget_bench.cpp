@@ -16,6 +16,8 @@
 
 #include "bench/bench_flush.h"
 #include "synth/dsp_random.h"
+#include "synth/synth_dsp_control.h"
+#include "synth/synth_dsp_patch.h"
 #include "tests/support/model_slots.h"
 #include "tests/synth/fx/fx_rig.h"
 #include "tests/synth/mod/mod_rig.h"
@@ -143,6 +145,79 @@ void run_mod(benchmark::State& state, unsigned type, model_setting setting) {
     }
 }
 
+// The engine's own dispatch: all sixteen slots hold one class and run
+// through the graph's modulator stage, the line reports time per slot. With
+// the empty class it is the least a modulator can cost in a voice.
+template <bool Empty>
+void run_mod_stage(benchmark::State& state, unsigned type, model_setting setting) {
+    bench_flush_denormals();
+    dsp_random_seed(1);
+    struct stage_rig {
+        synth_dsp_mod_block_t blocks[SYNTH_DSP_MOD_SLOTS];
+        synth_dsp_mod_arena_t arenas[SYNTH_DSP_MOD_SLOTS];
+        unsigned char patch[SYNTH_DSP_MAPPING_OFFSET];
+        float value_sources[SYNTH_VALUE_SOURCES];
+        unsigned char triggers[SYNTH_TRIGGER_SOURCES];
+        unsigned char gates[SYNTH_GATE_SOURCES];
+        float pitch[SYNTH_DSP_PITCH_SOURCES];
+        float mapping[SYNTH_MAPPING_RESULTS];
+        unsigned char built[SYNTH_DSP_MOD_SLOTS];
+    };
+    const auto rig = std::make_unique<stage_rig>();
+    std::memset(rig->patch, 0, sizeof rig->patch);
+    std::memset(rig->triggers, 0, sizeof rig->triggers);
+    std::memset(rig->gates, 0, sizeof rig->gates);
+    std::memset(rig->pitch, 0, sizeof rig->pitch);
+    std::memset(rig->mapping, 0, sizeof rig->mapping);
+    const auto noise = std::make_unique<noise_bank>(type);
+    for (unsigned v = 0; v < SYNTH_VALUE_SOURCES; ++v) rig->value_sources[v] = noise->x[0][v % SYNTH_CHUNK];
+    synth_dsp_mod_slots_t slots{};
+    for (unsigned k = 0; k < SYNTH_DSP_MOD_SLOTS; ++k) {
+        unsigned char* bytes = rig->patch + SYNTH_DSP_MOD_OFFSET + k * SYNTH_DSP_SLOT_STRIDE;
+        model_fill_slot(METAPATCH_SECTION_MOD, type, setting, bytes);
+        slots.blocks[k] = rig->blocks[k].bytes;
+        slots.arenas[k] = rig->arenas[k].bytes;
+        if constexpr (Empty) {
+            slots.objects[k] = reinterpret_cast<unsigned char*>(new (rig->blocks[k].bytes) bench_empty_mod);
+        } else {
+            slots.objects[k] = synth_dsp_make_mod(metapatch_type_mod_type_t(type), slots.blocks[k], slots.arenas[k]);
+        }
+        rig->built[k] = static_cast<unsigned char>(type);
+    }
+    slots.built = rig->built;
+    synth_dsp_control_io_t io{};
+    io.patch = rig->patch;
+    io.mapping_results = rig->mapping;
+    io.value_sources = rig->value_sources;
+    io.gate_flags = rig->gates;
+    io.trigger_flags = rig->triggers;
+    io.pitch = rig->pitch;
+    const float* audio[SYNTH_DSP_MOD_AUDIO_BLOCKS] = {};
+    unsigned chunk = 0, period = 0;
+    uint32_t clock = 0;
+    for (auto _ : state) {
+        const float* block = noise->x[chunk];
+        for (unsigned b = 1; b < SYNTH_DSP_MOD_AUDIO_BLOCKS; ++b) audio[b] = block + b * SYNTH_CHUNK;
+        rig->triggers[1] = period == 0;
+        rig->gates[1] = period < TRIGGER_PERIOD / 2;
+        synth_dsp_modulator_stage(slots, io, audio, clock / 500u);
+        benchmark::DoNotOptimize(rig->value_sources[metapatch_type_value_source_mod1]);
+        clock += 24u;
+        chunk = chunk + 1 < NOISE_CHUNKS ? chunk + 1 : 0;
+        period = period + 1 < TRIGGER_PERIOD ? period + 1 : 0;
+    }
+    for (unsigned k = 0; k < SYNTH_DSP_MOD_SLOTS; ++k)
+        if (slots.objects[k] != nullptr) synth_dsp_mod_object(slots.objects[k])->~synth_dsp_mod();
+    const double calls = double(state.iterations()) * SYNTH_DSP_MOD_SLOTS;
+    state.counters["ns_per_chunk"] = benchmark::Counter(calls, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if constexpr (!Empty) {
+        const float cost = model_cost(METAPATCH_SECTION_MOD, type, rig->patch + SYNTH_DSP_MOD_OFFSET);
+        state.counters["cost"] = cost;
+        state.counters["ratio"] =
+            benchmark::Counter(calls * double(cost), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
+}
+
 bool osc_built(unsigned type) { return make_osc_rig(static_cast<unsigned char>(type))->osc != nullptr; }
 bool fx_built(unsigned type) { return make_fx_rig(static_cast<unsigned char>(type))->build(); }
 bool mod_built(unsigned type) { return make_mod_rig(static_cast<unsigned char>(type))->build(); }
@@ -178,6 +253,15 @@ void register_all() {
     benchmark::RegisterBenchmark("mod/rig_only", [](benchmark::State& st) {
         run_mod<true>(st, metapatch_type_mod_type_latch, model_setting::defaults);
     });
+    benchmark::RegisterBenchmark("mod_stage/rig_only", [](benchmark::State& st) {
+        run_mod_stage<true>(st, metapatch_type_mod_type_latch, model_setting::defaults);
+    });
+    for (unsigned type = 1; type <= SYNTH_DSP_MOD_TYPE_COUNT; ++type) {
+        if (!mod_built(type)) continue;
+        benchmark::RegisterBenchmark(
+            ("mod_stage/" + std::string(model_module(METAPATCH_SECTION_MOD, type).id) + "/defaults").c_str(),
+            [type](benchmark::State& st) { run_mod_stage<false>(st, type, model_setting::defaults); });
+    }
 }
 
 } // namespace
