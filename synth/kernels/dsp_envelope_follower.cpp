@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "synth/dsp_vector_clones.h"
+
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
@@ -14,6 +16,20 @@ constexpr float FLUSH = 1e-30f;
 constexpr size_t SYNTH_ENVELOPE_FOLLOWER_BLOCK = 48;
 
 float flush(float x) { return std::fabs(x) < FLUSH ? 0.0f : x; }
+
+using band_v4 = float __attribute__((vector_size(16)));
+using band_mask_v4 = int __attribute__((vector_size(16)));
+static_assert(DSP_ENVELOPE_FOLLOWER_BANDS < 4, "the bands share one four-lane vector");
+
+// A float blend keeps the followers' chains in the float domain.
+band_v4 band_select(band_mask_v4 mask, band_v4 yes, band_v4 no) {
+#if defined(__clang__)
+    return reinterpret_cast<band_v4>((mask & reinterpret_cast<band_mask_v4>(yes)) |
+                                     (~mask & reinterpret_cast<band_mask_v4>(no)));
+#else
+    return mask ? yes : no;
+#endif
+}
 
 // The sum of the roots of n levels (0 for a level below the smallest normal),
 // four at a time where the machine has vector roots.
@@ -55,56 +71,70 @@ float dsp_envelope_follower::process_with_timbre(float in, float attack, float r
     return sum < SMALLEST_NORMAL ? 0.0f : std::sqrt(sum);
 }
 
-// Packing the two filters' states into one vector would tie their chains
-// together; kept scalar, they overlap.
-#if defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("no-tree-slp-vectorize")))
-#endif
+// The two filters run side by side in lanes 0 (low) and 1 (mid) of one
+// vector, each lane its own chain; lanes 2 and 3 idle at 0.
+DSP_VECTOR_CLONES
 float dsp_envelope_follower::process_block_sum(const float* in, size_t n, float attack, float release) {
     // Each filter's states advance as s' = A s + B in; the band outputs are
     // read from the states before the step, off the states' own chain.
-    struct step_t {
-        float a11, a12, a21, a22, b1, b2;
-    };
-    auto step_of = [](const dsp_state_variable_filter_t& f) {
+    band_v4 a11{}, a12{}, a21{}, a22{}, b1{}, b2{}, g{}, h{}, r{}, s1{}, s2{};
+    const dsp_state_variable_filter_t* filters[2] = {&low, &mid};
+    for (unsigned k = 0; k < 2; ++k) {
+        const dsp_state_variable_filter_t& f = *filters[k];
         const float gh = f.g * f.h;
-        return step_t{1.0f - 2.0f * gh * f.r, -2.0f * gh,           2.0f * f.g - 2.0f * f.g * gh * f.r,
-                      1.0f - 2.0f * f.g * gh, 2.0f * gh,            2.0f * f.g * gh};
-    };
-    const step_t lo = step_of(low), mi = step_of(mid);
-    float ls1 = low.s1, ls2 = low.s2, ms1 = mid.s1, ms2 = mid.s2;
-    const float lg = low.g, lh = low.h, lr = low.r, mg = mid.g, mh = mid.h, mr = mid.r;
+        a11[k] = 1.0f - 2.0f * gh * f.r;
+        a12[k] = -2.0f * gh;
+        a21[k] = 2.0f * f.g - 2.0f * f.g * gh * f.r;
+        a22[k] = 1.0f - 2.0f * f.g * gh;
+        b1[k] = 2.0f * gh;
+        b2[k] = 2.0f * f.g * gh;
+        g[k] = f.g;
+        h[k] = f.h;
+        r[k] = f.r;
+        s1[k] = f.s1;
+        s2[k] = f.s2;
+    }
     float level[SYNTH_ENVELOPE_FOLLOWER_BLOCK];
     float sum = 0.0f;
+    band_v4 older = {peaks[0].older, peaks[1].older, peaks[2].older, 0.0f};
+    band_v4 old = {peaks[0].old, peaks[1].old, peaks[2].old, 0.0f};
+    band_v4 peak = {peaks[0].peak, peaks[1].peak, peaks[2].peak, 0.0f};
+    band_v4 f4 = {fast[0], fast[1], fast[2], 0.0f};
+    const band_v4 attack4 = {attack, attack, attack, attack};
+    const band_v4 release4 = {release, release, release, release};
     for (size_t start = 0; start < n; start += SYNTH_ENVELOPE_FOLLOWER_BLOCK) {
         const size_t m = n - start < SYNTH_ENVELOPE_FOLLOWER_BLOCK ? n - start : SYNTH_ENVELOPE_FOLLOWER_BLOCK;
         for (size_t i = 0; i < m; ++i) {
-            const float x = in[start + i];
-            const float lhp = (x - (lr * ls1 + ls2)) * lh;
-            const float llp = ls2 + lg * (ls1 + lg * lhp);
-            const float mhp = (x - (mr * ms1 + ms2)) * mh;
-            const float mlp = ms2 + mg * (ms1 + mg * mhp);
-            const float nl1 = lo.a11 * ls1 + lo.a12 * ls2 + lo.b1 * x;
-            ls2 = lo.a21 * ls1 + lo.a22 * ls2 + lo.b2 * x;
-            ls1 = nl1;
-            const float nm1 = mi.a11 * ms1 + mi.a12 * ms2 + mi.b1 * x;
-            ms2 = mi.a21 * ms1 + mi.a22 * ms2 + mi.b2 * x;
-            ms1 = nm1;
-            const float band[DSP_ENVELOPE_FOLLOWER_BANDS] = {llp * llp, mlp * mlp, mhp * mhp};
-            float total = 0.0f;
-            for (unsigned b = 0; b < DSP_ENVELOPE_FOLLOWER_BANDS; ++b) {
-                const float peak = peaks[b].process(band[b]);
-                fast[b] = (fast[b] - peak) * (fast[b] < peak ? attack : release) + peak;
-                total += fast[b];
-            }
-            level[i] = total;
+            const float xs = in[start + i];
+            const band_v4 x = {xs, xs, xs, xs};
+            const band_v4 hp = (x - (r * s1 + s2)) * h;
+            const band_v4 lp = s2 + g * (s1 + g * hp);
+            const band_v4 n1 = a11 * s1 + a12 * s2 + b1 * x;
+            s2 = a21 * s1 + a22 * s2 + b2 * x;
+            s1 = n1;
+            // The three bands side by side, the fourth lane idle at 0. The
+            // peak holds and the followers' direction follow the noise at
+            // random, so they are selected by masks, never branched on.
+            const band_v4 lp2 = lp * lp, hp2 = hp * hp;
+            const band_v4 m4 = {lp2[0], lp2[1], hp2[1], 0.0f};
+            const band_mask_v4 up = (older < old) & (old < m4) & (m4 > peak);
+            const band_mask_v4 turn = (older <= old) & (old >= m4);
+            peak = band_select(up, m4, band_select(turn, old, peak));
+            older = old;
+            old = m4;
+            const band_v4 factor = band_select(f4 < peak, attack4, release4);
+            f4 = (f4 - peak) * factor + peak;
+            level[i] = (f4[0] + f4[1]) + f4[2];
         }
         sum += sum_of_roots(level, m);
     }
-    low.s1 = flush(ls1);
-    low.s2 = flush(ls2);
-    mid.s1 = flush(ms1);
-    mid.s2 = flush(ms2);
-    for (float& f : fast) f = flush(f);
+    for (unsigned b = 0; b < DSP_ENVELOPE_FOLLOWER_BANDS; ++b) {
+        peaks[b] = {older[b], old[b], peak[b]};
+        fast[b] = flush(f4[b]);
+    }
+    low.s1 = flush(s1[0]);
+    low.s2 = flush(s2[0]);
+    mid.s1 = flush(s1[1]);
+    mid.s2 = flush(s2[1]);
     return sum;
 }
