@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "synth/tables/dsp_dynamics_tables.h"
 #include "synth/tables/dsp_smoother_tables.h"
 
@@ -65,6 +69,22 @@ float follower_root(float x) {
     return m < SMALLEST_NORMAL ? 0.0f : std::sqrt(m);
 }
 
+// The roots of a whole chunk, ahead of the follower's serial chain; four at
+// a time where the machine has vector roots. A magnitude below the smallest
+// normal gives 0, NaN stays NaN, as follower_root gives them.
+void follower_roots(const float* in, float* out) {
+    size_t i = 0;
+#if defined(__SSE__)
+    const __m128 smallest = _mm_set1_ps(SMALLEST_NORMAL);
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    for (; i + 4 <= SYNTH_CHUNK; i += 4) {
+        const __m128 m = _mm_andnot_ps(sign, _mm_loadu_ps(in + i));
+        _mm_storeu_ps(out + i, _mm_and_ps(_mm_sqrt_ps(m), _mm_cmpnlt_ps(m, smallest)));
+    }
+#endif
+    for (; i < SYNTH_CHUNK; ++i) out[i] = follower_root(in[i]);
+}
+
 float follower_gain(float v) { return v < 127.0f ? v * (1.0f / 32.0f) : GAIN_TOP; }
 
 // A one-pole factor of a smoother table read at 127 x the unit value.
@@ -81,33 +101,38 @@ void synth_dsp_mod_envelope_follower::process(synth_dsp_mod_process_param_t& p) 
         p.output = 0.0f;
         return;
     }
-    const float rise = smoother_factor(dsp_smoother_sample_table_exponential_time_constant, synth_dsp_mod_value(p, FOLLOW_RISE));
-    const float fall = smoother_factor(dsp_smoother_sample_table_exponential_time_constant, synth_dsp_mod_value(p, FOLLOW_FALL));
+    if (watch.changed(p.bytes)) {
+        rise = smoother_factor(dsp_smoother_sample_table_exponential_time_constant, synth_dsp_mod_value(p, FOLLOW_RISE));
+        fall = smoother_factor(dsp_smoother_sample_table_exponential_time_constant, synth_dsp_mod_value(p, FOLLOW_FALL));
+        const float v = synth_dsp_mod_value(p, FOLLOW_FLOOR);
+        floor = v < 127.0f ? FLOOR_PER_STEP * v : FLOOR_TOP;
+        gain = follower_gain(synth_dsp_mod_value(p, FOLLOW_GAIN));
+    }
     // Rising towards a takes the rise factor, falling the fall factor. Both
     // candidates are computed and the right one is the larger when the rise
     // is the faster (it lands nearer a from below), the smaller otherwise:
     // no branch on the audio, which crosses the level at random.
     const float rise_take = 1.0f - rise, fall_take = 1.0f - fall;
+    alignas(16) float root[SYNTH_CHUNK];
+    follower_roots(in, root);
     float y = level;
     if (rise <= fall) {
         for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-            const float a = follower_root(in[i]);
+            const float a = root[i];
             y = std::max(rise * y + rise_take * a, fall * y + fall_take * a);
         }
     } else {
         for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-            const float a = follower_root(in[i]);
+            const float a = root[i];
             y = std::min(rise * y + rise_take * a, fall * y + fall_take * a);
         }
     }
     level = y < FLUSH ? 0.0f : y;
 
-    const float v = synth_dsp_mod_value(p, FOLLOW_FLOOR);
-    const float floor = v < 127.0f ? FLOOR_PER_STEP * v : FLOOR_TOP;
     float out = level - floor;
     if (!(out > 0.0f)) out = 0.0f;
     if (floor > 0.0f) out /= 1.0f - floor;
-    p.output = clamp01(out * follower_gain(synth_dsp_mod_value(p, FOLLOW_GAIN)));
+    p.output = clamp01(out * gain);
 }
 
 void synth_dsp_mod_timbre_follower::process(synth_dsp_mod_process_param_t& p) {
@@ -122,7 +147,12 @@ void synth_dsp_mod_timbre_follower::process(synth_dsp_mod_process_param_t& p) {
         filter.set_cutoff_note(sensitivity < 127.0f ? TIMBRE_HIGHEST_NOTE - TIMBRE_NOTE_PER_STEP * sensitivity
                                                     : TIMBRE_LOWEST_NOTE);
     }
-    const float threshold = synth_dsp_mod_unit(p, FOLLOW_FLOOR);
+    if (watch.changed(p.bytes)) {
+        rise = smoother_factor(dsp_smoother_table_exponential_time_constant, synth_dsp_mod_value(p, FOLLOW_RISE));
+        fall = smoother_factor(dsp_smoother_table_exponential_time_constant, synth_dsp_mod_value(p, FOLLOW_FALL));
+        threshold = synth_dsp_mod_unit(p, FOLLOW_FLOOR);
+        gain = follower_gain(synth_dsp_mod_value(p, FOLLOW_GAIN));
+    }
     alignas(16) float x[SYNTH_CHUNK];
     alignas(16) float h[SYNTH_CHUNK];
     for (size_t i = 0; i < SYNTH_CHUNK; ++i) x[i] = std::fabs(in[i]) < threshold ? 0.0f : in[i];
@@ -146,11 +176,10 @@ void synth_dsp_mod_timbre_follower::process(synth_dsp_mod_process_param_t& p) {
     high_power = ph < FLUSH ? 0.0f : ph;
 
     const float b = TIMBRE_SCALE * high_power / (input_power + 1.0f);
-    const float c = smoother_factor(dsp_smoother_table_exponential_time_constant,
-                                    synth_dsp_mod_value(p, level <= b ? FOLLOW_RISE : FOLLOW_FALL));
+    const float c = level <= b ? rise : fall;
     level = (level - b) * c + b;
     if (level < FLUSH) level = 0.0f;
-    p.output = clamp01(level * follower_gain(synth_dsp_mod_value(p, FOLLOW_GAIN)));
+    p.output = clamp01(level * gain);
 }
 
 void synth_dsp_mod_drum_trigger::process(synth_dsp_mod_process_param_t& p) {
@@ -159,15 +188,17 @@ void synth_dsp_mod_drum_trigger::process(synth_dsp_mod_process_param_t& p) {
         p.output = 0.0f;
         return;
     }
-    const float attack = dsp_table_read(dsp_envelope_follower_table_attack_exponential_time_constant,
-                                        dsp_dynamics_time_position(synth_dsp_mod_value(p, DRUM_ATTACK)));
-    const float release = dsp_table_read(dsp_envelope_follower_table_attack_exponential_time_constant,
-                                         dsp_dynamics_time_position(synth_dsp_mod_value(p, DRUM_RELEASE)));
+    if (watch.changed(p.bytes)) {
+        attack = dsp_table_read(dsp_envelope_follower_table_attack_exponential_time_constant,
+                                dsp_dynamics_time_position(synth_dsp_mod_value(p, DRUM_ATTACK)));
+        release = dsp_table_read(dsp_envelope_follower_table_attack_exponential_time_constant,
+                                 dsp_dynamics_time_position(synth_dsp_mod_value(p, DRUM_RELEASE)));
+        const float g = synth_dsp_mod_value(p, FOLLOW_GAIN);
+        gain = g < 127.0f ? g * DRUM_GAIN_PER_STEP : DRUM_GAIN_TOP;
+        threshold = synth_dsp_mod_unit(p, DRUM_THRESHOLD);
+    }
     const float energy = follower.process_block_sum(in, SYNTH_CHUNK, attack, release);
-
-    const float g = synth_dsp_mod_value(p, FOLLOW_GAIN);
-    const float level =
-        clamp01(energy * (g < 127.0f ? g * DRUM_GAIN_PER_STEP : DRUM_GAIN_TOP) - synth_dsp_mod_unit(p, DRUM_THRESHOLD));
+    const float level = clamp01(energy * gain - threshold);
     // Compared before it is stored, so a rising level fires.
     const bool rose = level > previous;
     previous = level;

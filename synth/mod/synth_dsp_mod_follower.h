@@ -13,6 +13,9 @@ public:
 
 private:
     float level = 0.0f;
+    // Factors and scales derived from the bytes rise .. gain.
+    float rise = 0.0f, fall = 0.0f, floor = 0.0f, gain = 0.0f;
+    synth_dsp_mod_watch<2, 4> watch;
 };
 
 class synth_dsp_mod_timbre_follower final : public synth_dsp_mod {
@@ -25,6 +28,9 @@ private:
     float input_power = 0.0f;
     float high_power = 0.0f;
     float level = 0.0f;
+    // Factors and scales derived from the bytes rise .. gain.
+    float rise = 0.0f, fall = 0.0f, threshold = 0.0f, gain = 0.0f;
+    synth_dsp_mod_watch<2, 4> watch;
 };
 
 class synth_dsp_mod_drum_trigger final : public synth_dsp_mod {
@@ -34,4 +40,7 @@ public:
 private:
     dsp_envelope_follower follower{};
     float previous = 0.0f;
+    // Factors and scales derived from the bytes attack .. gain.
+    float attack = 0.0f, release = 0.0f, threshold = 0.0f, gain = 0.0f;
+    synth_dsp_mod_watch<2, 4> watch;
 };
