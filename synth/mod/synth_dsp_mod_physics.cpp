@@ -1,5 +1,7 @@
 #include "synth/mod/synth_dsp_mod_physics.h"
 
+#include <cstring>
+
 #include "synth/tables/dsp_physics_tables.h"
 #include "synth/tables/dsp_smoother_tables.h"
 
@@ -29,6 +31,14 @@ float clamp01(float x) {
 }
 
 float launch_velocity(float force) { return force < 127.0f ? force * BALL_FORCE_PER_STEP : BALL_FORCE_TOP; }
+
+using ball_v4 = float __attribute__((vector_size(16)));
+using ball_mask_v4 = int32_t __attribute__((vector_size(16)));
+
+ball_v4 ball_select(ball_mask_v4 mask, ball_v4 yes, ball_v4 no) {
+    return reinterpret_cast<ball_v4>((mask & reinterpret_cast<ball_mask_v4>(yes)) |
+                                     (~mask & reinterpret_cast<ball_mask_v4>(no)));
+}
 
 } // namespace
 
@@ -70,6 +80,50 @@ void synth_dsp_mod_bouncing_ball::process(synth_dsp_mod_process_param_t& p) {
     p.output = clamp01(old_height);
 }
 
+// Inline: the call would cost as much as the step itself.
+__attribute__((always_inline)) inline bool synth_dsp_mod_bouncing_balls::fall_all(float& sum) {
+    // synth_dsp_mod_ball_t::fall for every ball that flies, masks instead of
+    // branches; a resting ball keeps everything it has.
+    static_assert(BALLS % 4 == 0);
+    const ball_v4 step = {dt, dt, dt, dt};
+    const ball_v4 bounce = {-restitution, -restitution, -restitution, -restitution};
+    const ball_v4 ground = {BALL_GROUND, BALL_GROUND, BALL_GROUND, BALL_GROUND};
+    const ball_v4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    alignas(16) float hit_velocity[BALLS];
+    ball_mask_v4 any_hit = {0, 0, 0, 0};
+    for (unsigned b = 0; b < BALLS; b += 4) {
+        ball_v4 h, v;
+        ball_mask_v4 was_bounced, resting;
+        std::memcpy(&h, height + b, sizeof h);
+        std::memcpy(&v, velocity + b, sizeof v);
+        std::memcpy(&was_bounced, bounced + b, sizeof was_bounced);
+        std::memcpy(&resting, at_rest + b, sizeof resting);
+        const ball_mask_v4 flying = ~resting;
+        const ball_v4 v1 = v - step;
+        const ball_v4 h1 = h + v1 * step;
+        const ball_mask_v4 hit = ~(h1 >= ground) & flying;
+        const ball_v4 v2 = ball_select(hit, v1 * bounce, v1);
+        const ball_v4 h2 = ball_select(hit, zero, h1);
+        h = ball_select(flying, h2, h);
+        v = ball_select(flying, v2, v);
+        // Two bounces in consecutive chunks bring a ball to rest.
+        const ball_mask_v4 now_resting = resting | (hit & was_bounced);
+        was_bounced = hit | (resting & was_bounced);
+        resting = now_resting;
+        std::memcpy(height + b, &h, sizeof h);
+        std::memcpy(velocity + b, &v, sizeof v);
+        std::memcpy(bounced + b, &was_bounced, sizeof was_bounced);
+        std::memcpy(at_rest + b, &resting, sizeof resting);
+        const ball_v4 hv = ball_select(hit, v2, zero);
+        std::memcpy(hit_velocity + b, &hv, sizeof hv);
+        any_hit |= hit;
+    }
+    // Summed in ball order, as one ball after the other would sum them.
+    sum = 0.0f;
+    for (unsigned b = 0; b < BALLS; ++b) sum += hit_velocity[b];
+    return (any_hit[0] | any_hit[1] | any_hit[2] | any_hit[3]) != 0;
+}
+
 void synth_dsp_mod_bouncing_balls::process(synth_dsp_mod_process_param_t& p) {
     if (watch.changed(p.bytes)) {
         dt = dsp_bouncing_ball_dt(synth_dsp_mod_value(p, BALL_DT));
@@ -79,25 +133,21 @@ void synth_dsp_mod_bouncing_balls::process(synth_dsp_mod_process_param_t& p) {
                               v < 127.0f ? v * RELEASE_PER_STEP : DSP_SMOOTHER_POSITION_MAX);
     }
     if (synth_dsp_mod_trigger(p, BALL_TRIGGER)) {
-        synth_dsp_mod_ball_t& ball = balls[next_ball];
+        const uint64_t k = next_ball;
         const float drop = synth_dsp_mod_unit(p, BALL_HEIGHT);
-        if (drop > 0.0f) ball.height = drop;
-        ball.velocity = launch_velocity(synth_dsp_mod_value(p, BALL_FORCE));
-        ball.bounced = 0;
-        ball.at_rest = 0;
+        if (drop > 0.0f) height[k] = drop;
+        velocity[k] = launch_velocity(synth_dsp_mod_value(p, BALL_FORCE));
+        bounced[k] = 0;
+        at_rest[k] = 0;
         next_ball = (next_ball + 1) % BALLS;
     }
     if (last_impact != 0) synth_dsp_mod_fire(p.bytes[BALLS_TRIG_OUT], p.trigger_flags);
 
     bool impact = false;
     float sum = 0.0f;
-    for (synth_dsp_mod_ball_t& ball : balls) {
-        if (ball.at_rest != 0) continue;
-        if (ball.fall(dt, restitution)) {
-            impact = true;
-            sum += ball.velocity;
-        }
-    }
+    int32_t all_resting = -1;
+    for (int32_t r : at_rest) all_resting &= r;
+    if (all_resting == 0) impact = fall_all(sum);
     if (impact) level = 0.0f;
 
     // An impact shows one chunk later as a jump to its strength, then falls

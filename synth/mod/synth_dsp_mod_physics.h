@@ -33,8 +33,16 @@ public:
     void process(synth_dsp_mod_process_param_t& p) override;
 
 private:
-    synth_dsp_mod_ball_t balls[BALLS] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1},
-                                         {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
+    // One step of every flying ball; true when any bounced, with the sum of
+    // their new velocities.
+    bool fall_all(float& sum);
+
+    // The balls side by side, so that all eight fall in a few vector steps;
+    // the flags are lane masks (all bits set = true). All start at rest.
+    alignas(16) float height[BALLS] = {};
+    alignas(16) float velocity[BALLS] = {};
+    alignas(16) int32_t bounced[BALLS] = {};
+    alignas(16) int32_t at_rest[BALLS] = {-1, -1, -1, -1, -1, -1, -1, -1};
     float level = 0.0f;
     uint64_t next_ball = 0;
     float last_impact_sum = 0.0f;
