@@ -192,7 +192,9 @@ void run_mod_stage(benchmark::State& state, unsigned type, model_setting setting
     io.gate_flags = rig->gates;
     io.trigger_flags = rig->triggers;
     io.pitch = rig->pitch;
-    const float* audio[SYNTH_DSP_MOD_AUDIO_BLOCKS] = {};
+    // Block 0 is silence, as the graph hands it.
+    alignas(16) static const float silence[SYNTH_CHUNK] = {};
+    const float* audio[SYNTH_DSP_MOD_AUDIO_BLOCKS] = {silence};
     unsigned chunk = 0, period = 0;
     uint32_t clock = 0;
     for (auto _ : state) {
