@@ -104,6 +104,9 @@ void synth_dsp_fx_comb_filter::process(synth_dsp_fx_process_param_t& p) {
         return out * norm;
     };
     const taps_t steady = taps(target);
+    // Below stretches of this many samples the sample-by-sample loop is as
+    // quick.
+    constexpr unsigned SEGMENT_MIN = 4;
     if (step == 0.0f && steady.whole > SYNTH_CHUNK) {
         // A steady period longer than the chunk: every tap reads a sample
         // from before the chunk, so the taps are gathered first and the
@@ -120,6 +123,26 @@ void synth_dsp_fx_comb_filter::process(synth_dsp_fx_process_param_t& p) {
         }
         for (size_t i = 0; i < SYNTH_CHUNK; ++i) y[(n + unsigned(i)) & mask] = out[i];
         n = (n + unsigned(SYNTH_CHUNK)) & mask;
+    } else if (step == 0.0f && steady.whole > SEGMENT_MIN) {
+        // A steady period within the chunk: in stretches of whole - 1
+        // samples, none of whose taps reads a sample of its own stretch, the
+        // same sums as tick() run as vectors.
+        alignas(16) float window[SYNTH_CHUNK + 3];
+        alignas(16) float out[SYNTH_CHUNK];
+        const size_t stretch = steady.whole - 1;
+        for (size_t at = 0; at < SYNTH_CHUNK; at += stretch) {
+            const size_t count = SYNTH_CHUNK - at < stretch ? SYNTH_CHUNK - at : stretch;
+            const unsigned oldest = n - steady.whole - 2; // unsigned: wraps into the mask
+            for (size_t j = 0; j < count + 3; ++j) window[j] = y[(oldest + unsigned(j)) & mask];
+            for (size_t i = 0; i < count; ++i) {
+                const float delayed = steady.c0 * window[i + 3] + steady.c1 * window[i + 2] +
+                                      steady.c2 * window[i + 1] + steady.c3 * window[i];
+                out[i] = dsp_fx_flush(work[at + i] + g * delayed);
+                work[at + i] = out[i] * norm;
+            }
+            for (size_t i = 0; i < count; ++i) y[(n + unsigned(i)) & mask] = out[i];
+            n = (n + unsigned(count)) & mask;
+        }
     } else if (step == 0.0f) {
         // A steady pitch: one set of weights for the whole chunk.
         for (size_t i = 0; i < SYNTH_CHUNK; ++i) work[i] = tick(steady, work[i]);
