@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "synth/dsp_smooth.h"
+#include "synth/dsp_vector_clones.h"
 #include "synth/fx/kernels/dsp_fx_flush.h"
 #include "synth/tables/dsp_pitch_tables.h"
 
@@ -12,6 +13,22 @@ constexpr float SCALE_PER_STEP = 0.7734375f;
 constexpr float SCALE_AT_0 = 1.0f;
 constexpr float SCALE_AT_127 = 100.0f;
 constexpr float SHAPE_SPAN = 4.0f; // sine .. pulse over the waveform position
+
+// The frequency the (undamped) bus sets, clamped, sample by sample.
+inline float operator_frequency(float carrier, bool through_zero, float m) {
+    float f = carrier * (1.0f + m);
+    if (!through_zero && !(f > 0.0f)) f = 0.0f;
+    if (!(f >= -SYNTH_DSP_FX_FM_INCREMENT_MAX)) f = -SYNTH_DSP_FX_FM_INCREMENT_MAX; // also NaN
+    return f < SYNTH_DSP_FX_FM_INCREMENT_MAX ? f : SYNTH_DSP_FX_FM_INCREMENT_MAX;
+}
+
+// The two passes of the plain sine that need no sample before them, cloned.
+DSP_VECTOR_CLONES void frequencies(float* x, size_t n, float I, float di, float carrier, bool through_zero) {
+    for (size_t i = 0; i < n; ++i) x[i] = operator_frequency(carrier, through_zero, (I + di * float(int(i) + 1)) * x[i]);
+}
+DSP_VECTOR_CLONES void sine_reads(float* x, size_t n) {
+    for (size_t i = 0; i < n; ++i) x[i] = dsp_macro_sine_read(x[i]);
+}
 
 } // namespace
 
@@ -54,18 +71,13 @@ void synth_dsp_fx_fm_operator::process(synth_dsp_fx_process_param_t& p) {
         float I = index_from, S = selfmod_from, W = position_from;
         float lp = damped, y = last;
         dsp_va k = va;
-        const auto frequency = [&](float m) {
-            float f = carrier * (1.0f + m);
-            if (!through_zero && !(f > 0.0f)) f = 0.0f;
-            if (!(f >= -SYNTH_DSP_FX_FM_INCREMENT_MAX)) f = -SYNTH_DSP_FX_FM_INCREMENT_MAX; // also NaN
-            return f < SYNTH_DSP_FX_FM_INCREMENT_MAX ? f : SYNTH_DSP_FX_FM_INCREMENT_MAX;
-        };
+        const auto frequency = [&](float m) { return operator_frequency(carrier, through_zero, m); };
         if (sine_only && alpha == 1.0f) {
             // Undamped: the modulation is the bus itself. In passes, so that
             // only the phase's own sum runs sample by sample: the
             // frequencies, the phases, then the sine reads.
             lp = x[n - 1]; // where the damping would start from
-            for (size_t i = 0; i < n; ++i) x[i] = frequency((I + di * float(int(i) + 1)) * x[i]);
+            frequencies(x, n, I, di, carrier, through_zero);
             I += di * float(n);
             float ph = k.phase;
             for (size_t i = 0; i < n; ++i) {
@@ -76,7 +88,7 @@ void synth_dsp_fx_fm_operator::process(synth_dsp_fx_process_param_t& p) {
                 x[i] = q;
             }
             k.phase = ph;
-            for (size_t i = 0; i < n; ++i) x[i] = dsp_macro_sine_read(x[i]);
+            sine_reads(x, n);
         } else if (sine_only) {
             for (size_t i = 0; i < n; ++i) {
                 I += di;

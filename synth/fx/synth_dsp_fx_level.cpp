@@ -53,6 +53,20 @@ constexpr float TREMOLO_RATE_PER_STEP = 1.1230468e-6f; // cycles per sample per 
 constexpr float TREMOLO_RATE_AT_0 = 2.0833334e-6f;     // 0.1 Hz
 constexpr float TREMOLO_RATE_AT_127 = 0.00014583333f;  // 7 Hz
 
+// The VCA's gain ramp. No AVX2 clone: its wider loads came out slower on a
+// bus that was just written.
+void vca_loop(float* bus, float target, float from) {
+    // A quiet enough input would come out subnormal.
+    // Settled: the ramp's two ends round to the gain it starts from, and so
+    // (rounding being monotonic, the powers between them) does every step.
+    const float end = target + from * dsp_smooth_block_powers[SYNTH_CHUNK - 1];
+    if (end == target + from && end == target + from * dsp_smooth_block_powers[0]) {
+        for (size_t i = 0; i < SYNTH_CHUNK; ++i) bus[i] = dsp_fx_flush(bus[i] * end);
+        return;
+    }
+    for (size_t i = 0; i < SYNTH_CHUNK; ++i) bus[i] = dsp_fx_flush(bus[i] * (target + from * dsp_smooth_block_powers[i]));
+}
+
 } // namespace
 
 constexpr std::array<float, DSP_CROSSFADER_TABLE_SIZE> dsp_crossfader_fade_in = fade_table<true>();
@@ -67,8 +81,7 @@ void synth_dsp_fx_vca::process(synth_dsp_fx_process_param_t& p) {
     float* const bus = synth_dsp_fx_bus(p, SYNTH_DSP_FX_BYTE_BUS);
     const float target = synth_dsp_fx_unit(p, SYNTH_DSP_FX_VCA_BYTE_LEVEL);
     const float from = gain - target;
-    // A quiet enough input would come out subnormal.
-    for (size_t i = 0; i < SYNTH_CHUNK; ++i) bus[i] = dsp_fx_flush(bus[i] * (target + from * dsp_smooth_block_powers[i]));
+    vca_loop(bus, target, from);
     gain = target + from * dsp_smooth_block_powers[SYNTH_CHUNK - 1];
 }
 

@@ -50,6 +50,52 @@ float synth_dsp_fx_cutoff(float note) { return SYNTH_DSP_FX_CUTOFF_PER_PITCH * d
 
 // ---- comb filter ----
 
+synth_dsp_fx_comb_taps_t synth_dsp_fx_comb_taps(float d) {
+    synth_dsp_fx_comb_taps_t t;
+    t.whole = unsigned(d);
+    const float x = d - float(t.whole);
+    const float xm1 = x - 1.0f, xm2 = x - 2.0f, xp1 = x + 1.0f;
+    t.c0 = -x * xm1 * xm2 * (1.0f / 6.0f);
+    t.c1 = xp1 * xm1 * xm2 * 0.5f;
+    t.c2 = -xp1 * x * xm2 * 0.5f;
+    t.c3 = xp1 * x * xm1 * (1.0f / 6.0f);
+    return t;
+}
+
+namespace {
+
+// r[k] holds the sample k + 1 back; the taps read r[W - 2] .. r[W + 1].
+template <unsigned W>
+void comb_short(float* line, unsigned& position, const synth_dsp_fx_comb_taps_t& t, float g, float norm, float* x,
+                size_t n) {
+    constexpr unsigned mask = SYNTH_DSP_FX_COMB_LINE - 1;
+    constexpr unsigned HELD = W + 2;
+    unsigned at = position;
+    float r[HELD];
+    for (unsigned k = 0; k < HELD; ++k) r[k] = line[(at - 1 - k) & mask]; // unsigned: wraps into the mask
+    const float g0 = g * t.c0, g1 = g * t.c1, g2 = g * t.c2, g3 = g * t.c3;
+    for (size_t i = 0; i < n; ++i) {
+        const float out = dsp_fx_flush((((x[i] + g3 * r[W + 1]) + g2 * r[W]) + g1 * r[W - 1]) + g0 * r[W - 2]);
+        for (unsigned k = HELD - 1; k > 0; --k) r[k] = r[k - 1];
+        r[0] = out;
+        line[at & mask] = out;
+        at = (at + 1) & mask;
+        x[i] = out * norm;
+    }
+    position = at;
+}
+
+} // namespace
+
+void synth_dsp_fx_comb_short(float* line, unsigned& position, const synth_dsp_fx_comb_taps_t& t, float g, float norm,
+                             float* x, size_t n) {
+    static_assert(SYNTH_DSP_FX_COMB_SHORT_WHOLE == 5 && SYNTH_DSP_FX_COMB_PERIOD_MIN == 3.0f);
+    if (t.whole == 3)
+        comb_short<3>(line, position, t, g, norm, x, n);
+    else
+        comb_short<4>(line, position, t, g, norm, x, n);
+}
+
 void synth_dsp_fx_comb_filter::setup(unsigned char* buf) {
     line = reinterpret_cast<float*>(buf);
     std::memset(line, 0, SYNTH_DSP_FX_COMB_LINE * sizeof(float));
@@ -77,23 +123,8 @@ void synth_dsp_fx_comb_filter::process(synth_dsp_fx_process_param_t& p) {
     constexpr unsigned mask = SYNTH_DSP_FX_COMB_LINE - 1;
     float* const y = line;
     unsigned n = position;
-    // Lagrange weights of the samples at delays whole - 1 .. whole + 2 for
-    // a delay of whole + x.
-    struct taps_t {
-        unsigned whole;
-        float c0, c1, c2, c3;
-    };
-    const auto taps = [](float d) {
-        taps_t t;
-        t.whole = unsigned(d);
-        const float x = d - float(t.whole);
-        const float xm1 = x - 1.0f, xm2 = x - 2.0f, xp1 = x + 1.0f;
-        t.c0 = -x * xm1 * xm2 * (1.0f / 6.0f);
-        t.c1 = xp1 * xm1 * xm2 * 0.5f;
-        t.c2 = -xp1 * x * xm2 * 0.5f;
-        t.c3 = xp1 * x * xm1 * (1.0f / 6.0f);
-        return t;
-    };
+    using taps_t = synth_dsp_fx_comb_taps_t;
+    const auto taps = synth_dsp_fx_comb_taps;
     const auto tick = [&](const taps_t& t, float in) {
         const unsigned at = n - t.whole; // unsigned: wraps into the mask
         const float delayed = t.c0 * y[(at + 1) & mask] + t.c1 * y[at & mask] + t.c2 * y[(at - 1) & mask] +
@@ -120,9 +151,28 @@ void synth_dsp_fx_comb_filter::process(synth_dsp_fx_process_param_t& p) {
         }
         for (size_t i = 0; i < SYNTH_CHUNK; ++i) y[(n + unsigned(i)) & mask] = out[i];
         n = (n + unsigned(SYNTH_CHUNK)) & mask;
+    } else if (step == 0.0f && steady.whole >= SYNTH_DSP_FX_COMB_SHORT_WHOLE) {
+        // A steady period within the chunk: in stretches of whole - 1
+        // samples, none of whose taps reads a sample of its own stretch, the
+        // same sums as tick() run as vectors.
+        alignas(16) float window[SYNTH_CHUNK + 3];
+        alignas(16) float out[SYNTH_CHUNK];
+        const size_t stretch = steady.whole - 1;
+        for (size_t at = 0; at < SYNTH_CHUNK; at += stretch) {
+            const size_t count = SYNTH_CHUNK - at < stretch ? SYNTH_CHUNK - at : stretch;
+            const unsigned oldest = n - steady.whole - 2; // unsigned: wraps into the mask
+            for (size_t j = 0; j < count + 3; ++j) window[j] = y[(oldest + unsigned(j)) & mask];
+            for (size_t i = 0; i < count; ++i) {
+                const float delayed = steady.c0 * window[i + 3] + steady.c1 * window[i + 2] +
+                                      steady.c2 * window[i + 1] + steady.c3 * window[i];
+                out[i] = dsp_fx_flush(work[at + i] + g * delayed);
+                work[at + i] = out[i] * norm;
+            }
+            for (size_t i = 0; i < count; ++i) y[(n + unsigned(i)) & mask] = out[i];
+            n = (n + unsigned(count)) & mask;
+        }
     } else if (step == 0.0f) {
-        // A steady pitch: one set of weights for the whole chunk.
-        for (size_t i = 0; i < SYNTH_CHUNK; ++i) work[i] = tick(steady, work[i]);
+        synth_dsp_fx_comb_short(y, n, steady, g, norm, work, SYNTH_CHUNK);
     } else {
         for (size_t i = 0; i < SYNTH_CHUNK; ++i) work[i] = tick(taps(from + step * float(i + 1)), work[i]);
     }

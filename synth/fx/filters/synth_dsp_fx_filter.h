@@ -33,6 +33,25 @@ constexpr float SYNTH_DSP_FX_COMB_PERIOD_MIN = 3.0f;
 // Strongest feedback, short of the unstable 1.
 constexpr float SYNTH_DSP_FX_COMB_FEEDBACK_MAX = 0.99f;
 
+// The four-point Lagrange weights of the samples at delays whole - 1 ..
+// whole + 2 for a delay of whole + a fraction.
+struct synth_dsp_fx_comb_taps_t {
+    unsigned whole;
+    float c0, c1, c2, c3;
+};
+synth_dsp_fx_comb_taps_t synth_dsp_fx_comb_taps(float period);
+
+// The shortest steady periods (whole below this) chain each sample to the one
+// two or three before it.
+constexpr unsigned SYNTH_DSP_FX_COMB_SHORT_WHOLE = 5;
+// The comb over `n` samples of `x` in place at such a period: the line's
+// last samples held in registers, the feedback folded into the weights and
+// the newest tap added last, so that a sample waits on one multiply and one
+// add of the one before. Sums in another order than the sample-by-sample
+// form: the same filter to within rounding.
+void synth_dsp_fx_comb_short(float* line, unsigned& position, const synth_dsp_fx_comb_taps_t& t, float g, float norm,
+                             float* x, size_t n);
+
 // Feedback comb tuned to the period of its pitch: y[n] = x[n] + g y[n - T],
 // read between samples by four-point Lagrange interpolation so that high
 // notes stay in tune. The output is scaled by sqrt(1 - g^2), which keeps the

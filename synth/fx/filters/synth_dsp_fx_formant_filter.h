@@ -1,6 +1,8 @@
 // The "Dirty formant filter" effect: a bus through the five-formant bank.
 #pragma once
 
+#include <cmath>
+
 #include "synth/fx/kernels/dsp_artin_vfof.h"
 #include "synth/fx/kernels/dsp_fx_slot.h"
 #include "synth/fx/synth_dsp_fx.h"
@@ -18,4 +20,5 @@ private:
     dsp_artin_vfof filter{};
     dsp_fx_slot slot{};
     float vowel = 0.0f, age = 0.0f; // smoothed per chunk
+    float tuned_vowel = NAN, tuned_age = NAN; // what the bank was last set to
 };

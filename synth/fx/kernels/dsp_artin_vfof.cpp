@@ -4,7 +4,9 @@
 #include <xmmintrin.h>
 
 #include <cmath>
+#include <cstring>
 
+#include "synth/dsp_vector_clones.h"
 #include "synth/osc/kernels/dsp_artin_fixed.h"
 
 namespace {
@@ -62,6 +64,54 @@ void dsp_artin_vfof::set(float vowel, float age) {
         amplitude[k] = int16_t(interpolate(FORMANT_AMPLITUDE, ia, iv, int32_t(k), wa, wv));
     }
 }
+
+namespace {
+
+// The effect's conversions on either side of the filters, eight samples at a
+// time as vectors (cloned), the same operations as the scalar forms in every
+// lane; a scalar tail does the rest.
+typedef float vfof_v8 __attribute__((vector_size(32)));
+typedef int32_t vfof_i8 __attribute__((vector_size(32)));
+constexpr size_t V8 = 8;
+
+// Inputs past +-1 wrap in the 16-bit conversion, as the filters expect; what
+// no 32-bit integer holds gives 0.
+inline float input_of(float b) {
+    const float scaled = b * 32767.0f;
+    return (scaled > -2147483648.0f && scaled < 2147483520.0f) ? float(dsp_artin_wrap16(int32_t(scaled))) : 0.0f;
+}
+DSP_VECTOR_CLONES void inputs_of(const float* block, float* x, size_t n) {
+    size_t i = 0;
+    for (; i + V8 <= n; i += V8) {
+        vfof_v8 b;
+        std::memcpy(&b, block + i, sizeof b);
+        const vfof_v8 scaled = b * 32767.0f;
+        const vfof_i8 fits = (scaled > -2147483648.0f) & (scaled < 2147483520.0f);
+        const vfof_i8 whole = __builtin_convertvector(fits ? scaled : 0.0f, vfof_i8);
+        const vfof_v8 wrapped = __builtin_convertvector((whole << 16) >> 16, vfof_v8);
+        const vfof_v8 v = fits ? wrapped : 0.0f;
+        std::memcpy(x + i, &v, sizeof v);
+    }
+    for (; i < n; ++i) x[i] = input_of(block[i]);
+}
+// The sum wraps in 16 bits before the clip curve sees it. The sums never
+// leave the 32-bit range: five states of at most 32,767 under unit weights.
+DSP_VECTOR_CLONES void outputs_of(const float* sums, float* block, size_t n) {
+    size_t i = 0;
+    for (; i + V8 <= n; i += V8) {
+        vfof_v8 s;
+        std::memcpy(&s, sums + i, sizeof s);
+        const vfof_i8 whole = __builtin_convertvector(s, vfof_i8);
+        const vfof_v8 y = __builtin_convertvector((whole << 16) >> 16, vfof_v8) * SUM_SCALE;
+        const vfof_v8 y2 = y * y;
+        const vfof_v8 curve = y * (y2 + 27.0f) / (9.0f * y2 + 27.0f);
+        const vfof_v8 v = y < -CLIP_EDGE ? -1.0f : (y > CLIP_EDGE ? 1.0f : curve);
+        std::memcpy(block + i, &v, sizeof v);
+    }
+    for (; i < n; ++i) block[i] = dsp_artin_vfof_clip(float(dsp_artin_wrap16(int32_t(sums[i]))) * SUM_SCALE);
+}
+
+} // namespace
 
 float dsp_artin_vfof_clip(float y) {
     if (y < -CLIP_EDGE) return -1.0f;
@@ -136,15 +186,9 @@ void dsp_artin_vfof::process_fx(float* __restrict block, size_t count) {
     for (size_t at = 0; at < count; at += 64) {
         const size_t n = count - at < 64 ? count - at : 64;
         float x[64], sums[64];
-        for (size_t i = 0; i < n; ++i) {
-            // Inputs past +-1 wrap in the 16-bit conversion, as the filters expect.
-            const float scaled = block[at + i] * 32767.0f;
-            x[i] = (scaled > -2147483648.0f && scaled < 2147483520.0f) ? float(dsp_artin_wrap16(int32_t(scaled))) : 0.0f;
-        }
+        inputs_of(block + at, x, n);
         lanes.run(x, sums, n, weight);
-        // The sum wraps in 16 bits before the clip curve sees it.
-        for (size_t i = 0; i < n; ++i)
-            block[at + i] = dsp_artin_vfof_clip(float(dsp_artin_wrap16(int32_t(sums[i]))) * SUM_SCALE);
+        outputs_of(sums, block + at, n);
     }
     lanes.store(*this);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,57 @@ TEST(SynthDspFxCombFilter, LowNotesStopAtTheLongestPeriodTheLineHolds) {
         const double expected = std::fmin(48000.0 / note_hz(note), double(SYNTH_DSP_FX_COMB_PERIOD_MAX));
         EXPECT_NEAR(double(first), expected, 2.0) << note;
         EXPECT_FALSE(signal_has_bad_float(h.data(), h.size())) << note;
+    }
+}
+
+// The shortest periods run a reordered sum; against the sample-by-sample
+// form it replaced (kept here as the reference), at every feedback, on
+// noise and on a tone at the comb's own pitch, which the feedback builds up
+// most, the two stay within -100 dB of full scale.
+TEST(SynthDspFxCombFilter, ShortPeriodsMatchTheSampleBySampleSumWithinRounding) {
+    constexpr unsigned mask = SYNTH_DSP_FX_COMB_LINE - 1;
+    constexpr size_t length = 48000;
+    constexpr double limit = 1e-5; // -100 dB
+    const auto noise = [](size_t count) {
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+        std::vector<float> v(count);
+        for (float& e : v) e = d(rng);
+        return v;
+    };
+    for (float period : {3.0f, 3.17f, 3.5f, 3.83f, 4.0f, 4.41f, 4.999f}) {
+        const synth_dsp_fx_comb_taps_t t = synth_dsp_fx_comb_taps(period);
+        ASSERT_LT(t.whole, SYNTH_DSP_FX_COMB_SHORT_WHOLE);
+        for (float g : {0.0f, 0.5f, 0.9f, SYNTH_DSP_FX_COMB_FEEDBACK_MAX}) {
+            const float norm = std::sqrt(1.0f - g * g);
+            for (bool tone : {false, true}) {
+                std::vector<float> x = tone ? fx_sine(48000.0 / period, length, 1.0 - 0.9 * double(g)) : noise(length);
+                std::vector<float> line(SYNTH_DSP_FX_COMB_LINE, 0.0f), reference_line = line;
+                std::vector<float> out = x, expected = x;
+                unsigned position = 0, n = 0;
+                for (size_t at = 0; at < length; at += SYNTH_CHUNK) {
+                    synth_dsp_fx_comb_short(line.data(), position, t, g, norm, out.data() + at, SYNTH_CHUNK);
+                    for (size_t i = at; i < at + SYNTH_CHUNK; ++i) {
+                        const float* y = reference_line.data();
+                        const unsigned from = n - t.whole;
+                        const float delayed = t.c0 * y[(from + 1) & mask] + t.c1 * y[from & mask] +
+                                              t.c2 * y[(from - 1) & mask] + t.c3 * y[(from - 2) & mask];
+                        const float v = std::fabs(expected[i] + g * delayed) < DSP_FX_FLUSH_THRESHOLD
+                                            ? 0.0f
+                                            : expected[i] + g * delayed;
+                        reference_line[n & mask] = v;
+                        n = (n + 1) & mask;
+                        expected[i] = v * norm;
+                    }
+                }
+                double worst = 0.0;
+                for (size_t i = 0; i < length; ++i) worst = std::fmax(worst, std::fabs(double(out[i]) - double(expected[i])));
+                EXPECT_LT(worst, limit) << period << " " << g << " " << tone;
+                EXPECT_GT(signal_peak(expected.data(), length), 0.05) << period << " " << g << " " << tone;
+                EXPECT_FALSE(signal_has_bad_float(out.data(), length));
+                EXPECT_EQ(position, n);
+            }
+        }
     }
 }
 
