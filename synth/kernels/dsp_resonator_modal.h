@@ -23,6 +23,9 @@ struct dsp_resonator_modal_batch {
     float a1[DSP_RESONATOR_MODAL_BATCH];   // 1 / (1 + g (g + k)), g = tan(pi f), k = 1 / Q
     float a2[DSP_RESONATOR_MODAL_BATCH];   // g a1
     float a3[DSP_RESONATOR_MODAL_BATCH];   // g a2
+    float a1x2[DSP_RESONATOR_MODAL_BATCH]; // the three doubled, exactly
+    float a2x2[DSP_RESONATOR_MODAL_BATCH];
+    float a3x2[DSP_RESONATOR_MODAL_BATCH];
     float main[DSP_RESONATOR_MODAL_BATCH]; // output gain times the main pickup's weight
     float aux[DSP_RESONATOR_MODAL_BATCH];  // ... the aux pickup's
     float s1[DSP_RESONATOR_MODAL_BATCH];   // the two integrator states of each mode
