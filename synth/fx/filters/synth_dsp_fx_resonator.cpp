@@ -87,10 +87,11 @@ void synth_dsp_fx_string_resonator::process(synth_dsp_fx_process_param_t& p) {
     const unsigned played = voices.play(note_of(p), count);
 
     slot.send_stage(bus, input, SYNTH_CHUNK, synth_dsp_fx_unit(p, BYTE_SEND));
-    std::memset(work, 0, SYNTH_CHUNK * sizeof(float));
     for (unsigned v = 0; v < count; ++v) {
-        strings.strings[v].set(dsp_pitch_increment(voices.notes[v]), brightness, damping, position);
-        strings.strings[v].process(v == played ? input : p.silence, work, SYNTH_CHUNK);
+        dsp_string& s = strings.strings[v];
+        s.set(dsp_pitch_increment(voices.notes[v]), brightness, damping, position);
+        if (v == 0) s.render(v == played ? input : p.silence, work, SYNTH_CHUNK);
+        else s.process(v == played ? input : p.silence, work, SYNTH_CHUNK);
     }
     if (sympathetic)
         strings.sympathetic(voices.notes[0], structure, brightness, damping, position, work, p.scratch[1],
