@@ -54,14 +54,15 @@ void synth_dsp_osc_modal_resonator::process(synth_dsp_osc_process_param_t& p) {
     const unsigned count = voice_count(p);
     const bool strike = p.audible && synth_dsp_osc_triggered(p, p.bytes[BYTE_MODAL_TRIGGER]);
     const unsigned played = voices_.play(synth_dsp_osc_note(p), strike, count);
-    const float ring = std::sqrt(dsp_resonator_modal_decay_seconds(damping) / MODAL_STRIKE_RING_S);
-    const float* in = excitation(p, strike, MODAL_STRIKE * ring, p.scratch[0]);
-    float* const aux = p.scratch[1];
+    if (damping != ring_damping_) {
+        ring_damping_ = damping;
+        ring_ = std::sqrt(dsp_resonator_modal_decay_seconds(damping) / MODAL_STRIKE_RING_S);
+    }
+    const float* in = excitation(p, strike, MODAL_STRIKE * ring_, p.scratch[0]);
     std::memset(p.output, 0, SYNTH_CHUNK * sizeof(float));
-    std::memset(aux, 0, SYNTH_CHUNK * sizeof(float));
     for (unsigned v = 0; v < count; ++v) {
         modal_[v].set(dsp_pitch_increment(voices_.notes[v]), structure, brightness, damping, position, modes);
-        modal_[v].process(v == played ? in : p.silence, p.output, aux, SYNTH_CHUNK);
+        modal_[v].process(v == played ? in : p.silence, p.output, nullptr, SYNTH_CHUNK);
     }
 }
 
