@@ -88,37 +88,59 @@ void dsp_artin_pluk::process(float* __restrict out, size_t count, float note, fl
     }
 
     noise_stream stream;
-    for (size_t i = 0; i < count; ++i) {
-        int32_t sum = 0;
-        for (unsigned k = 0; k < DSP_ARTIN_PLUK_VOICES; ++k) {
-            voice& v = voices[k];
-            int16_t* line = lines[k];
-            if (v.countdown > 0) {
-                --v.countdown;
-                const int32_t x = line[v.countdown];
-                const int32_t s = int32_t(float((((stream.next_signed() >> 16) * 3) + x) >> 2) * pluck_gain);
-                line[v.countdown] = int16_t(s);
-                if (v.countdown == 0) line[v.size] = line[0];
-                sum += s;
-                continue;
-            }
-            v.phase += step[k];
-            const uint32_t target = ((v.phase >> (v.shift + 22)) + PLUK_READ_AHEAD) & v.mask;
-            for (uint32_t j = v.cursor; j != target; j = (j + 1) & v.mask) {
-                if (!always && (stream.next() >> 16) > chance) continue;
-                int32_t s = (line[j] + line[(j + 1) & v.mask]) / 2;
-                // The loss scales the sample; it never rounds it to zero.
-                if (loss != 0) s = s * (32768 - loss) / 32768;
-                line[j] = int16_t(s);
-                if (j == 0) line[v.size] = line[0];
-            }
-            v.cursor = target;
-            const uint32_t at = v.phase >> v.shift;
-            const uint32_t index = at >> 22;
-            const int32_t a = line[index];
-            sum += a + int32_t((int64_t(line[index + 1] - a) * int64_t((at >> 6) & 0xFFFFu)) >> 16);
+    // One sample of one string: the pluck's noise while it fills, then the
+    // smoothing steps the read has passed and the read itself.
+    const auto string_sample = [&](voice& v, int16_t* line, uint32_t increment) -> int32_t {
+        if (v.countdown > 0) {
+            --v.countdown;
+            const int32_t x = line[v.countdown];
+            const int32_t s = int32_t(float((((stream.next_signed() >> 16) * 3) + x) >> 2) * pluck_gain);
+            line[v.countdown] = int16_t(s);
+            if (v.countdown == 0) line[v.size] = line[0];
+            return s;
         }
-        out[i] = float(dsp_artin_clip16(sum)) * DSP_ARTIN_OUTPUT_SCALE;
+        v.phase += increment;
+        const uint32_t target = ((v.phase >> (v.shift + 22)) + PLUK_READ_AHEAD) & v.mask;
+        for (uint32_t j = v.cursor; j != target; j = (j + 1) & v.mask) {
+            if (!always && (stream.next() >> 16) > chance) continue;
+            int32_t s = (line[j] + line[(j + 1) & v.mask]) / 2;
+            // The loss scales the sample; it never rounds it to zero.
+            if (loss != 0) s = s * (32768 - loss) / 32768;
+            line[j] = int16_t(s);
+            if (j == 0) line[v.size] = line[0];
+        }
+        v.cursor = target;
+        const uint32_t at = v.phase >> v.shift;
+        const uint32_t index = at >> 22;
+        const int32_t a = line[index];
+        return a + int32_t((int64_t(line[index + 1] - a) * int64_t((at >> 6) & 0xFFFFu)) >> 16);
+    };
+    unsigned drawing = 0; // strings that take words from the stream in this chunk
+    for (const voice& v : voices) drawing += (!always || v.countdown > 0) ? 1u : 0u;
+    if (drawing > 1) {
+        // The strings' draws interleave sample by sample.
+        for (size_t i = 0; i < count; ++i) {
+            int32_t sum = 0;
+            for (unsigned k = 0; k < DSP_ARTIN_PLUK_VOICES; ++k) sum += string_sample(voices[k], lines[k], step[k]);
+            out[i] = float(dsp_artin_clip16(sum)) * DSP_ARTIN_OUTPUT_SCALE;
+        }
+        return;
+    }
+    // At most one string draws: string by string gives the same words in the
+    // same order, and each string's state stays in registers.
+    constexpr size_t BLOCK = 64;
+    int32_t sum[BLOCK];
+    for (size_t start = 0; start < count; start += BLOCK) {
+        const size_t n = count - start < BLOCK ? count - start : BLOCK;
+        for (size_t i = 0; i < n; ++i) sum[i] = 0;
+        for (unsigned k = 0; k < DSP_ARTIN_PLUK_VOICES; ++k) {
+            voice v = voices[k];
+            int16_t* const line = lines[k];
+            const uint32_t increment = step[k];
+            for (size_t i = 0; i < n; ++i) sum[i] += string_sample(v, line, increment);
+            voices[k] = v;
+        }
+        for (size_t i = 0; i < n; ++i) out[start + i] = float(dsp_artin_clip16(sum[i])) * DSP_ARTIN_OUTPUT_SCALE;
     }
 }
 
