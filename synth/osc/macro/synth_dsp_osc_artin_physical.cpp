@@ -47,6 +47,18 @@ constexpr int32_t PLUK_ALWAYS = 16384;       // damping below it smooths every s
 constexpr uint32_t PLUK_READ_AHEAD = 2;
 } // namespace
 
+namespace {
+// One smoothing step for each of the entries [from, to) of a string's line,
+// each towards the one after it as that one still stands.
+void pluk_smooth(int16_t* line, uint32_t from, uint32_t to, int32_t loss) {
+    if (loss == 0) {
+        for (uint32_t j = from; j < to; ++j) line[j] = int16_t((line[j] + line[j + 1]) / 2);
+    } else {
+        for (uint32_t j = from; j < to; ++j) line[j] = int16_t((line[j] + line[j + 1]) / 2 * (32768 - loss) / 32768);
+    }
+}
+} // namespace
+
 void dsp_artin_pluk::process(float* __restrict out, size_t count, float note, float gain, float damping,
                              float position) {
     if (lines[0] == nullptr || lines[1] == nullptr || lines[2] == nullptr) return;
@@ -137,7 +149,38 @@ void dsp_artin_pluk::process(float* __restrict out, size_t count, float note, fl
             voice v = voices[k];
             int16_t* const line = lines[k];
             const uint32_t increment = step[k];
-            for (size_t i = 0; i < n; ++i) sum[i] += string_sample(v, line, increment);
+            // Without draws, a string that is not filling smooths the entries
+            // the block's reads pass in one run, then reads: the same values,
+            // as long as no entry comes round twice within the block.
+            uint32_t total = 0, target = v.cursor;
+            if (v.countdown == 0) {
+                uint32_t phase = v.phase;
+                for (size_t i = 0; i < n; ++i) {
+                    phase += increment;
+                    const uint32_t next = ((phase >> (v.shift + 22)) + PLUK_READ_AHEAD) & v.mask;
+                    total += (next - target) & v.mask;
+                    target = next;
+                }
+            }
+            if (v.countdown > 0 || total + PLUK_READ_AHEAD >= v.size) {
+                for (size_t i = 0; i < n; ++i) sum[i] += string_sample(v, line, increment);
+                voices[k] = v;
+                continue;
+            }
+            // Up to the line's end (its last entry meets entry 0 through the
+            // guard copy, not yet smoothed in this block), then on from 0.
+            const uint32_t end = v.cursor + total;
+            pluk_smooth(line, v.cursor, end < v.size ? end : v.size, loss);
+            if (end > v.size) pluk_smooth(line, 0, end - v.size, loss);
+            line[v.size] = line[0];
+            v.cursor = target;
+            for (size_t i = 0; i < n; ++i) {
+                v.phase += increment;
+                const uint32_t at = v.phase >> v.shift;
+                const uint32_t index = at >> 22;
+                const int32_t a = line[index];
+                sum[i] += a + int32_t((int64_t(line[index + 1] - a) * int64_t((at >> 6) & 0xFFFFu)) >> 16);
+            }
             voices[k] = v;
         }
         for (size_t i = 0; i < n; ++i) out[start + i] = float(dsp_artin_clip16(sum[i])) * DSP_ARTIN_OUTPUT_SCALE;
