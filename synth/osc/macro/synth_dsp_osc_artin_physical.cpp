@@ -224,7 +224,10 @@ void dsp_artin_bowd::process(float* __restrict out, size_t count, bool reset, fl
     // The loop is the two lines plus the bridge low-pass's phase delay at the
     // note and the junction's own sample: the lines get the rest of the period.
     const uint32_t period = dsp_artin_comb_delay(dsp_artin_pitch(note));
-    const uint32_t latency = bowd_loop_latency(dsp_artin_float_increment(note));
+    if (note != latency_note) {
+        latency_note = note;
+        latency = bowd_loop_latency(dsp_artin_float_increment(note));
+    }
     uint32_t length = period > latency ? period - latency : 0;
     uint32_t b_delay = uint32_t((uint64_t((dsp_artin_q15(position) >> 9) + 6) * (length >> 8)));
     uint32_t n_delay = length - b_delay;
