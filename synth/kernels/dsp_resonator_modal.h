@@ -23,6 +23,13 @@ struct dsp_resonator_modal_batch {
     float a1[DSP_RESONATOR_MODAL_BATCH];   // 1 / (1 + g (g + k)), g = tan(pi f), k = 1 / Q
     float a2[DSP_RESONATOR_MODAL_BATCH];   // g a1
     float a3[DSP_RESONATOR_MODAL_BATCH];   // g a2
+    // Two samples in one step, s <- s + E s + F0 x0 + F1 x1, and the second
+    // sample's band-pass C s + C3 x0 + a2 x1 (see the kernel).
+    float e11[DSP_RESONATOR_MODAL_BATCH], e12[DSP_RESONATOR_MODAL_BATCH];
+    float e21[DSP_RESONATOR_MODAL_BATCH], e22[DSP_RESONATOR_MODAL_BATCH];
+    float f01[DSP_RESONATOR_MODAL_BATCH], f02[DSP_RESONATOR_MODAL_BATCH];
+    float f11[DSP_RESONATOR_MODAL_BATCH], f12[DSP_RESONATOR_MODAL_BATCH];
+    float c1[DSP_RESONATOR_MODAL_BATCH], c2[DSP_RESONATOR_MODAL_BATCH], c3[DSP_RESONATOR_MODAL_BATCH];
     float main[DSP_RESONATOR_MODAL_BATCH]; // output gain times the main pickup's weight
     float aux[DSP_RESONATOR_MODAL_BATCH];  // ... the aux pickup's
     float s1[DSP_RESONATOR_MODAL_BATCH];   // the two integrator states of each mode
@@ -40,7 +47,8 @@ struct dsp_resonator_modal {
     // Frequency in cycles per sample; the others 0..1; `modes` is rounded up to
     // whole batches. Recomputes only what changed.
     void set(float frequency, float structure, float brightness, float damping, float position, unsigned modes);
-    // Adds the resonator's response to `in` into `main` and `aux`.
+    // Adds the resonator's response to `in` into `main` and `aux` (which may
+    // be null when only `main` is heard).
     void process(const float* in, float* main, float* aux, size_t n);
 };
 

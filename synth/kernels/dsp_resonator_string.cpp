@@ -79,11 +79,18 @@ void dsp_string::set(float frequency, float brightness, float damping, float pos
     pluck = p < 1.0f ? 1u : p < float(DSP_RESONATOR_STRING_COMB_LINE - 1) ? uint32_t(p) : DSP_RESONATOR_STRING_COMB_LINE - 1;
 }
 
-void dsp_string::process(const float* in, float* out, size_t n) {
-    const uint32_t whole = static_cast<uint32_t>(delay);
-    const float frac = delay - float(whole);
-    float y = state;
-    uint32_t w = write, c = comb_write;
+namespace {
+// Members copied to locals: a store into the lines could otherwise alias them.
+template <bool Add>
+void dsp_string_run(dsp_string& s, const float* in, float* out, size_t n) {
+    float* const line = s.line;
+    float* const comb = s.comb;
+    const float pole = s.pole, loss = s.loss;
+    const uint32_t pluck = s.pluck;
+    const uint32_t whole = static_cast<uint32_t>(s.delay);
+    const float frac = s.delay - float(whole);
+    float y = s.state;
+    uint32_t w = s.write, c = s.comb_write;
     for (size_t i = 0; i < n; ++i) {
         // Plucking at a point: the input less its copy one pluck delay later.
         const float x = in[i];
@@ -95,13 +102,18 @@ void dsp_string::process(const float* in, float* out, size_t n) {
         const float v = a + (b - a) * frac;
         y = dsp_fx_flush(v + (y - v) * pole);
         line[w] = y * loss + INPUT_GAIN * excite;
-        out[i] += y;
+        if (Add) out[i] += y;
+        else out[i] = y;
         w = (w + 1) & (DSP_RESONATOR_STRING_LINE - 1);
     }
-    state = y;
-    write = w;
-    comb_write = c;
+    s.state = y;
+    s.write = w;
+    s.comb_write = c;
 }
+} // namespace
+
+void dsp_string::process(const float* in, float* out, size_t n) { dsp_string_run<true>(*this, in, out, n); }
+void dsp_string::render(const float* in, float* out, size_t n) { dsp_string_run<false>(*this, in, out, n); }
 
 void dsp_resonator_string::bind(unsigned char* buf) {
     float* f = reinterpret_cast<float*>(buf);

@@ -35,6 +35,9 @@ struct dsp_string {
     void set(float frequency, float brightness, float damping, float position);
     // Adds the string's output for `in` into `out`.
     void process(const float* in, float* out, size_t n);
+    // Writes it into `out`: the same samples as adding to zeros, as the loop
+    // never holds a negative zero.
+    void render(const float* in, float* out, size_t n);
 };
 
 struct dsp_resonator_string {

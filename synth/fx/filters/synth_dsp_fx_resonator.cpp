@@ -49,7 +49,6 @@ void synth_dsp_fx_modal_resonator::setup(unsigned char* buf) {
 void synth_dsp_fx_modal_resonator::process(synth_dsp_fx_process_param_t& p) {
     float* const bus = synth_dsp_fx_bus(p, SYNTH_DSP_FX_BYTE_BUS);
     float* const work = p.scratch[0];
-    float* const aux = p.scratch[1];
     smooth(structure, p, BYTE_STRUCTURE);
     smooth(brightness, p, BYTE_BRIGHTNESS);
     smooth(damping, p, BYTE_DAMPING);
@@ -61,10 +60,9 @@ void synth_dsp_fx_modal_resonator::process(synth_dsp_fx_process_param_t& p) {
 
     slot.send_stage(bus, p.scratch[2], SYNTH_CHUNK, synth_dsp_fx_unit(p, BYTE_SEND));
     std::memset(work, 0, SYNTH_CHUNK * sizeof(float));
-    std::memset(aux, 0, SYNTH_CHUNK * sizeof(float));
     for (unsigned v = 0; v < count; ++v) {
         modal[v].set(dsp_pitch_increment(voices.notes[v]), structure, brightness, damping, position, modes);
-        modal[v].process(v == played ? p.scratch[2] : p.silence, work, aux, SYNTH_CHUNK);
+        modal[v].process(v == played ? p.scratch[2] : p.silence, work, nullptr, SYNTH_CHUNK);
     }
     slot.wet_stage(bus, work, bus, SYNTH_CHUNK, synth_dsp_fx_unit(p, BYTE_DRY_WET));
     dsp_fx_flush_block(bus, SYNTH_CHUNK);
@@ -87,10 +85,11 @@ void synth_dsp_fx_string_resonator::process(synth_dsp_fx_process_param_t& p) {
     const unsigned played = voices.play(note_of(p), count);
 
     slot.send_stage(bus, input, SYNTH_CHUNK, synth_dsp_fx_unit(p, BYTE_SEND));
-    std::memset(work, 0, SYNTH_CHUNK * sizeof(float));
     for (unsigned v = 0; v < count; ++v) {
-        strings.strings[v].set(dsp_pitch_increment(voices.notes[v]), brightness, damping, position);
-        strings.strings[v].process(v == played ? input : p.silence, work, SYNTH_CHUNK);
+        dsp_string& s = strings.strings[v];
+        s.set(dsp_pitch_increment(voices.notes[v]), brightness, damping, position);
+        if (v == 0) s.render(v == played ? input : p.silence, work, SYNTH_CHUNK);
+        else s.process(v == played ? input : p.silence, work, SYNTH_CHUNK);
     }
     if (sympathetic)
         strings.sympathetic(voices.notes[0], structure, brightness, damping, position, work, p.scratch[1],

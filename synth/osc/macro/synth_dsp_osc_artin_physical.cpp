@@ -47,6 +47,18 @@ constexpr int32_t PLUK_ALWAYS = 16384;       // damping below it smooths every s
 constexpr uint32_t PLUK_READ_AHEAD = 2;
 } // namespace
 
+namespace {
+// One smoothing step for each of the entries [from, to) of a string's line,
+// each towards the one after it as that one still stands.
+void pluk_smooth(int16_t* line, uint32_t from, uint32_t to, int32_t loss) {
+    if (loss == 0) {
+        for (uint32_t j = from; j < to; ++j) line[j] = int16_t((line[j] + line[j + 1]) / 2);
+    } else {
+        for (uint32_t j = from; j < to; ++j) line[j] = int16_t((line[j] + line[j + 1]) / 2 * (32768 - loss) / 32768);
+    }
+}
+} // namespace
+
 void dsp_artin_pluk::process(float* __restrict out, size_t count, float note, float gain, float damping,
                              float position) {
     if (lines[0] == nullptr || lines[1] == nullptr || lines[2] == nullptr) return;
@@ -88,37 +100,90 @@ void dsp_artin_pluk::process(float* __restrict out, size_t count, float note, fl
     }
 
     noise_stream stream;
-    for (size_t i = 0; i < count; ++i) {
-        int32_t sum = 0;
+    // One sample of one string: the pluck's noise while it fills, then the
+    // smoothing steps the read has passed and the read itself.
+    const auto string_sample = [&](voice& v, int16_t* line, uint32_t increment) -> int32_t {
+        if (v.countdown > 0) {
+            --v.countdown;
+            const int32_t x = line[v.countdown];
+            const int32_t s = int32_t(float((((stream.next_signed() >> 16) * 3) + x) >> 2) * pluck_gain);
+            line[v.countdown] = int16_t(s);
+            if (v.countdown == 0) line[v.size] = line[0];
+            return s;
+        }
+        v.phase += increment;
+        const uint32_t target = ((v.phase >> (v.shift + 22)) + PLUK_READ_AHEAD) & v.mask;
+        for (uint32_t j = v.cursor; j != target; j = (j + 1) & v.mask) {
+            if (!always && (stream.next() >> 16) > chance) continue;
+            int32_t s = (line[j] + line[(j + 1) & v.mask]) / 2;
+            // The loss scales the sample; it never rounds it to zero.
+            if (loss != 0) s = s * (32768 - loss) / 32768;
+            line[j] = int16_t(s);
+            if (j == 0) line[v.size] = line[0];
+        }
+        v.cursor = target;
+        const uint32_t at = v.phase >> v.shift;
+        const uint32_t index = at >> 22;
+        const int32_t a = line[index];
+        return a + int32_t((int64_t(line[index + 1] - a) * int64_t((at >> 6) & 0xFFFFu)) >> 16);
+    };
+    unsigned drawing = 0; // strings that take words from the stream in this chunk
+    for (const voice& v : voices) drawing += (!always || v.countdown > 0) ? 1u : 0u;
+    if (drawing > 1) {
+        // The strings' draws interleave sample by sample.
+        for (size_t i = 0; i < count; ++i) {
+            int32_t sum = 0;
+            for (unsigned k = 0; k < DSP_ARTIN_PLUK_VOICES; ++k) sum += string_sample(voices[k], lines[k], step[k]);
+            out[i] = float(dsp_artin_clip16(sum)) * DSP_ARTIN_OUTPUT_SCALE;
+        }
+        return;
+    }
+    // At most one string draws: string by string gives the same words in the
+    // same order, and each string's state stays in registers.
+    constexpr size_t BLOCK = 64;
+    int32_t sum[BLOCK];
+    for (size_t start = 0; start < count; start += BLOCK) {
+        const size_t n = count - start < BLOCK ? count - start : BLOCK;
+        for (size_t i = 0; i < n; ++i) sum[i] = 0;
         for (unsigned k = 0; k < DSP_ARTIN_PLUK_VOICES; ++k) {
-            voice& v = voices[k];
-            int16_t* line = lines[k];
-            if (v.countdown > 0) {
-                --v.countdown;
-                const int32_t x = line[v.countdown];
-                const int32_t s = int32_t(float((((stream.next_signed() >> 16) * 3) + x) >> 2) * pluck_gain);
-                line[v.countdown] = int16_t(s);
-                if (v.countdown == 0) line[v.size] = line[0];
-                sum += s;
+            voice v = voices[k];
+            int16_t* const line = lines[k];
+            const uint32_t increment = step[k];
+            // Without draws, a string that is not filling smooths the entries
+            // the block's reads pass in one run, then reads: the same values,
+            // as long as no entry comes round twice within the block.
+            uint32_t total = 0, target = v.cursor;
+            if (v.countdown == 0) {
+                uint32_t phase = v.phase;
+                for (size_t i = 0; i < n; ++i) {
+                    phase += increment;
+                    const uint32_t next = ((phase >> (v.shift + 22)) + PLUK_READ_AHEAD) & v.mask;
+                    total += (next - target) & v.mask;
+                    target = next;
+                }
+            }
+            if (v.countdown > 0 || total + PLUK_READ_AHEAD >= v.size) {
+                for (size_t i = 0; i < n; ++i) sum[i] += string_sample(v, line, increment);
+                voices[k] = v;
                 continue;
             }
-            v.phase += step[k];
-            const uint32_t target = ((v.phase >> (v.shift + 22)) + PLUK_READ_AHEAD) & v.mask;
-            for (uint32_t j = v.cursor; j != target; j = (j + 1) & v.mask) {
-                if (!always && (stream.next() >> 16) > chance) continue;
-                int32_t s = (line[j] + line[(j + 1) & v.mask]) / 2;
-                // The loss scales the sample; it never rounds it to zero.
-                if (loss != 0) s = s * (32768 - loss) / 32768;
-                line[j] = int16_t(s);
-                if (j == 0) line[v.size] = line[0];
-            }
+            // Up to the line's end (its last entry meets entry 0 through the
+            // guard copy, not yet smoothed in this block), then on from 0.
+            const uint32_t end = v.cursor + total;
+            pluk_smooth(line, v.cursor, end < v.size ? end : v.size, loss);
+            if (end > v.size) pluk_smooth(line, 0, end - v.size, loss);
+            line[v.size] = line[0];
             v.cursor = target;
-            const uint32_t at = v.phase >> v.shift;
-            const uint32_t index = at >> 22;
-            const int32_t a = line[index];
-            sum += a + int32_t((int64_t(line[index + 1] - a) * int64_t((at >> 6) & 0xFFFFu)) >> 16);
+            for (size_t i = 0; i < n; ++i) {
+                v.phase += increment;
+                const uint32_t at = v.phase >> v.shift;
+                const uint32_t index = at >> 22;
+                const int32_t a = line[index];
+                sum[i] += a + int32_t((int64_t(line[index + 1] - a) * int64_t((at >> 6) & 0xFFFFu)) >> 16);
+            }
+            voices[k] = v;
         }
-        out[i] = float(dsp_artin_clip16(sum)) * DSP_ARTIN_OUTPUT_SCALE;
+        for (size_t i = 0; i < n; ++i) out[start + i] = float(dsp_artin_clip16(sum[i])) * DSP_ARTIN_OUTPUT_SCALE;
     }
 }
 
@@ -159,7 +224,10 @@ void dsp_artin_bowd::process(float* __restrict out, size_t count, bool reset, fl
     // The loop is the two lines plus the bridge low-pass's phase delay at the
     // note and the junction's own sample: the lines get the rest of the period.
     const uint32_t period = dsp_artin_comb_delay(dsp_artin_pitch(note));
-    const uint32_t latency = bowd_loop_latency(dsp_artin_float_increment(note));
+    if (note != latency_note) {
+        latency_note = note;
+        latency = bowd_loop_latency(dsp_artin_float_increment(note));
+    }
     uint32_t length = period > latency ? period - latency : 0;
     uint32_t b_delay = uint32_t((uint64_t((dsp_artin_q15(position) >> 9) + 6) * (length >> 8)));
     uint32_t n_delay = length - b_delay;

@@ -46,6 +46,8 @@ struct dsp_artin_bowd {
     int8_t* neck = nullptr;   // DSP_ARTIN_BOWD_NECK
     uint32_t write = 0;
     int32_t lowpass = 0, z1 = 0, z2 = 0;
+    float latency_note = -1.0f; // the note the loop latency was worked out for
+    uint32_t latency = 0;
 
     void process(float* out, size_t count, bool reset, float note, float friction, float position, float level);
 };

@@ -54,14 +54,15 @@ void synth_dsp_osc_modal_resonator::process(synth_dsp_osc_process_param_t& p) {
     const unsigned count = voice_count(p);
     const bool strike = p.audible && synth_dsp_osc_triggered(p, p.bytes[BYTE_MODAL_TRIGGER]);
     const unsigned played = voices_.play(synth_dsp_osc_note(p), strike, count);
-    const float ring = std::sqrt(dsp_resonator_modal_decay_seconds(damping) / MODAL_STRIKE_RING_S);
-    const float* in = excitation(p, strike, MODAL_STRIKE * ring, p.scratch[0]);
-    float* const aux = p.scratch[1];
+    if (damping != ring_damping_) {
+        ring_damping_ = damping;
+        ring_ = std::sqrt(dsp_resonator_modal_decay_seconds(damping) / MODAL_STRIKE_RING_S);
+    }
+    const float* in = excitation(p, strike, MODAL_STRIKE * ring_, p.scratch[0]);
     std::memset(p.output, 0, SYNTH_CHUNK * sizeof(float));
-    std::memset(aux, 0, SYNTH_CHUNK * sizeof(float));
     for (unsigned v = 0; v < count; ++v) {
         modal_[v].set(dsp_pitch_increment(voices_.notes[v]), structure, brightness, damping, position, modes);
-        modal_[v].process(v == played ? in : p.silence, p.output, aux, SYNTH_CHUNK);
+        modal_[v].process(v == played ? in : p.silence, p.output, nullptr, SYNTH_CHUNK);
     }
 }
 
@@ -74,8 +75,10 @@ void synth_dsp_osc_string_resonator::setup(unsigned char* buf) {
 }
 
 void synth_dsp_osc_string_resonator::process(synth_dsp_osc_process_param_t& p) {
-    std::memset(p.output, 0, SYNTH_CHUNK * sizeof(float));
-    if (!bound_) return;
+    if (!bound_) {
+        std::memset(p.output, 0, SYNTH_CHUNK * sizeof(float));
+        return;
+    }
     const float structure = structure_.unit(p, BYTE_STRUCTURE);
     const float brightness = brightness_.unit(p, BYTE_BRIGHTNESS);
     const float damping = damping_.unit(p, BYTE_DAMPING);
@@ -86,8 +89,10 @@ void synth_dsp_osc_string_resonator::process(synth_dsp_osc_process_param_t& p) {
     const unsigned played = voices_.play(synth_dsp_osc_note(p), strike, count);
     const float* in = excitation(p, strike, STRING_STRIKE, p.scratch[0]);
     for (unsigned v = 0; v < count; ++v) {
-        strings_.strings[v].set(dsp_pitch_increment(voices_.notes[v]), brightness, damping, position);
-        strings_.strings[v].process(v == played ? in : p.silence, p.output, SYNTH_CHUNK);
+        dsp_string& s = strings_.strings[v];
+        s.set(dsp_pitch_increment(voices_.notes[v]), brightness, damping, position);
+        if (v == 0) s.render(v == played ? in : p.silence, p.output, SYNTH_CHUNK);
+        else s.process(v == played ? in : p.silence, p.output, SYNTH_CHUNK);
     }
     if (sympathetic)
         strings_.sympathetic(voices_.notes[0], structure, brightness, damping, position, p.output, p.scratch[1],

@@ -32,6 +32,7 @@ private:
     dsp_resonator_modal modal_[SYNTH_DSP_OSC_RESONATOR_VOICES];
     synth_dsp_osc_resonator_voices voices_;
     dsp_artin_control structure_, brightness_, damping_, position_;
+    float ring_damping_ = -1.0f, ring_ = 0.0f; // the strike's ring for that damping
 };
 
 // Parameters: [4] structure, [5] brightness, [6] damping, [7] position,

@@ -139,4 +139,101 @@ TEST(DspResonator, ModeCountAndBoundedResponse) {
     }
 }
 
+// The textbook trapezoidal band-pass, one sample at a time, on the kernel's own
+// coefficients: v3 = x - s2, v1 = a1 s1 + a2 v3, v2 = s2 + a2 s1 + a3 v3,
+// s1 = 2 v1 - s1, s2 = 2 v2 - s2; the main pickup adds main v1. In float, as
+// the kernel computed it before, or in double, as near exact.
+template <class T>
+struct modal_reference {
+    T s1[DSP_RESONATOR_MODAL_MODES_MAX] = {}, s2[DSP_RESONATOR_MODAL_MODES_MAX] = {};
+    void process(const dsp_resonator_modal& m, const float* in, float* out, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            T sum = 0;
+            for (unsigned b = 0; b < m.batches; ++b)
+                for (unsigned j = 0; j < DSP_RESONATOR_MODAL_BATCH; ++j) {
+                    const dsp_resonator_modal_batch& c = m.batch[b];
+                    T& t1 = s1[b * DSP_RESONATOR_MODAL_BATCH + j];
+                    T& t2 = s2[b * DSP_RESONATOR_MODAL_BATCH + j];
+                    const T v3 = T(in[i]) - t2;
+                    const T v1 = T(c.a1[j]) * t1 + T(c.a2[j]) * v3;
+                    const T v2 = t2 + (T(c.a2[j]) * t1 + T(c.a3[j]) * v3);
+                    t1 = T(2) * v1 - t1;
+                    t2 = T(2) * v2 - t2;
+                    sum += T(c.main[j]) * v1;
+                }
+            out[i] += float(sum);
+        }
+        for (T& v : s1) v = std::fabs(v) < T(1e-20) ? T(0) : v;
+        for (T& v : s2) v = std::fabs(v) < T(1e-20) ? T(0) : v;
+    }
+};
+
+struct modal_case {
+    float from, to; // note, gliding over the render
+    float structure, damping;
+    size_t block;
+};
+
+// The kernel and the references over n samples of a full-scale impulse and
+// noise: {kernel, float textbook, double textbook}.
+std::vector<std::vector<float>> modal_against_references(const modal_case& c, size_t n) {
+    std::vector<float> in(n);
+    uint32_t noise = 1;
+    for (size_t i = 0; i < n; ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        in[i] = 0.25f * (float(noise >> 8) / 8388608.0f - 1.0f);
+    }
+    in[0] = 1.0f;
+    auto m = std::make_unique<dsp_resonator_modal>();
+    m->reset();
+    auto single = std::make_unique<modal_reference<float>>();
+    auto exact = std::make_unique<modal_reference<double>>();
+    std::vector<std::vector<float>> out(3, std::vector<float>(n, 0.0f));
+    for (size_t at = 0; at < n; at += c.block) {
+        const size_t len = n - at < c.block ? n - at : c.block;
+        const float note = c.from + (c.to - c.from) * float(at) / float(n);
+        m->set(dsp_pitch_increment(note), c.structure, 0.7f, c.damping, 0.3f, DSP_RESONATOR_MODAL_MODES_MAX);
+        single->process(*m, in.data() + at, out[1].data() + at, len);
+        exact->process(*m, in.data() + at, out[2].data() + at, len);
+        m->process(in.data() + at, out[0].data() + at, nullptr, len);
+    }
+    return out;
+}
+
+double peak_difference(const std::vector<float>& a, const std::vector<float>& b) {
+    double worst = 0.0;
+    for (size_t i = 0; i < a.size(); ++i) worst = std::fmax(worst, std::fabs(double(a[i]) - double(b[i])));
+    return worst;
+}
+
+// The kernel steps its modes two samples at a time; against the textbook form
+// it stays within -100 dB of full scale over half a second, rung by a
+// full-scale impulse and driven by noise, from note 1 to 127, at the longest
+// and shortest decays, through glides and in blocks of odd lengths. Over
+// seconds of the longest ring the two-sample coefficients, rounded to float,
+// drift in phase by a few billionths of the frequency (about -90 dB, far below
+// a thousandth of a cent): within -85 dB of a double-precision render, as the
+// textbook form is.
+TEST(DspResonator, ModalTwoSampleStepMatchesTheTextbookForm) {
+    std::vector<modal_case> cases;
+    for (float note : {1.0f, 12.0f, 24.0f, 36.0f, 48.0f, 60.0f, 72.0f, 84.0f, 96.0f, 108.0f, 120.0f, 127.0f})
+        for (float structure : {0.0f, 1.0f})
+            for (float damping : {0.0f, 1.0f}) cases.push_back({note, note, structure, damping, 48});
+    cases.push_back({30.0f, 96.0f, 0.5f, 0.0f, 48});
+    cases.push_back({100.0f, 20.0f, 0.2f, 0.3f, 33});
+    cases.push_back({60.0f, 60.0f, 0.7f, 0.1f, 15});
+    for (const modal_case& c : cases) {
+        const auto out = modal_against_references(c, size_t(RATE / 2));
+        EXPECT_LT(peak_difference(out[0], out[1]), 1e-5) << "note " << c.from << ".." << c.to << " structure "
+                                                          << c.structure << " damping " << c.damping << " block " << c.block;
+        EXPECT_FALSE(signal_has_bad_float(out[0].data(), out[0].size()));
+        EXPECT_GT(signal_rms(out[1].data(), out[1].size()), 1e-4) << c.from;
+    }
+    for (float note : {72.0f, 96.0f}) {
+        const auto out = modal_against_references({note, note, 0.0f, 0.0f, 48}, size_t(RATE * 4));
+        EXPECT_LT(peak_difference(out[0], out[2]), 5.6e-5) << note;
+        EXPECT_LT(peak_difference(out[1], out[2]), 5.6e-5) << note;
+    }
+}
+
 } // namespace
