@@ -28,12 +28,24 @@ struct dsp_rotor {
     void turn(float target_hz, float inertia);
 };
 
+// The crossover's low half: two equal one-pole low-pass stages in series.
+// Each stage runs four samples per step, y[n+j] = a^(j+1) y[n-1] + sum of
+// k a^(j-i) x[n+i], so its serial chain is one step per four samples; it
+// matches the sample-by-sample recursion to within rounding.
+struct dsp_rotary_crossover {
+    float low[2]; // the stages' states
+
+    // The low half of a chunk of `in`. Returns false, with `low` untouched,
+    // when a stage went faint (subnormal territory) inside the chunk.
+    bool process(const float* in, float* lows);
+};
+
 // The state both speakers share: crossover, rotors, lines and smoothed depth.
 struct dsp_rotary {
     float* horn_line;
     float* drum_line;
     uint32_t write;
-    float low[2]; // crossover: two one-pole low-pass stages
+    dsp_rotary_crossover crossover;
     float depth; // smoothed 0..1
     dsp_rotor horn;
     dsp_rotor drum;
