@@ -82,7 +82,7 @@ inline __m128 faint4(__m128 v) {
 }
 } // namespace
 
-bool dsp_rotary_crossover::process(const float* in, float* lows) {
+void dsp_rotary_crossover::process(const float* in, float* lows) {
     static const crossover_block block;
     __m128 y1 = _mm_set1_ps(low[0]), y2 = _mm_set1_ps(low[1]);
     __m128 faint = _mm_setzero_ps();
@@ -94,16 +94,25 @@ bool dsp_rotary_crossover::process(const float* in, float* lows) {
         y1 = _mm_shuffle_ps(l1, l1, 0xFF);
         y2 = _mm_shuffle_ps(l2, l2, 0xFF);
     }
-    if (_mm_movemask_ps(faint) != 0) return false;
-    low[0] = _mm_cvtss_f32(y1);
-    low[1] = _mm_cvtss_f32(y2);
-    return true;
+    if (_mm_movemask_ps(faint) == 0) {
+        low[0] = _mm_cvtss_f32(y1);
+        low[1] = _mm_cvtss_f32(y2);
+        return;
+    }
+    static const float k = 1.0f - std::exp(-2.0f * float(M_PI) * DSP_ROTARY_CROSSOVER_HZ / float(DSP_ENGINE_RATE));
+    float lp1 = low[0], lp2 = low[1];
+    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+        lp1 = dsp_fx_flush(lp1 + (in[i] - lp1) * k);
+        lp2 = dsp_fx_flush(lp2 + (lp1 - lp2) * k);
+        lows[i] = lp2;
+    }
+    low[0] = lp1;
+    low[1] = lp2;
 }
 
 void dsp_rotary::process(const float* in, float* const* out, unsigned points, float speed, float amount) {
     static const float horn_inertia = chunk_factor(DSP_ROTARY_HORN_INERTIA_S);
     static const float drum_inertia = chunk_factor(DSP_ROTARY_DRUM_INERTIA_S);
-    static const float crossover_k = 1.0f - std::exp(-2.0f * float(M_PI) * DSP_ROTARY_CROSSOVER_HZ / float(DSP_ENGINE_RATE));
     horn.turn(DSP_ROTARY_HORN_SLOW_HZ + (DSP_ROTARY_HORN_FAST_HZ - DSP_ROTARY_HORN_SLOW_HZ) * speed, horn_inertia);
     drum.turn(DSP_ROTARY_DRUM_SLOW_HZ + (DSP_ROTARY_DRUM_FAST_HZ - DSP_ROTARY_DRUM_SLOW_HZ) * speed, drum_inertia);
     depth = dsp_smooth_step(depth, amount, DSP_SMOOTH_CHUNK);
@@ -111,19 +120,8 @@ void dsp_rotary::process(const float* in, float* const* out, unsigned points, fl
     // Crossover into the two lines.
     // Two stages keep a treble tone out of the drum (and a bass tone out of the
     // horn), so the two rotors' copies of one tone hardly beat against each other.
-    // The flush is kept out of the filters' chains: a chunk in which it would
-    // have acted (only in the faint tail of a sound) runs again with it.
     alignas(16) float lows[SYNTH_CHUNK];
-    if (!crossover.process(in, lows)) {
-        float lp1 = crossover.low[0], lp2 = crossover.low[1];
-        for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-            lp1 = dsp_fx_flush(lp1 + (in[i] - lp1) * crossover_k);
-            lp2 = dsp_fx_flush(lp2 + (lp1 - lp2) * crossover_k);
-            lows[i] = lp2;
-        }
-        crossover.low[0] = lp1;
-        crossover.low[1] = lp2;
-    }
+    crossover.process(in, lows);
     // The line holds whole chunks, so a chunk's writes and reads never wrap.
     static_assert(DSP_ROTARY_LINE % SYNTH_CHUNK == 0);
     const uint32_t w = write;

@@ -28,16 +28,17 @@ struct dsp_rotor {
     void turn(float target_hz, float inertia);
 };
 
-// The crossover's low half: two equal one-pole low-pass stages in series.
-// Each stage runs four samples per step, y[n+j] = a^(j+1) y[n-1] + sum of
-// k a^(j-i) x[n+i], so its serial chain is one step per four samples; it
-// matches the sample-by-sample recursion to within rounding.
+// The crossover's low half: two equal one-pole low-pass stages in series,
+// y += (x - y) k. Each stage runs four samples per step, y[n+j] = a^(j+1)
+// y[n-1] + sum of k a^(j-i) x[n+i] (a = 1 - k), so its serial chain is one
+// step per four samples; it matches the sample-by-sample recursion to within
+// rounding. A chunk in which a stage would go faint (only in the faint tail
+// of a sound) runs again sample by sample with the flush.
 struct dsp_rotary_crossover {
     float low[2]; // the stages' states
 
-    // The low half of a chunk of `in`. Returns false, with `low` untouched,
-    // when a stage went faint (subnormal territory) inside the chunk.
-    bool process(const float* in, float* lows);
+    // The low half of a chunk of `in`.
+    void process(const float* in, float* lows);
 };
 
 // The state both speakers share: crossover, rotors, lines and smoothed depth.
