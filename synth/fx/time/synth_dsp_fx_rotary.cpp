@@ -27,6 +27,33 @@ inline __m128 read4(const float* line, uint32_t r, __m128 delay) {
     return dsp_fx_line_read4(line, DSP_ROTARY_LINE, r, delay);
 }
 
+// The reads of `Points` listening points from lines written up to `w`, their
+// ramps stepping from `ramp` by `step` (see dsp_rotary::process).
+template <unsigned Points>
+inline void listen(const float* horn_line, const float* drum_line, uint32_t w, float* const* out, __m128* ramp,
+                   const __m128* step) {
+    float* o[Points];
+    __m128 v[Points];
+    for (unsigned k = 0; k < Points; ++k) {
+        o[k] = out[k];
+        v[k] = ramp[k];
+    }
+    for (size_t i = 0; i < SYNTH_CHUNK; i += 4) {
+        for (unsigned k = 0; k < Points; ++k) {
+            __m128 r0 = v[k] = _mm_add_ps(v[k], step[k]);
+            __m128 r1 = v[k] = _mm_add_ps(v[k], step[k]);
+            __m128 r2 = v[k] = _mm_add_ps(v[k], step[k]);
+            __m128 r3 = v[k] = _mm_add_ps(v[k], step[k]);
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3); // now horn delay, horn gain, drum delay, drum gain
+            const uint32_t r = w + uint32_t(i);
+            const __m128 horn4 = _mm_mul_ps(read4(horn_line, r, r0), r1);
+            const __m128 drum4 = _mm_mul_ps(read4(drum_line, r, r2), r3);
+            _mm_storeu_ps(o[k] + i, _mm_add_ps(horn4, drum4));
+        }
+    }
+    for (unsigned k = 0; k < Points; ++k) ramp[k] = v[k];
+}
+
 } // namespace
 
 void dsp_rotor::turn(float target_hz, float inertia) {
@@ -146,18 +173,10 @@ void dsp_rotary::process(const float* in, float* const* out, unsigned points, fl
         ramp[k] = _mm_setr_ps(horn_delay[k], horn_gain[k], drum_delay[k], drum_gain[k]);
         step[k] = _mm_mul_ps(_mm_sub_ps(to[k], ramp[k]), inv);
     }
-    for (size_t i = 0; i < SYNTH_CHUNK; i += 4) {
-        for (unsigned k = 0; k < points; ++k) {
-            __m128 r0 = ramp[k] = _mm_add_ps(ramp[k], step[k]);
-            __m128 r1 = ramp[k] = _mm_add_ps(ramp[k], step[k]);
-            __m128 r2 = ramp[k] = _mm_add_ps(ramp[k], step[k]);
-            __m128 r3 = ramp[k] = _mm_add_ps(ramp[k], step[k]);
-            _MM_TRANSPOSE4_PS(r0, r1, r2, r3); // now horn delay, horn gain, drum delay, drum gain
-            const uint32_t r = w + uint32_t(i);
-            const __m128 horn4 = _mm_mul_ps(read4(horn_line, r, r0), r1);
-            const __m128 drum4 = _mm_mul_ps(read4(drum_line, r, r2), r3);
-            _mm_storeu_ps(out[k] + i, _mm_add_ps(horn4, drum4));
-        }
+    if (points == 2) {
+        listen<2>(horn_line, drum_line, w, out, ramp, step);
+    } else {
+        listen<1>(horn_line, drum_line, w, out, ramp, step);
     }
     for (unsigned k = 0; k < points; ++k) {
         alignas(16) float v[4];
@@ -191,10 +210,6 @@ void synth_dsp_fx_rotary_speaker_stereo::process(synth_dsp_fx_process_param_t& p
         in = p.scratch[0];
     } else if (bus != float(metapatch_type_bus_with_both_main)) {
         in = p.aux;
-    }
-    if (in != p.scratch[0]) {
-        std::memcpy(p.scratch[0], in, SYNTH_CHUNK * sizeof(float));
-        in = p.scratch[0];
     }
     float* out[2] = {p.main, p.aux};
     rotary.process(in, out, 2, synth_dsp_fx_unit(p, BYTE_SPEED), synth_dsp_fx_unit(p, BYTE_AMOUNT));

@@ -54,7 +54,8 @@ struct dsp_rotary {
     float horn_delay[2], horn_gain[2], drum_delay[2], drum_gain[2];
 
     void bind(float* buf);
-    // Renders `points` listening points (1 or 2) of the speaker fed with `in`.
+    // Renders `points` listening points (1 or 2) of the speaker fed with `in`,
+    // which may be one of `out`: it is read before any output is written.
     void process(const float* in, float* const* out, unsigned points, float speed, float amount);
 };
 
