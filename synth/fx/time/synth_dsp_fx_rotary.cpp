@@ -112,16 +112,17 @@ inline __m128 faint4(__m128 v) {
 void dsp_rotary_crossover::process(const float* in, float* lows) {
     static const crossover_block block;
     __m128 y1 = _mm_set1_ps(low[0]), y2 = _mm_set1_ps(low[1]);
-    __m128 faint = _mm_setzero_ps();
     for (size_t i = 0; i < SYNTH_CHUNK; i += 4) {
         const __m128 l1 = block.step(y1, _mm_loadu_ps(in + i));
         const __m128 l2 = block.step(y2, l1);
-        faint = _mm_or_ps(faint, _mm_or_ps(faint4(l1), faint4(l2)));
         _mm_store_ps(lows + i, l2);
         y1 = _mm_shuffle_ps(l1, l1, 0xFF);
         y2 = _mm_shuffle_ps(l2, l2, 0xFF);
     }
-    if (_mm_movemask_ps(faint) == 0) {
+    // A decaying tail is faintest at the chunk's end, so the states there
+    // tell when it sinks towards subnormal values; a faint value on the way
+    // (a swing through zero) is left as it is, a difference below 1e-20.
+    if (_mm_movemask_ps(_mm_or_ps(faint4(y1), faint4(y2))) == 0) {
         low[0] = _mm_cvtss_f32(y1);
         low[1] = _mm_cvtss_f32(y2);
         return;

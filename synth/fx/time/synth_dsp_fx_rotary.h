@@ -32,8 +32,8 @@ struct dsp_rotor {
 // y += (x - y) k. Each stage runs four samples per step, y[n+j] = a^(j+1)
 // y[n-1] + sum of k a^(j-i) x[n+i] (a = 1 - k), so its serial chain is one
 // step per four samples; it matches the sample-by-sample recursion to within
-// rounding. A chunk in which a stage would go faint (only in the faint tail
-// of a sound) runs again sample by sample with the flush.
+// rounding. A chunk that leaves a stage faint (only in the faint tail of a
+// sound) runs again sample by sample with the flush.
 struct dsp_rotary_crossover {
     float low[2]; // the stages' states
 
