@@ -208,9 +208,10 @@ TEST(SynthDspFxGranularReference, FixedOrderSumMatchesTheFirstFormWithinMinus100
     const granular_case cases[] = {
         {"defaults", model_setting::defaults, {}},
         {"lowest", model_setting::lowest, {}},
+        // Every grain slot in use, most new grains dropped.
         {"highest", model_setting::highest, {}},
-        // Sixteen long grains at once, most dropped, fed back at the most.
-        {"densest, longest, fed back", model_setting::defaults, {{5, 127}, {6, 127}, {12, 127}, {2, 127}, {3, 127}}},
+        // Long grains, densely, fed back at the most.
+        {"dense, long, fed back", model_setting::defaults, {{5, 127}, {6, 127}, {12, 127}, {2, 127}, {3, 127}}},
         {"random, reversed, octave up", model_setting::defaults,
          {{6, 110}, {7, 1}, {10, 1}, {11, 127}, {12, 100}, {2, 127}, {3, 127}}},
         {"short grains, octave down, diffused", model_setting::defaults,
@@ -232,8 +233,9 @@ TEST(SynthDspFxGranularReference, FixedOrderSumMatchesTheFirstFormWithinMinus100
         bool finite = true;
         for (size_t i = 0; i < a.size(); ++i) {
             peak = std::fmax(peak, std::fabs(a[i] - b[i]));
-            level = std::fmax(level, std::fabs(b[i]));
             finite &= std::isfinite(a[i]);
+            // The effect's own bus (main): the first half of each chunk's pair.
+            if (i % (2 * SYNTH_CHUNK) < SYNTH_CHUNK) level = std::fmax(level, std::fabs(b[i]));
         }
         EXPECT_LT(peak, TOLERANCE) << c.name;
         EXPECT_GT(level, 0.1f) << c.name << ": the case should sound";
