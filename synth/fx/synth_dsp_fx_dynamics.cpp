@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "synth/fx/kernels/dsp_fx_flush.h"
 #include "synth/tables/dsp_dynamics_tables.h"
@@ -33,13 +34,22 @@ float step_factor(float seconds) {
 
 // Multiplies `in` by a gain moving linearly from `from` to each step's gain.
 // A gain below 1 would turn the faintest normal samples subnormal.
+// Four samples at a time, with the same sums as one at a time.
 void apply_gains(const float* in, float* out, const float* gains, float from) {
+    static_assert(DSP_DYNAMICS_STEP == 8);
+    const __m128 first = _mm_setr_ps(1.0f, 2.0f, 3.0f, 4.0f), second = _mm_setr_ps(5.0f, 6.0f, 7.0f, 8.0f);
+    const __m128 threshold = _mm_set1_ps(DSP_FX_FLUSH_THRESHOLD), sign = _mm_set1_ps(-0.0f);
+    const auto flush = [&](__m128 x) {
+        return _mm_andnot_ps(_mm_cmplt_ps(_mm_andnot_ps(sign, x), threshold), x);
+    };
     for (unsigned s = 0; s < DSP_DYNAMICS_STEPS; ++s) {
-        const float step = (gains[s] - from) * (1.0f / float(DSP_DYNAMICS_STEP));
-        for (unsigned j = 0; j < DSP_DYNAMICS_STEP; ++j) {
-            const size_t i = s * DSP_DYNAMICS_STEP + j;
-            out[i] = dsp_fx_flush(in[i] * (from + step * float(j + 1)));
-        }
+        const __m128 step = _mm_set1_ps((gains[s] - from) * (1.0f / float(DSP_DYNAMICS_STEP)));
+        const __m128 base = _mm_set1_ps(from);
+        const size_t i = s * DSP_DYNAMICS_STEP;
+        const __m128 g0 = _mm_add_ps(base, _mm_mul_ps(step, first));
+        const __m128 g1 = _mm_add_ps(base, _mm_mul_ps(step, second));
+        _mm_storeu_ps(out + i, flush(_mm_mul_ps(_mm_loadu_ps(in + i), g0)));
+        _mm_storeu_ps(out + i + 4, flush(_mm_mul_ps(_mm_loadu_ps(in + i + 4), g1)));
         from = gains[s];
     }
 }
@@ -120,11 +130,14 @@ uint32_t dsp_lookahead_samples(float value) {
 void dsp_peak_follower::process(const float* x, float* step_db, float release_per_step) {
     float l = level;
     for (unsigned s = 0; s < DSP_DYNAMICS_STEPS; ++s) {
-        float m = 0.0f;
-        for (unsigned j = 0; j < DSP_DYNAMICS_STEP; ++j) {
-            const float a = std::fabs(x[s * DSP_DYNAMICS_STEP + j]);
-            m = a > m ? a : m;
-        }
+        // The largest magnitude, four lanes at a time: the same for any order,
+        // and a NaN sample is passed over as one at a time would.
+        const __m128 sign = _mm_set1_ps(-0.0f);
+        const float* const at = x + s * DSP_DYNAMICS_STEP;
+        __m128 m4 = _mm_max_ps(_mm_andnot_ps(sign, _mm_loadu_ps(at)), _mm_setzero_ps());
+        m4 = _mm_max_ps(_mm_andnot_ps(sign, _mm_loadu_ps(at + 4)), m4);
+        m4 = _mm_max_ps(m4, _mm_movehl_ps(m4, m4));
+        const float m = _mm_cvtss_f32(_mm_max_ss(m4, _mm_shuffle_ps(m4, m4, 1)));
         const float held = l * release_per_step;
         l = dsp_fx_flush(m > held ? m : held);
         step_db[s] = dsp_fast_db(l);

@@ -71,12 +71,9 @@ void synth_dsp_fx_chorus::process(synth_dsp_fx_process_param_t& p) {
     // Either way the reads then run four at a time, with the same values.
     const bool reads_first = delay > float(SYNTH_CHUNK + 1) && target > float(SYNTH_CHUNK + 1);
     if (g == 0.0f || reads_first) {
-        alignas(16) float ds[SYNTH_CHUNK];
-        if (step == 0.0f) {
-            for (float& v : ds) v = d; // d + 0 is d
-        } else {
-            for (size_t i = 0; i < SYNTH_CHUNK; ++i) ds[i] = d += step;
-        }
+        // The delay's running sum steps just ahead of the reads, so that its
+        // chain overlaps them; still (d + 0 is d), it stays put.
+        const bool moving = step != 0.0f;
         alignas(16) float in[SYNTH_CHUNK];
         std::memcpy(in, work, sizeof in);
         if (!reads_first) {
@@ -88,19 +85,32 @@ void synth_dsp_fx_chorus::process(synth_dsp_fx_process_param_t& p) {
         uint32_t r = write;
         size_t i = 0;
         while (i < SYNTH_CHUNK) {
-            for (; i + 4 <= SYNTH_CHUNK && r + 4 <= DSP_CHORUS_LINE; i += 4, r += 4)
-                _mm_store_ps(work + i, read4(line, r, _mm_load_ps(ds + i)));
+            for (; i + 4 <= SYNTH_CHUNK && r + 4 <= DSP_CHORUS_LINE; i += 4, r += 4) {
+                __m128 d4 = _mm_set1_ps(d);
+                if (moving) {
+                    const float d0 = d += step, d1 = d += step, d2 = d += step, d3 = d += step;
+                    d4 = _mm_setr_ps(d0, d1, d2, d3);
+                }
+                _mm_store_ps(work + i, read4(line, r, d4));
+            }
             if (r == DSP_CHORUS_LINE) r = 0;
             for (; i < SYNTH_CHUNK && (i % 4 != 0 || r + 4 > DSP_CHORUS_LINE); ++i) {
-                work[i] = read1(line, r, ds[i]);
+                if (moving) d += step;
+                work[i] = read1(line, r, d);
                 if (++r == DSP_CHORUS_LINE) r = 0;
             }
         }
         if (reads_first) {
-            for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-                line[w] = in[i] + g * work[i];
-                if (++w == DSP_CHORUS_LINE) w = 0;
+            // In at most two runs: up to the line's end, then from its start.
+            const __m128 g4 = _mm_set1_ps(g);
+            size_t i = 0;
+            for (; i + 4 <= SYNTH_CHUNK && w + 4 <= DSP_CHORUS_LINE; i += 4, w += 4)
+                _mm_storeu_ps(line + w, _mm_add_ps(_mm_load_ps(in + i), _mm_mul_ps(g4, _mm_load_ps(work + i))));
+            for (; i < SYNTH_CHUNK; ++i) {
+                if (w == DSP_CHORUS_LINE) w = 0;
+                line[w++] = in[i] + g * work[i];
             }
+            if (w == DSP_CHORUS_LINE) w = 0;
         }
         delay = target;
         write = w;

@@ -6,6 +6,7 @@
 
 #include "synth/dsp_smooth.h"
 #include "synth/fx/kernels/dsp_fx_flush.h"
+#include "synth/fx/kernels/dsp_fx_line_read.h"
 #include "synth/tables/dsp_engine_rate.h"
 #include "synth/tables/dsp_param_scales.h"
 
@@ -19,22 +20,7 @@ constexpr float LINE = float(DSP_DELAY_LINE_SAMPLES);
 // read_line() for four consecutive write positions w .. w + 3 (each below the
 // line's length) and one delay, the same sums four at a time.
 inline __m128 read_line4(const float* line, uint32_t w, float delay) {
-    const __m128 length = _mm_set1_ps(LINE);
-    const __m128i top = _mm_set1_epi32(int(DSP_DELAY_LINE_SAMPLES));
-    __m128 v = _mm_sub_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(int(w)), _mm_setr_epi32(0, 1, 2, 3))),
-                          _mm_set1_ps(delay));
-    v = _mm_add_ps(v, _mm_and_ps(_mm_cmplt_ps(v, _mm_setzero_ps()), length));
-    __m128i i = _mm_cvttps_epi32(v);
-    const __m128 f = _mm_sub_ps(v, _mm_cvtepi32_ps(i));
-    i = _mm_sub_epi32(i, _mm_andnot_si128(_mm_cmplt_epi32(i, top), top));
-    __m128i j = _mm_add_epi32(i, _mm_set1_epi32(1));
-    j = _mm_and_si128(j, _mm_cmplt_epi32(j, top));
-    alignas(16) int32_t ia[4], ja[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(ia), i);
-    _mm_store_si128(reinterpret_cast<__m128i*>(ja), j);
-    const __m128 a = _mm_setr_ps(line[ia[0]], line[ia[1]], line[ia[2]], line[ia[3]]);
-    const __m128 b = _mm_setr_ps(line[ja[0]], line[ja[1]], line[ja[2]], line[ja[3]]);
-    return _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), f));
+    return dsp_fx_line_read4(line, DSP_DELAY_LINE_SAMPLES, w, _mm_set1_ps(delay));
 }
 
 float delay_samples(float seconds) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "synth/dsp_random.h"
 #include "synth/dsp_smooth.h"
@@ -43,17 +44,18 @@ void synth_dsp_fx_granular_processor::setup(unsigned char* buf) {
 }
 
 void synth_dsp_fx_granular_processor::start_grain(float delay, float length, float ratio, bool reverse) {
-    if (playing == DSP_GRANULAR_GRAINS) return; // the densest textures drop grains
-    dsp_grain& g = grains[playing++];
+    if (playing == (1u << DSP_GRANULAR_GRAINS) - 1) return; // the densest textures drop grains
+    const unsigned k = unsigned(__builtin_ctz(~playing));  // the first free slot
+    playing |= 1u << k;
     const float span = length * ratio;
     // A reversed grain reads the same stretch from its end.
     float from = float(write) - delay + (reverse ? span : 0.0f);
     while (from < 0.0f) from += float(DSP_GRANULAR_RECORDING);
     while (from >= float(DSP_GRANULAR_RECORDING)) from -= float(DSP_GRANULAR_RECORDING);
-    g.position = from;
-    g.increment = reverse ? -ratio : ratio;
-    g.phase = 0.0f;
-    g.step = 1.0f / length;
+    grains.position[k] = from;
+    grains.increment[k] = reverse ? -ratio : ratio;
+    grains.phase[k] = 0.0f;
+    grains.step[k] = 1.0f / length;
 }
 
 void synth_dsp_fx_granular_processor::process(synth_dsp_fx_process_param_t& p) {
@@ -76,6 +78,34 @@ void synth_dsp_fx_granular_processor::process(synth_dsp_fx_process_param_t& p) {
     feedback = dsp_smooth_step(feedback, FEEDBACK_MAX * synth_dsp_fx_unit(p, BYTE_FEEDBACK), DSP_SMOOTH_CHUNK);
 
     slot.send_stage(bus, work, SYNTH_CHUNK, synth_dsp_fx_unit(p, BYTE_SEND));
+    const __m128 half = _mm_set1_ps(0.5f), one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f),
+                 three = _mm_set1_ps(3.0f), whole = _mm_set1_ps(float(DSP_GRANULAR_RECORDING)),
+                 inverse_edge4 = _mm_set1_ps(inverse_edge);
+    // The grains' positions and phases stay in registers through the chunk.
+    constexpr unsigned GROUPS = DSP_GRANULAR_GRAINS / 4;
+    // So do the masks of the slots in use, so that no grain's end waits for
+    // another's. A free slot's position still moves within the recording.
+    __m128 pos[GROUPS], ph[GROUPS], on[GROUPS];
+    unsigned groups = 0; // past the last slot in use, in groups; new grains take the lowest free slots
+    const auto load = [&] {
+        groups = playing == 0 ? 0u : (35u - unsigned(__builtin_clz(playing))) / 4u;
+        const __m128i bits = _mm_setr_epi32(1, 2, 4, 8);
+        for (unsigned q = 0; q < GROUPS; ++q) {
+            pos[q] = _mm_loadu_ps(grains.position + 4 * q);
+            ph[q] = _mm_loadu_ps(grains.phase + 4 * q);
+            const __m128i lanes = _mm_set1_epi32(int((playing >> (4 * q)) & 0xFu));
+            on[q] = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(lanes, bits), bits));
+        }
+    };
+    const auto store = [&] {
+        playing = 0;
+        for (unsigned q = 0; q < GROUPS; ++q) {
+            _mm_storeu_ps(grains.position + 4 * q, pos[q]);
+            _mm_storeu_ps(grains.phase + 4 * q, ph[q]);
+            playing |= unsigned(_mm_movemask_ps(on[q])) << (4 * q);
+        }
+    };
+    load();
     float y = last;
     for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
         countdown -= 1.0f;
@@ -83,7 +113,9 @@ void synth_dsp_fx_granular_processor::process(synth_dsp_fx_process_param_t& p) {
             const float jitter = random ? uniform() * length : 0.0f;
             float d = delay + jitter;
             d = d > LATEST ? LATEST : d;
+            store();
             start_grain(d, length, ratio, reverse);
+            load();
             countdown += random ? 2.0f * uniform() * interval : interval;
             if (countdown < 1.0f) countdown = 1.0f;
         }
@@ -93,32 +125,48 @@ void synth_dsp_fx_granular_processor::process(synth_dsp_fx_process_param_t& p) {
         if (write < DSP_GRANULAR_GUARD) recording[DSP_GRANULAR_RECORDING + write] = x;
         if (++write == DSP_GRANULAR_RECORDING) write = 0;
 
-        float sum = 0.0f, weight = 0.0f;
-        for (unsigned k = 0; k < playing;) {
-            dsp_grain& g = grains[k];
-            const uint32_t a = static_cast<uint32_t>(g.position);
-            const float f = g.position - float(a);
-            const float s = recording[a] + (recording[a + 1] - recording[a]) * f;
+        // Four grains at a time; the sums run per lane and meet at the end,
+        // in the same order whatever grains come and go.
+        __m128 sum4 = _mm_setzero_ps(), weight4 = _mm_setzero_ps();
+#pragma GCC unroll 4
+        for (unsigned q = 0; q < groups; ++q) {
+            if (_mm_movemask_ps(on[q]) == 0) continue;
+            const __m128 read_at = pos[q];
+            const __m128i a = _mm_cvttps_epi32(read_at);
+            const __m128 f = _mm_sub_ps(read_at, _mm_cvtepi32_ps(a));
+            alignas(16) int32_t at[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(at), a);
+            const __m128 s0 = _mm_setr_ps(recording[at[0]], recording[at[1]], recording[at[2]], recording[at[3]]);
+            const __m128 s1 =
+                _mm_setr_ps(recording[at[0] + 1], recording[at[1] + 1], recording[at[2] + 1], recording[at[3] + 1]);
+            const __m128 s = _mm_add_ps(s0, _mm_mul_ps(_mm_sub_ps(s1, s0), f));
             // Smooth edges of the chosen width, flat between.
-            float e = (g.phase < 0.5f ? g.phase : 1.0f - g.phase) * inverse_edge;
-            e = e > 1.0f ? 1.0f : e;
-            e = e * e * (3.0f - 2.0f * e);
-            sum += e * s;
-            weight += e;
-            g.position += g.increment;
-            if (g.position < 0.0f) g.position += float(DSP_GRANULAR_RECORDING);
-            if (g.position >= float(DSP_GRANULAR_RECORDING)) g.position -= float(DSP_GRANULAR_RECORDING);
-            g.phase += g.step;
-            if (g.phase >= 1.0f) {
-                grains[k] = grains[--playing]; // done: the last grain takes its place
-            } else {
-                ++k;
+            const __m128 rising = _mm_cmplt_ps(ph[q], half);
+            __m128 e = _mm_or_ps(_mm_and_ps(rising, ph[q]), _mm_andnot_ps(rising, _mm_sub_ps(one, ph[q])));
+            e = _mm_mul_ps(e, inverse_edge4);
+            e = _mm_min_ps(e, one);
+            e = _mm_and_ps(on[q], _mm_mul_ps(_mm_mul_ps(e, e), _mm_sub_ps(three, _mm_mul_ps(two, e))));
+            sum4 = _mm_add_ps(sum4, _mm_mul_ps(e, s));
+            weight4 = _mm_add_ps(weight4, e);
+            // The wrap is rare; testing for it keeps it off the position's chain.
+            __m128 next = _mm_add_ps(pos[q], _mm_loadu_ps(grains.increment + 4 * q));
+            if (_mm_movemask_ps(_mm_or_ps(_mm_cmplt_ps(next, _mm_setzero_ps()), _mm_cmpge_ps(next, whole))) != 0) {
+                next = _mm_add_ps(next, _mm_and_ps(_mm_cmplt_ps(next, _mm_setzero_ps()), whole));
+                next = _mm_sub_ps(next, _mm_and_ps(_mm_cmpge_ps(next, whole), whole));
             }
+            pos[q] = next;
+            ph[q] = _mm_add_ps(ph[q], _mm_loadu_ps(grains.step + 4 * q));
+            on[q] = _mm_andnot_ps(_mm_cmpge_ps(ph[q], one), on[q]);
         }
+        sum4 = _mm_add_ps(sum4, _mm_movehl_ps(sum4, sum4));
+        weight4 = _mm_add_ps(weight4, _mm_movehl_ps(weight4, weight4));
+        const float sum = _mm_cvtss_f32(_mm_add_ss(sum4, _mm_shuffle_ps(sum4, sum4, 1)));
+        const float weight = _mm_cvtss_f32(_mm_add_ss(weight4, _mm_shuffle_ps(weight4, weight4, 1)));
         // Overlapping grains are scaled to the level of one.
-        y = dsp_fx_flush(weight > 1.0f ? sum / weight : sum);
+        y = dsp_fx_flush(sum / (weight > 1.0f ? weight : 1.0f)); // without a branch: weight hovers about 1
         work[i] = y;
     }
+    store();
     last = y;
 
     if (diffusion > 1e-4f) {

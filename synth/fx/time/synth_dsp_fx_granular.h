@@ -19,11 +19,13 @@ constexpr size_t DSP_GRANULAR_ARENA_BYTES =
     DSP_GRANULAR_DIFFUSER_BYTES + (DSP_GRANULAR_RECORDING + DSP_GRANULAR_GUARD) * sizeof(float);
 static_assert(DSP_GRANULAR_ARENA_BYTES == 200216);
 
-struct dsp_grain {
-    float position;  // in the recording, samples
-    float increment; // per sample, negative in reverse
-    float phase;     // through the grain, 0..1
-    float step;      // phase per sample
+// The grains side by side, one lane each, so four step at once; a slot is
+// free when its bit in `playing` is clear.
+struct dsp_grains {
+    float position[DSP_GRANULAR_GRAINS];  // in the recording, samples
+    float increment[DSP_GRANULAR_GRAINS]; // per sample, negative in reverse
+    float phase[DSP_GRANULAR_GRAINS];     // through the grain, 0..1
+    float step[DSP_GRANULAR_GRAINS];      // phase per sample
 };
 
 // Parameters: `bus` 1, `send` 2, `dry_wet` 3, `position` 4, `size` 5,
@@ -42,8 +44,8 @@ private:
     float* recording{};
     uint32_t write{};
     uint32_t diffuser_write[DSP_GRANULAR_DIFFUSER_STAGES]{};
-    dsp_grain grains[DSP_GRANULAR_GRAINS]{};
-    unsigned playing{};    // grains in use, the first `playing` entries
+    dsp_grains grains{};
+    uint32_t playing{};    // a bit for each slot in use
     float countdown{};     // samples until the next grain
     float diffusion{};     // smoothed
     float feedback{};      // smoothed

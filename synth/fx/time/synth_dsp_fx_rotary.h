@@ -28,12 +28,25 @@ struct dsp_rotor {
     void turn(float target_hz, float inertia);
 };
 
+// The crossover's low half: two equal one-pole low-pass stages in series,
+// y += (x - y) k. Each stage runs four samples per step, y[n+j] = a^(j+1)
+// y[n-1] + sum of k a^(j-i) x[n+i] (a = 1 - k), so its serial chain is one
+// step per four samples; it matches the sample-by-sample recursion to within
+// rounding. A chunk that leaves a stage faint (only in the faint tail of a
+// sound) runs again sample by sample with the flush.
+struct dsp_rotary_crossover {
+    float low[2]; // the stages' states
+
+    // The low half of a chunk of `in`.
+    void process(const float* in, float* lows);
+};
+
 // The state both speakers share: crossover, rotors, lines and smoothed depth.
 struct dsp_rotary {
     float* horn_line;
     float* drum_line;
     uint32_t write;
-    float low[2]; // crossover: two one-pole low-pass stages
+    dsp_rotary_crossover crossover;
     float depth; // smoothed 0..1
     dsp_rotor horn;
     dsp_rotor drum;
@@ -41,7 +54,8 @@ struct dsp_rotary {
     float horn_delay[2], horn_gain[2], drum_delay[2], drum_gain[2];
 
     void bind(float* buf);
-    // Renders `points` listening points (1 or 2) of the speaker fed with `in`.
+    // Renders `points` listening points (1 or 2) of the speaker fed with `in`,
+    // which may be one of `out`: it is read before any output is written.
     void process(const float* in, float* const* out, unsigned points, float speed, float amount);
 };
 
