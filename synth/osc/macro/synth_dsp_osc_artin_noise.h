@@ -39,6 +39,18 @@ struct dsp_artin_noise_source {
     }
 };
 
+// The controls a chunk's filter coefficients were computed from: a chunk
+// whose note and settings are those of the last computes none.
+struct dsp_artin_noise_settings {
+    float f = -1.0f, a = 0.0f, b = 0.0f;
+    // True when the values differ from the last ones (and keeps them).
+    bool changed(float f_now, float a_now, float b_now) {
+        if (f_now == f && a_now == a && b_now == b) return false;
+        f = f_now, a = a_now, b = b_now;
+        return true;
+    }
+};
+
 class synth_dsp_osc_artin_nois final : public synth_dsp_osc {
 public:
     void process(synth_dsp_osc_process_param_t& p) override;
@@ -47,6 +59,7 @@ private:
     dsp_artin_resonant_filter filter_;
     dsp_artin_noise_source noise_;
     dsp_artin_control resonance_, mode_;
+    dsp_artin_noise_settings settings_;
 };
 
 class synth_dsp_osc_artin_twnq final : public synth_dsp_osc {
@@ -57,6 +70,7 @@ private:
     dsp_artin_resonant_filter low_, high_;
     dsp_artin_noise_source noise_;
     dsp_artin_control resonance_, distance_;
+    dsp_artin_noise_settings settings_;
 };
 
 // Damping of the filters at a resonance 0..1: from a gentle Q of 0.5 to a
