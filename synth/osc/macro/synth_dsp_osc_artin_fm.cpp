@@ -1,5 +1,7 @@
 #include "synth/osc/macro/synth_dsp_osc_artin_fm.h"
 
+#include "synth/dsp_vector_clones.h"
+
 namespace {
 
 constexpr unsigned BYTE_INDEX = SYNTH_DSP_OSC_BYTE_PARAM;
@@ -20,19 +22,29 @@ struct amount_ramp {
     }
 };
 
+// Every sample's phases and amount are known up front, so the samples go
+// through at once; the products wrap in 32 bits as the phases do.
+DSP_VECTOR_CLONES void classic_block(float* __restrict out, size_t count, uint32_t modulator, uint32_t mi,
+                                     uint32_t carrier, uint32_t ic, int32_t from, int32_t delta) {
+    const int16_t* sine = dsp_artin_sine_table.data();
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t n = uint32_t(i + 1);
+        const int32_t amount = from + ((delta * (DSP_ARTIN_CHUNK_RAMP * int32_t(n))) >> 15);
+        const uint32_t m = uint32_t(dsp_artin_table_read_pair(sine, modulator + n * mi));
+        const uint32_t phase = uint32_t(amount) * m * 4u + (carrier + n * ic);
+        out[i] = float(dsp_artin_table_read_pair(sine, phase)) * DSP_ARTIN_OUTPUT_SCALE;
+    }
+}
+
 } // namespace
 
 void dsp_artin_fm::process(float* __restrict out, size_t count, float note) {
     const int32_t p = dsp_artin_pitch(note);
     const uint32_t ic = carrier_increment(p);
     const uint32_t mi = dsp_artin_increment(dsp_artin_clamp(p + modulator_offset, DSP_ARTIN_PITCH_LOW, DSP_ARTIN_PITCH_TOP)) >> 1;
-    amount_ramp ramp{previous_amount, amount - previous_amount};
-    for (size_t i = 0; i < count; ++i) {
-        modulator_phase += mi;
-        carrier_phase += ic;
-        const uint32_t phase = uint32_t(int64_t(ramp.next()) * sine16(modulator_phase) * 4) + carrier_phase;
-        out[i] = float(sine16(phase)) * DSP_ARTIN_OUTPUT_SCALE;
-    }
+    classic_block(out, count, modulator_phase, mi, carrier_phase, ic, previous_amount, amount - previous_amount);
+    modulator_phase += uint32_t(count) * mi;
+    carrier_phase += uint32_t(count) * ic;
     previous_amount = amount;
 }
 
