@@ -13,6 +13,15 @@ constexpr float FINE_RANGE = 0.01f;
 inline int32_t sine16(uint32_t phase) { return dsp_artin_table_read(dsp_artin_sine_table.data(), phase); }
 inline uint32_t carrier_increment(int32_t p) { return dsp_artin_increment(p < DSP_ARTIN_PITCH_TOP ? p : DSP_ARTIN_PITCH_TOP); }
 
+// The sine table read as sine16 reads it, in 32 bits: the neighbours differ
+// by far less than 2^15, and the sample lies between them.
+inline int32_t chain_sine(uint32_t phase) {
+    const int16_t* w = dsp_artin_sine_table.data();
+    const uint32_t k = phase >> 24;
+    const int32_t a = w[k], b = w[k + 1];
+    return a + (((b - a) * int32_t((phase >> 8) & 65535u)) >> 16);
+}
+
 // The amount moving from the previous chunk's to the new one across the block.
 struct amount_ramp {
     int32_t from, delta, u = 0;
@@ -74,14 +83,23 @@ void dsp_artin_wtfm::process(float* __restrict out, size_t count, float note) {
     const uint32_t ic = carrier_increment(p);
     const int32_t mp = p + modulator_offset;
     const uint32_t mi = dsp_artin_increment(mp < DSP_ARTIN_PITCH_TOP ? mp : DSP_ARTIN_PITCH_TOP) >> 9;
+    // The carrier's output steers the modulator, one sample after the other:
+    // the chain is two table reads, so everything else is taken off it, and
+    // the products wrap in 32 bits as the phases do.
     amount_ramp ramp{previous_amount, amount - previous_amount};
-    for (size_t i = 0; i < count; ++i) {
-        const int32_t m = sine16(modulator_phase);
-        carrier_phase += ic;
-        const int32_t s = sine16(uint32_t(int64_t(m) * ramp.next() * 2) + carrier_phase);
-        modulator_phase += mi * uint32_t((s >> 9) + 129);
+    uint32_t depth[SYNTH_CHUNK];
+    const size_t n = count < SYNTH_CHUNK ? count : SYNTH_CHUNK;
+    for (size_t i = 0; i < n; ++i) depth[i] = uint32_t(ramp.next()) * 2u;
+    uint32_t modulator = modulator_phase, carrier = carrier_phase;
+    const uint32_t still = mi * 129u;
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t m = chain_sine(modulator);
+        carrier += ic;
+        const int32_t s = chain_sine(uint32_t(m) * depth[i] + carrier);
+        modulator = (modulator + still) + mi * uint32_t(s >> 9);
         out[i] = float(s) * DSP_ARTIN_OUTPUT_SCALE;
     }
+    modulator_phase = modulator, carrier_phase = carrier;
     previous_amount = amount;
 }
 
