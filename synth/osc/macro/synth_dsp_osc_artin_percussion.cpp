@@ -2,7 +2,11 @@
 
 #include <xmmintrin.h>
 
+#include <bit>
+#include <type_traits>
+
 #include "synth/dsp_random.h"
+#include "synth/dsp_vector_clones.h"
 
 namespace {
 
@@ -81,10 +85,19 @@ constexpr int32_t NOISE_FILTER_DAMPING = 33089;
 // silence.
 constexpr unsigned FILTER_FRACTION = 16;
 constexpr int64_t FILTER_TOP = int64_t(32767) << FILTER_FRACTION;
-inline int64_t clip_fine(int64_t v) { return v < -FILTER_TOP ? -FILTER_TOP : (v > FILTER_TOP ? FILTER_TOP : v); }
+// The filters almost never reach full scale: branches that predict well
+// keep the clip off their feedback chains, where selects would sit on them.
+inline int64_t clip_fine(int64_t v) {
+    if (__builtin_expect(v > FILTER_TOP, 0)) return FILTER_TOP;
+    if (__builtin_expect(v < -FILTER_TOP, 0)) return -FILTER_TOP;
+    return v;
+}
+// Without a branch: near silence a branch on the level would be a guess.
 inline float fine_sample(int64_t v) {
     constexpr int64_t ONE = int64_t(1) << FILTER_FRACTION;
-    return v > -ONE && v < ONE ? 0.0f : float(v) * (DSP_ARTIN_OUTPUT_SCALE / float(ONE));
+    const float y = float(v) * (DSP_ARTIN_OUTPUT_SCALE / float(ONE));
+    const uint32_t keep = uint64_t(v + (ONE - 1)) > uint64_t(2 * ONE - 2) ? 0xFFFFFFFFu : 0u;
+    return std::bit_cast<float>(std::bit_cast<uint32_t>(y) & keep);
 }
 
 } // namespace
@@ -397,6 +410,52 @@ void synth_dsp_osc_artin_cymb::process(synth_dsp_osc_process_param_t& p) {
 
 // ---- SNARE ----
 
+namespace {
+
+// N pulses stepped side by side over a chunk: each one's signal and, where
+// asked, whether it was still counting down after the sample. A spent pulse
+// (no value, no countdown) stays silent, so a group of spent ones is skipped.
+// Returns false for a spent group, whose signals are all zero and not written.
+template <size_t N>
+bool run_pulses(dsp_artin_pulse* u, int32_t (*sig)[SYNTH_CHUNK], bool (*pending)[SYNTH_CHUNK], size_t m) {
+    bool spent = true;
+    for (size_t k = 0; k < N; ++k) spent = spent && u[k].value == 0 && u[k].countdown == 0;
+    if (spent) return false;
+    dsp_artin_pulse v[N];
+    for (size_t k = 0; k < N; ++k) v[k] = u[k];
+    for (size_t n = 0; n < m; ++n)
+        for (size_t k = 0; k < N; ++k) {
+            sig[k][n] = v[k].step();
+            if (pending != nullptr) pending[k][n] = v[k].countdown > 0;
+        }
+    for (size_t k = 0; k < N; ++k) u[k] = v[k];
+    return true;
+}
+
+// The local generator's step taken n + 1 times at once.
+struct lcg_jumps {
+    uint32_t mul[SYNTH_CHUNK], add[SYNTH_CHUNK];
+};
+constexpr lcg_jumps make_lcg_jumps() {
+    lcg_jumps j{};
+    uint32_t a = 1, b = 0;
+    for (size_t n = 0; n < SYNTH_CHUNK; ++n) {
+        a *= LCG_MUL;
+        b = b * LCG_MUL + LCG_ADD;
+        j.mul[n] = a, j.add[n] = b;
+    }
+    return j;
+}
+constexpr lcg_jumps LCG_JUMPS = make_lcg_jumps();
+inline uint32_t lcg_jump(uint32_t s, size_t m) { return LCG_JUMPS.mul[m - 1] * s + LCG_JUMPS.add[m - 1]; }
+
+// The noise of a chunk, as int32_t(lcg(s)) >> 16 sample by sample.
+DSP_VECTOR_CLONES void lcg_chunk(int32_t* __restrict r, uint32_t s, size_t m) {
+    for (size_t n = 0; n < m; ++n) r[n] = int32_t(LCG_JUMPS.mul[n] * s + LCG_JUMPS.add[n]) >> 16;
+}
+
+} // namespace
+
 void dsp_artin_snare::process(float* __restrict out, size_t count, float note, float gain) {
     const int32_t p = dsp_artin_pitch(note);
     const int32_t s = snappy;
@@ -412,29 +471,46 @@ void dsp_artin_snare::process(float* __restrict out, size_t count, float note, f
     int64_t f[3];
     for (unsigned k = 0; k < 3; ++k) f[k] = cutoff_at(p + SNARE_BODY_OFFSETS[k]);
     const int64_t t = tone >> 1;
-    uint32_t seed = noise;
-    dsp_artin_pulse u0 = pulse[0], u1 = pulse[1], u2 = pulse[2], u3 = pulse[3], u4 = pulse[4];
+    const size_t m = count < SYNTH_CHUNK ? count : SYNTH_CHUNK;
+    // The excitations first, each group of pulses side by side and skipped
+    // while all of them are spent; then the three filters alone, whose
+    // chains bound the chunk.
+    int32_t sig[5][SYNTH_CHUNK];
+    bool pending[3][SYNTH_CHUNK];
+    const bool bodies = run_pulses<3>(pulse, sig, pending, m);
+    const bool rattle = run_pulses<2>(pulse + 3, sig + 3, nullptr, m);
+    int32_t r[SYNTH_CHUNK];
+    lcg_chunk(r, noise, m);
+    if (m > 0) noise = lcg_jump(noise, m);
     int64_t lp[3], bp[3];
     for (unsigned k = 0; k < 3; ++k) lp[k] = lowpass[k], bp[k] = bandpass[k];
-    for (size_t n = 0; n < count; ++n) {
-        const int64_t sig0 = u0.step(), sig1 = u1.step(), sig2 = u2.step(), sig3 = u3.step(), sig4 = u4.step();
-        int64_t x[3];
-        x[0] = sig0 + sig1 + (u1.countdown > 0 ? 2621 : 0);
-        x[1] = sig2 + (u2.countdown > 0 ? 13107 : 0);
-        const int64_t r = int32_t(lcg(seed)) >> 16;
-        x[2] = ((((sig4 * (32767 - s)) >> 15) + ((sig3 * s) >> 15)) * r) >> 15;
-        for (unsigned k = 0; k < 3; ++k) {
-            x[k] *= int64_t(1) << FILTER_FRACTION;
-            lp[k] = clip_fine(lp[k] + ((bp[k] * f[k]) >> 15));
-            bp[k] = clip_fine(bp[k] + ((f[k] * (x[k] - ((damping[k] * bp[k]) >> 15) - lp[k])) >> 15));
+    // A spent group feeds its filters nothing; each case gets its own loop.
+    const auto filters = [&](auto bodies_on, auto rattle_on) {
+        for (size_t n = 0; n < m; ++n) {
+            int64_t e[3] = {0, 0, 0};
+            if constexpr (bodies_on) {
+                e[0] = int64_t(sig[0][n]) + sig[1][n] + (pending[1][n] ? 2621 : 0);
+                e[1] = int64_t(sig[2][n]) + (pending[2][n] ? 13107 : 0);
+            }
+            if constexpr (rattle_on)
+                e[2] = ((((int64_t(sig[4][n]) * (32767 - s)) >> 15) + ((int64_t(sig[3][n]) * s) >> 15)) * r[n]) >> 15;
+            for (unsigned k = 0; k < 3; ++k) {
+                e[k] *= int64_t(1) << FILTER_FRACTION;
+                lp[k] = clip_fine(lp[k] + ((bp[k] * f[k]) >> 15));
+                bp[k] = clip_fine(bp[k] + ((f[k] * (e[k] - ((damping[k] * bp[k]) >> 15) - lp[k])) >> 15));
+            }
+            const int64_t y = ((((e[1] >> 4) + bp[1]) * (t + 22000)) >> 15) +
+                              (((bp[0] + (e[0] >> 4)) * (22000 - t)) >> 15) + bp[2];
+            out[n] = fine_sample(clip_fine(y));
         }
-        const int64_t y = ((((x[1] >> 4) + bp[1]) * (t + 22000)) >> 15) + (((bp[0] + (x[0] >> 4)) * (22000 - t)) >> 15) +
-                          bp[2];
-        out[n] = fine_sample(clip_fine(y));
-    }
-    pulse[0] = u0, pulse[1] = u1, pulse[2] = u2, pulse[3] = u3, pulse[4] = u4;
+    };
+    using on = std::true_type;
+    using off = std::false_type;
+    if (bodies)
+        rattle ? filters(on{}, on{}) : filters(on{}, off{});
+    else
+        rattle ? filters(off{}, on{}) : filters(off{}, off{});
     for (unsigned k = 0; k < 3; ++k) lowpass[k] = lp[k], bandpass[k] = bp[k];
-    noise = seed;
 }
 
 void synth_dsp_osc_artin_snar::process(synth_dsp_osc_process_param_t& p) {
