@@ -86,10 +86,13 @@ constexpr int32_t NOISE_FILTER_DAMPING = 33089;
 constexpr unsigned FILTER_FRACTION = 16;
 constexpr int64_t FILTER_TOP = int64_t(32767) << FILTER_FRACTION;
 // The filters almost never reach full scale: branches that predict well
-// keep the clip off their feedback chains, where selects would sit on them.
+// keep the clip off their feedback chains, where selects would sit on them
+// (the empty asm keeps the compiler from turning the branch into selects).
 inline int64_t clip_fine(int64_t v) {
-    if (__builtin_expect(v > FILTER_TOP, 0)) return FILTER_TOP;
-    if (__builtin_expect(v < -FILTER_TOP, 0)) return -FILTER_TOP;
+    if (__builtin_expect(uint64_t(v) + uint64_t(FILTER_TOP) > uint64_t(2 * FILTER_TOP), 0)) {
+        asm("" : "+r"(v));
+        v = v < 0 ? -FILTER_TOP : FILTER_TOP;
+    }
     return v;
 }
 // Without a branch: near silence a branch on the level would be a guess.
