@@ -24,7 +24,14 @@ constexpr float SINE_PEAK = 32639.0f; // amplitude of the 16-bit sine table
 constexpr float FULL_SCALE = 32767.0f;
 constexpr uint32_t LCG_MUL = 1664525u, LCG_ADD = 1013904223u;
 
-inline int64_t clip16(int64_t v) { return v < -32767 ? -32767 : (v > 32767 ? 32767 : v); }
+// A branch, as clip_fine below: the cymbal's filters run through it.
+inline int64_t clip16(int64_t v) {
+    if (__builtin_expect(uint64_t(v) + 32767u > 65534u, 0)) {
+        asm("" : "+r"(v));
+        v = v < 0 ? -32767 : 32767;
+    }
+    return v;
+}
 inline float clipf(float v, float limit) { return v < -limit ? -limit : (v > limit ? limit : v); }
 
 // The increment of a partial `offset` (1/128 semitone) above the note.
@@ -363,6 +370,18 @@ constexpr int32_t CYMBAL_SQUARE_DAMPING = 14751;
 constexpr int32_t CYMBAL_SQUARE_STEP = 5461; // one sixth of full scale per square that is high
 constexpr int32_t CYMBAL_PITCH_TOP = 11263, CYMBAL_PITCH_UP = 5120;
 constexpr uint32_t CYMBAL_NOISE_CLOCK = 24;
+constexpr unsigned CYMBAL_SQUARES = 6;
+
+// How many squares are high at each sample of a chunk; the phases advance.
+DSP_VECTOR_CLONES void cymbal_squares(int32_t* __restrict high, size_t count, uint32_t* __restrict phase,
+                                      const uint32_t* __restrict inc) {
+    for (size_t n = 0; n < count; ++n) high[n] = 0;
+    for (unsigned k = 0; k < CYMBAL_SQUARES; ++k) {
+        const uint32_t from = phase[k], step = inc[k];
+        for (size_t n = 0; n < count; ++n) high[n] += int32_t((from + uint32_t(n + 1) * step) >> 31);
+        phase[k] = from + uint32_t(count) * step;
+    }
+}
 } // namespace
 
 void dsp_artin_cymbal::process(float* __restrict out, size_t count, float note) {
@@ -375,29 +394,33 @@ void dsp_artin_cymbal::process(float* __restrict out, size_t count, float note) 
     const int64_t f = frequency;
     const int64_t mix = tone;
     const uint32_t clock_step = CYMBAL_NOISE_CLOCK * e;
-    uint32_t ph[8];
-    for (unsigned k = 0; k < 8; ++k) ph[k] = phase[k];
+    const size_t m = count < SYNTH_CHUNK ? count : SYNTH_CHUNK;
+    // The squares and the clocked noise first: neither hears the filters.
+    int32_t high[SYNTH_CHUNK], level[SYNTH_CHUNK];
+    cymbal_squares(high, m, phase, inc);
     uint32_t clock = noise_clock, state = noise;
     int64_t lp0 = lowpass[0], bp0 = bandpass[0], lp1 = lowpass[1], bp1 = bandpass[1];
-    for (size_t n = 0; n < count; ++n) {
+    for (size_t n = 0; n < m; ++n) {
+        // The noise steps when its clock wraps, at no regular rhythm: a
+        // multiply by 1 and add of 0 stands for the samples it holds.
         const uint32_t before = clock;
         clock += clock_step;
-        if (clock < before) lcg(state);
-        int32_t high = 0;
-        for (unsigned k = 0; k < 8; ++k) {
-            ph[k] += inc[k];
-            high += int32_t(ph[k] >> 31);
-        }
+        const bool tick = clock < before;
+        state = state * (tick ? LCG_MUL : 1u) + (tick ? LCG_ADD : 0u);
+        const int32_t sample = (int32_t(state >> 16) - 32768) >> 1;
         lp0 = clip16(lp0 + ((f * bp0) >> 15));
-        const int64_t x = int64_t(high) * CYMBAL_SQUARE_STEP - ((CYMBAL_SQUARE_DAMPING * bp0) >> 15) - lp0 - 16383;
+        const int64_t x = int64_t(high[n] * CYMBAL_SQUARE_STEP - 16383) - ((CYMBAL_SQUARE_DAMPING * bp0) >> 15) - lp0;
         bp0 = clip16(bp0 + ((f * x) >> 15));
         lp1 = clip16(lp1 + ((f * bp1) >> 15));
-        const int64_t hp = ((int64_t(state >> 16) - 32768) >> 1) - ((NOISE_FILTER_DAMPING * bp1) >> 15) - lp1;
+        const int64_t hp = sample - ((NOISE_FILTER_DAMPING * bp1) >> 15) - lp1;
         bp1 = clip16(bp1 + ((hp * f) >> 15));
-        const int64_t y = bp0 + (((clip16(hp) - bp0) * mix) >> 15);
-        out[n] = float(dsp_artin_wrap16(int32_t(y))) * DSP_ARTIN_OUTPUT_SCALE;
+        // Off the chains, and often past full scale: a select.
+        const int64_t h = hp < -32767 ? -32767 : (hp > 32767 ? 32767 : hp);
+        const int64_t y = bp0 + (((h - bp0) * mix) >> 15);
+        level[n] = dsp_artin_wrap16(int32_t(y));
     }
-    for (unsigned k = 0; k < 8; ++k) phase[k] = ph[k];
+    // Converted apart: a conversion in the loop would wait on the last one's register.
+    for (size_t n = 0; n < m; ++n) out[n] = float(level[n]) * DSP_ARTIN_OUTPUT_SCALE;
     noise_clock = clock, noise = state;
     lowpass[0] = int32_t(lp0), bandpass[0] = int32_t(bp0), lowpass[1] = int32_t(lp1), bandpass[1] = int32_t(bp1);
 }
