@@ -154,7 +154,7 @@ partial_lanes start_lanes(const dsp_artin_partial_t& q, float ca, float sa, floa
 
 } // namespace
 
-void dsp_artin_partials_add(const dsp_artin_partial_t* partials, unsigned n_partials, size_t count) {
+DSP_VECTOR_CLONES void dsp_artin_partials_add(const dsp_artin_partial_t* partials, unsigned n_partials, size_t count) {
     constexpr unsigned MOST = DSP_ARTIN_PARTIALS_MOST;
     if (n_partials > MOST) n_partials = MOST;
     float ca[MOST], sa[MOST], cw[MOST], sw[MOST];
