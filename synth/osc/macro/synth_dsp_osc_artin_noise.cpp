@@ -67,16 +67,13 @@ DSP_VECTOR_CLONES void feed_forward(double* __restrict ff, const double* __restr
     for (size_t i = 2; i < SYNTH_CHUNK; ++i) ff[i] = b0 * x[i] + b1 * x[i - 1] + b2 * x[i - 2];
 }
 
-// The same samples as dsp_artin_resonant_filter::process over a chunk for
-// each of N filters fed the same input, with the feed-forward parts taken out
-// of the feedback chains, which run side by side.
+// N filters over a chunk, their feedback chains side by side.
 template <size_t N>
-void filter_chunk(dsp_artin_resonant_filter* const (&q)[N], double* __restrict const (&y)[N],
-                  const double* __restrict x) {
+void filter_chunk(dsp_artin_resonant_filter* const* q, const double* const* x, double* const* y) {
     alignas(32) double ff[N][SYNTH_CHUNK];
     double y1[N], y2[N], a1[N], a2[N];
     for (size_t k = 0; k < N; ++k) {
-        feed_forward(ff[k], x, q[k]->b0, q[k]->b1, q[k]->b2, q[k]->x1, q[k]->x2);
+        feed_forward(ff[k], x[k], q[k]->b0, q[k]->b1, q[k]->b2, q[k]->x1, q[k]->x2);
         y1[k] = q[k]->y1, y2[k] = q[k]->y2, a1[k] = q[k]->a1, a2[k] = q[k]->a2;
     }
     for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
@@ -87,11 +84,26 @@ void filter_chunk(dsp_artin_resonant_filter* const (&q)[N], double* __restrict c
         }
     }
     for (size_t k = 0; k < N; ++k) {
-        q[k]->x2 = x[SYNTH_CHUNK - 2], q[k]->x1 = x[SYNTH_CHUNK - 1];
+        q[k]->x2 = x[k][SYNTH_CHUNK - 2], q[k]->x1 = x[k][SYNTH_CHUNK - 1];
         q[k]->y1 = y1[k], q[k]->y2 = y2[k];
     }
 }
 
+} // namespace
+
+DSP_VECTOR_CLONES void dsp_artin_noise_states(uint32_t* __restrict out, uint32_t& state) {
+    const uint32_t s = state;
+    for (size_t i = 0; i < SYNTH_CHUNK; ++i) out[i] = LCG_JUMPS.mul[i] * s + LCG_JUMPS.add[i];
+    state = out[SYNTH_CHUNK - 1];
+}
+
+void dsp_artin_resonant_filters_chunk(dsp_artin_resonant_filter* const* filters, const double* const* inputs,
+                                      double* const* outputs, size_t n) {
+    if (n == 1) filter_chunk<1>(filters, inputs, outputs);
+    if (n == 2) filter_chunk<2>(filters, inputs, outputs);
+}
+
+namespace {
 // Faint tails end at zero instead of turning subnormal.
 void flush(dsp_artin_resonant_filter& q) {
     if (std::fabs(q.y1) < 1e-20 && std::fabs(q.y2) < 1e-20) q.y1 = q.y2 = 0.0;
@@ -129,8 +141,9 @@ void synth_dsp_osc_artin_nois::process(synth_dsp_osc_process_param_t& p) {
     noise_chunk(x, noise_.state);
     noise_.state = LCG_JUMPS.mul[SYNTH_CHUNK - 1] * noise_.state + LCG_JUMPS.add[SYNTH_CHUNK - 1];
     dsp_artin_resonant_filter* const filters[1] = {&filter_};
+    const double* const inputs[1] = {x};
     double* const outputs[1] = {y};
-    filter_chunk(filters, outputs, x);
+    dsp_artin_resonant_filters_chunk(filters, inputs, outputs, 1);
     for (size_t i = 0; i < SYNTH_CHUNK; ++i) p.output[i] = clip(float(y[i]));
     flush(filter_);
 }
@@ -154,8 +167,9 @@ void synth_dsp_osc_artin_twnq::process(synth_dsp_osc_process_param_t& p) {
     noise_chunk(x, noise_.state);
     noise_.state = LCG_JUMPS.mul[SYNTH_CHUNK - 1] * noise_.state + LCG_JUMPS.add[SYNTH_CHUNK - 1];
     dsp_artin_resonant_filter* const filters[2] = {&low_, &high_};
+    const double* const inputs[2] = {x, x};
     double* const outputs[2] = {a, b};
-    filter_chunk(filters, outputs, x);
+    dsp_artin_resonant_filters_chunk(filters, inputs, outputs, 2);
     for (size_t i = 0; i < SYNTH_CHUNK; ++i) p.output[i] = clip(float(a[i]) + float(b[i]));
     flush(low_);
     flush(high_);

@@ -29,6 +29,12 @@ struct dsp_artin_resonant_filter {
     }
 };
 
+// The same samples as dsp_artin_resonant_filter::process over a chunk, for
+// n (1 or 2) filters each with its own input: the feed-forward sums are taken
+// out of the feedback chains, which run side by side.
+void dsp_artin_resonant_filters_chunk(dsp_artin_resonant_filter* const* filters, const double* const* inputs,
+                                      double* const* outputs, size_t n);
+
 // White noise from a local generator that the engine's random source
 // reseeds every chunk.
 struct dsp_artin_noise_source {
@@ -38,6 +44,9 @@ struct dsp_artin_noise_source {
         return float(int32_t(state)) * (1.0f / 2147483648.0f);
     }
 };
+
+// The source's next chunk of states, drawn at once; the source moves on by a chunk.
+void dsp_artin_noise_states(uint32_t* out, uint32_t& state);
 
 // The controls a chunk's filter coefficients were computed from: a chunk
 // whose note and settings are those of the last computes none.
