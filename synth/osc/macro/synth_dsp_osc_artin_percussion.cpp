@@ -377,9 +377,13 @@ DSP_VECTOR_CLONES void cymbal_squares(int32_t* __restrict high, size_t count, ui
                                       const uint32_t* __restrict inc) {
     for (size_t n = 0; n < count; ++n) high[n] = 0;
     for (unsigned k = 0; k < CYMBAL_SQUARES; ++k) {
-        const uint32_t from = phase[k], step = inc[k];
-        for (size_t n = 0; n < count; ++n) high[n] += int32_t((from + uint32_t(n + 1) * step) >> 31);
-        phase[k] = from + uint32_t(count) * step;
+        uint32_t ph = phase[k];
+        const uint32_t step = inc[k];
+        for (size_t n = 0; n < count; ++n) {
+            ph += step;
+            high[n] += int32_t(ph >> 31);
+        }
+        phase[k] = ph;
     }
 }
 } // namespace
