@@ -502,13 +502,15 @@ void dsp_artin_snare::process(float* __restrict out, size_t count, float note, f
     for (unsigned k = 0; k < 3; ++k) f[k] = cutoff_at(p + SNARE_BODY_OFFSETS[k]);
     const int64_t t = tone >> 1;
     const size_t m = count < SYNTH_CHUNK ? count : SYNTH_CHUNK;
-    // The excitations first, each group of pulses side by side and skipped
-    // while all of them are spent; then the three filters alone, whose
-    // chains bound the chunk.
-    int32_t sig[5][SYNTH_CHUNK];
+    // The bodies' pulses first, side by side and skipped once all are spent;
+    // then the three filters, whose chains bound the chunk.
+    int32_t sig[3][SYNTH_CHUNK];
     bool pending[3][SYNTH_CHUNK];
     const bool bodies = run_pulses<3>(pulse, sig, pending, m);
-    const bool rattle = run_pulses<2>(pulse + 3, sig + 3, nullptr, m);
+    // The wires' pulses step inside the filters' loop, where their own short
+    // chains overlap the filters'.
+    const bool rattle = pulse[3].value != 0 || pulse[3].countdown != 0 || pulse[4].value != 0 || pulse[4].countdown != 0;
+    dsp_artin_pulse w3 = pulse[3], w4 = pulse[4];
     int32_t r[SYNTH_CHUNK];
     lcg_chunk(r, noise, m);
     if (m > 0) noise = lcg_jump(noise, m);
@@ -522,8 +524,10 @@ void dsp_artin_snare::process(float* __restrict out, size_t count, float note, f
                 e[0] = int64_t(sig[0][n]) + sig[1][n] + (pending[1][n] ? 2621 : 0);
                 e[1] = int64_t(sig[2][n]) + (pending[2][n] ? 13107 : 0);
             }
-            if constexpr (rattle_on)
-                e[2] = ((((int64_t(sig[4][n]) * (32767 - s)) >> 15) + ((int64_t(sig[3][n]) * s) >> 15)) * r[n]) >> 15;
+            if constexpr (rattle_on) {
+                const int64_t sig3 = w3.step(), sig4 = w4.step();
+                e[2] = ((((sig4 * (32767 - s)) >> 15) + ((sig3 * s) >> 15)) * r[n]) >> 15;
+            }
             for (unsigned k = 0; k < 3; ++k) {
                 e[k] *= int64_t(1) << FILTER_FRACTION;
                 lp[k] = clip_fine(lp[k] + ((bp[k] * f[k]) >> 15));
@@ -540,6 +544,7 @@ void dsp_artin_snare::process(float* __restrict out, size_t count, float note, f
         rattle ? filters(on{}, on{}) : filters(on{}, off{});
     else
         rattle ? filters(off{}, on{}) : filters(off{}, off{});
+    pulse[3] = w3, pulse[4] = w4;
     for (unsigned k = 0; k < 3; ++k) lowpass[k] = lp[k], bandpass[k] = bp[k];
 }
 
