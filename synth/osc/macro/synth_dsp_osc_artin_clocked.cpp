@@ -82,6 +82,10 @@ void dsp_artin_clkn::process(float* __restrict out, size_t count, float frequenc
     const uint32_t e = 2u * dsp_artin_increment(c < DSP_ARTIN_PITCH_TOP ? c : DSP_ARTIN_PITCH_TOP);
     const uint32_t levels = quantization_control < 1024 ? 2u : uint32_t(quantization_control >> 10) + 1u;
     const uint32_t step = 65536u / levels;
+    // x % step for the 16-bit draws by a multiply: with step at most 2^15 the
+    // reciprocal's error stays below one part in 2^16 of x / step, too little
+    // to move its floor.
+    const uint64_t reciprocal = (uint64_t(1) << 32) / step + 1;
     uint32_t clock = clock_phase, cycle = cycle_phase, st = state;
     int32_t out_value = held;
     for (size_t n = 0; n < count; ++n) {
@@ -96,7 +100,9 @@ void dsp_artin_clkn::process(float* __restrict out, size_t count, float frequenc
                 st = seed;
                 cycle = e;
             }
-            out_value = dsp_artin_wrap16(int32_t((step >> 1) + st - ((st & 0xFFFFu) % step)));
+            const uint32_t x = st & 0xFFFFu;
+            const uint32_t remainder = x - uint32_t((x * reciprocal) >> 32) * step;
+            out_value = dsp_artin_wrap16(int32_t((step >> 1) + st - remainder));
             clock = o;
         }
         out[n] = float(out_value) * DSP_ARTIN_OUTPUT_SCALE;

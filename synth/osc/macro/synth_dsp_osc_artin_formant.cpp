@@ -53,6 +53,17 @@ DSP_VECTOR_CLONES void digital_voices(Falling, Lowpass, const digital_phases& at
     }
 }
 
+// dsp_artin_clip16 as a branch, which predicts well while the integrator
+// stays inside full scale, and so keeps the clip off its chain (the empty
+// asm keeps the compiler from turning it back into selects).
+inline int32_t integrator_clip(int32_t v) {
+    if (__builtin_expect(uint32_t(v) + 32767u > 65534u, 0)) {
+        asm("" : "+r"(v));
+        v = v < 0 ? -32767 : 32767;
+    }
+    return v;
+}
+
 DSP_VECTOR_CLONES void digital_blend(float* __restrict out, const int32_t* __restrict y, const int32_t* __restrict x,
                                      int32_t blend, size_t m) {
     // Each product fits 32 bits (a sample times at most 65535).
@@ -116,7 +127,7 @@ void dsp_artin_digital::process(float* __restrict out, size_t count, float note,
             else digital_voices(no(), no(), at, sq, x, rise, m);
         }
         for (size_t i = 0; i < m; ++i) {
-            integ = dsp_artin_clip16(integ + rise[i]);
+            integ = integrator_clip(integ + rise[i]);
             if (lowpass_shapes) y[i] = peaking ? (sq[i] + integ) >> 1 : integ;
         }
         digital_blend(out + start, y, x, int32_t(blend), m);

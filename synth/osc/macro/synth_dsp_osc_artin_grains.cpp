@@ -20,6 +20,7 @@ constexpr float PARTICLE_RATE_OCTAVES = 9.0f;   // up to 5120 per second at 127
 constexpr float PARTICLE_SCATTER_OCTAVES = 2.0f;
 constexpr float PARTICLE_DAMPING = 1.0f / 40.0f; // Q 40
 constexpr float PARTICLE_LEVEL = 0.25f;
+alignas(32) constexpr double PARTICLE_SILENCE[SYNTH_CHUNK] = {}; // the resting resonator's input
 
 inline float unit_random(uint32_t& s) {
     s = s * 1664525u + 1013904223u;
@@ -92,16 +93,22 @@ void synth_dsp_osc_artin_prtc::process(synth_dsp_osc_process_param_t& p) {
     const float spread = float(M_PI) * PARTICLE_DAMPING * (pitch < HIGHEST ? pitch : HIGHEST);
     const float level = PARTICLE_LEVEL / std::sqrt(spread * (rate / 48000.0f + spread));
     resonator_[turn_].set(pitch, PARTICLE_DAMPING, 0.0f, level, 0.0f);
-    dsp_artin_resonant_filter a = resonator_[turn_], b = resonator_[turn_ ^ 1u];
+    // The particles first, then both resonators at once.
+    alignas(32) double x[SYNTH_CHUNK], ya[SYNTH_CHUNK], yb[SYNTH_CHUNK];
+    uint32_t draws[SYNTH_CHUNK];
+    dsp_artin_noise_states(draws, n.state);
     for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-        n.state = n.state * 1664525u + 1013904223u;
-        const uint32_t u = n.state;
+        const uint32_t u = draws[i];
         // The top bit of the draw is the particle's sign, the rest its chance.
-        const float x = (u & 0x7FFFFFFFu) < (threshold >> 1) ? ((u & 0x80000000u) ? -1.0f : 1.0f) : 0.0f;
-        const float y = a.process(x) + b.process(0.0f);
+        x[i] = (u & 0x7FFFFFFFu) < (threshold >> 1) ? ((u & 0x80000000u) ? -1.0 : 1.0) : 0.0;
+    }
+    dsp_artin_resonant_filter* const filters[2] = {&resonator_[turn_], &resonator_[turn_ ^ 1u]};
+    const double* const inputs[2] = {x, PARTICLE_SILENCE};
+    double* const outputs[2] = {ya, yb};
+    dsp_artin_resonant_filters_chunk(filters, inputs, outputs, 2);
+    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+        const float y = float(ya[i]) + float(yb[i]);
         p.output[i] = y < -1.0f ? -1.0f : (y > 1.0f ? 1.0f : y);
     }
-    resonator_[turn_] = a;
-    resonator_[turn_ ^ 1u] = b;
     noise_ = n;
 }

@@ -29,6 +29,12 @@ struct dsp_artin_resonant_filter {
     }
 };
 
+// The same samples as dsp_artin_resonant_filter::process over a chunk, for
+// n (1 or 2) filters each with its own input: the feed-forward sums are taken
+// out of the feedback chains, which run side by side.
+void dsp_artin_resonant_filters_chunk(dsp_artin_resonant_filter* const* filters, const double* const* inputs,
+                                      double* const* outputs, size_t n);
+
 // White noise from a local generator that the engine's random source
 // reseeds every chunk.
 struct dsp_artin_noise_source {
@@ -36,6 +42,21 @@ struct dsp_artin_noise_source {
     float next() {
         state = state * 1664525u + 1013904223u;
         return float(int32_t(state)) * (1.0f / 2147483648.0f);
+    }
+};
+
+// The source's next chunk of states, drawn at once; the source moves on by a chunk.
+void dsp_artin_noise_states(uint32_t* out, uint32_t& state);
+
+// The controls a chunk's filter coefficients were computed from: a chunk
+// whose note and settings are those of the last computes none.
+struct dsp_artin_noise_settings {
+    float f = -1.0f, a = 0.0f, b = 0.0f;
+    // True when the values differ from the last ones (and keeps them).
+    bool changed(float f_now, float a_now, float b_now) {
+        if (f_now == f && a_now == a && b_now == b) return false;
+        f = f_now, a = a_now, b = b_now;
+        return true;
     }
 };
 
@@ -47,6 +68,7 @@ private:
     dsp_artin_resonant_filter filter_;
     dsp_artin_noise_source noise_;
     dsp_artin_control resonance_, mode_;
+    dsp_artin_noise_settings settings_;
 };
 
 class synth_dsp_osc_artin_twnq final : public synth_dsp_osc {
@@ -57,6 +79,7 @@ private:
     dsp_artin_resonant_filter low_, high_;
     dsp_artin_noise_source noise_;
     dsp_artin_control resonance_, distance_;
+    dsp_artin_noise_settings settings_;
 };
 
 // Damping of the filters at a resonance 0..1: from a gentle Q of 0.5 to a

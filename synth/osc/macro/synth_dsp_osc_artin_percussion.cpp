@@ -2,7 +2,11 @@
 
 #include <xmmintrin.h>
 
+#include <bit>
+#include <type_traits>
+
 #include "synth/dsp_random.h"
+#include "synth/dsp_vector_clones.h"
 
 namespace {
 
@@ -20,7 +24,14 @@ constexpr float SINE_PEAK = 32639.0f; // amplitude of the 16-bit sine table
 constexpr float FULL_SCALE = 32767.0f;
 constexpr uint32_t LCG_MUL = 1664525u, LCG_ADD = 1013904223u;
 
-inline int64_t clip16(int64_t v) { return v < -32767 ? -32767 : (v > 32767 ? 32767 : v); }
+// A branch, as clip_fine below: the cymbal's filters run through it.
+inline int64_t clip16(int64_t v) {
+    if (__builtin_expect(uint64_t(v) + 32767u > 65534u, 0)) {
+        asm("" : "+r"(v));
+        v = v < 0 ? -32767 : 32767;
+    }
+    return v;
+}
 inline float clipf(float v, float limit) { return v < -limit ? -limit : (v > limit ? limit : v); }
 
 // The increment of a partial `offset` (1/128 semitone) above the note.
@@ -81,10 +92,22 @@ constexpr int32_t NOISE_FILTER_DAMPING = 33089;
 // silence.
 constexpr unsigned FILTER_FRACTION = 16;
 constexpr int64_t FILTER_TOP = int64_t(32767) << FILTER_FRACTION;
-inline int64_t clip_fine(int64_t v) { return v < -FILTER_TOP ? -FILTER_TOP : (v > FILTER_TOP ? FILTER_TOP : v); }
+// The filters almost never reach full scale: branches that predict well
+// keep the clip off their feedback chains, where selects would sit on them
+// (the empty asm keeps the compiler from turning the branch into selects).
+inline int64_t clip_fine(int64_t v) {
+    if (__builtin_expect(uint64_t(v) + uint64_t(FILTER_TOP) > uint64_t(2 * FILTER_TOP), 0)) {
+        asm("" : "+r"(v));
+        v = v < 0 ? -FILTER_TOP : FILTER_TOP;
+    }
+    return v;
+}
+// Without a branch: near silence a branch on the level would be a guess.
 inline float fine_sample(int64_t v) {
     constexpr int64_t ONE = int64_t(1) << FILTER_FRACTION;
-    return v > -ONE && v < ONE ? 0.0f : float(v) * (DSP_ARTIN_OUTPUT_SCALE / float(ONE));
+    const float y = float(v) * (DSP_ARTIN_OUTPUT_SCALE / float(ONE));
+    const uint32_t keep = uint64_t(v + (ONE - 1)) > uint64_t(2 * ONE - 2) ? 0xFFFFFFFFu : 0u;
+    return std::bit_cast<float>(std::bit_cast<uint32_t>(y) & keep);
 }
 
 } // namespace
@@ -131,7 +154,7 @@ partial_lanes start_lanes(const dsp_artin_partial_t& q, float ca, float sa, floa
 
 } // namespace
 
-void dsp_artin_partials_add(const dsp_artin_partial_t* partials, unsigned n_partials, size_t count) {
+DSP_VECTOR_CLONES void dsp_artin_partials_add(const dsp_artin_partial_t* partials, unsigned n_partials, size_t count) {
     constexpr unsigned MOST = DSP_ARTIN_PARTIALS_MOST;
     if (n_partials > MOST) n_partials = MOST;
     float ca[MOST], sa[MOST], cw[MOST], sw[MOST];
@@ -347,6 +370,22 @@ constexpr int32_t CYMBAL_SQUARE_DAMPING = 14751;
 constexpr int32_t CYMBAL_SQUARE_STEP = 5461; // one sixth of full scale per square that is high
 constexpr int32_t CYMBAL_PITCH_TOP = 11263, CYMBAL_PITCH_UP = 5120;
 constexpr uint32_t CYMBAL_NOISE_CLOCK = 24;
+constexpr unsigned CYMBAL_SQUARES = 6;
+
+// How many squares are high at each sample of a chunk; the phases advance.
+DSP_VECTOR_CLONES void cymbal_squares(int32_t* __restrict high, size_t count, uint32_t* __restrict phase,
+                                      const uint32_t* __restrict inc) {
+    for (size_t n = 0; n < count; ++n) high[n] = 0;
+    for (unsigned k = 0; k < CYMBAL_SQUARES; ++k) {
+        uint32_t ph = phase[k];
+        const uint32_t step = inc[k];
+        for (size_t n = 0; n < count; ++n) {
+            ph += step;
+            high[n] += int32_t(ph >> 31);
+        }
+        phase[k] = ph;
+    }
+}
 } // namespace
 
 void dsp_artin_cymbal::process(float* __restrict out, size_t count, float note) {
@@ -359,29 +398,33 @@ void dsp_artin_cymbal::process(float* __restrict out, size_t count, float note) 
     const int64_t f = frequency;
     const int64_t mix = tone;
     const uint32_t clock_step = CYMBAL_NOISE_CLOCK * e;
-    uint32_t ph[8];
-    for (unsigned k = 0; k < 8; ++k) ph[k] = phase[k];
+    const size_t m = count < SYNTH_CHUNK ? count : SYNTH_CHUNK;
+    // The squares and the clocked noise first: neither hears the filters.
+    int32_t high[SYNTH_CHUNK], level[SYNTH_CHUNK];
+    cymbal_squares(high, m, phase, inc);
     uint32_t clock = noise_clock, state = noise;
     int64_t lp0 = lowpass[0], bp0 = bandpass[0], lp1 = lowpass[1], bp1 = bandpass[1];
-    for (size_t n = 0; n < count; ++n) {
+    for (size_t n = 0; n < m; ++n) {
+        // The noise steps when its clock wraps, at no regular rhythm: a
+        // multiply by 1 and add of 0 stands for the samples it holds.
         const uint32_t before = clock;
         clock += clock_step;
-        if (clock < before) lcg(state);
-        int32_t high = 0;
-        for (unsigned k = 0; k < 8; ++k) {
-            ph[k] += inc[k];
-            high += int32_t(ph[k] >> 31);
-        }
+        const bool tick = clock < before;
+        state = state * (tick ? LCG_MUL : 1u) + (tick ? LCG_ADD : 0u);
+        const int32_t sample = (int32_t(state >> 16) - 32768) >> 1;
         lp0 = clip16(lp0 + ((f * bp0) >> 15));
-        const int64_t x = int64_t(high) * CYMBAL_SQUARE_STEP - ((CYMBAL_SQUARE_DAMPING * bp0) >> 15) - lp0 - 16383;
+        const int64_t x = int64_t(high[n] * CYMBAL_SQUARE_STEP - 16383) - ((CYMBAL_SQUARE_DAMPING * bp0) >> 15) - lp0;
         bp0 = clip16(bp0 + ((f * x) >> 15));
         lp1 = clip16(lp1 + ((f * bp1) >> 15));
-        const int64_t hp = ((int64_t(state >> 16) - 32768) >> 1) - ((NOISE_FILTER_DAMPING * bp1) >> 15) - lp1;
+        const int64_t hp = sample - ((NOISE_FILTER_DAMPING * bp1) >> 15) - lp1;
         bp1 = clip16(bp1 + ((hp * f) >> 15));
-        const int64_t y = bp0 + (((clip16(hp) - bp0) * mix) >> 15);
-        out[n] = float(dsp_artin_wrap16(int32_t(y))) * DSP_ARTIN_OUTPUT_SCALE;
+        // Off the chains, and often past full scale: a select.
+        const int64_t h = hp < -32767 ? -32767 : (hp > 32767 ? 32767 : hp);
+        const int64_t y = bp0 + (((h - bp0) * mix) >> 15);
+        level[n] = dsp_artin_wrap16(int32_t(y));
     }
-    for (unsigned k = 0; k < 8; ++k) phase[k] = ph[k];
+    // Converted apart: a conversion in the loop would wait on the last one's register.
+    for (size_t n = 0; n < m; ++n) out[n] = float(level[n]) * DSP_ARTIN_OUTPUT_SCALE;
     noise_clock = clock, noise = state;
     lowpass[0] = int32_t(lp0), bandpass[0] = int32_t(bp0), lowpass[1] = int32_t(lp1), bandpass[1] = int32_t(bp1);
 }
@@ -396,6 +439,52 @@ void synth_dsp_osc_artin_cymb::process(synth_dsp_osc_process_param_t& p) {
 }
 
 // ---- SNARE ----
+
+namespace {
+
+// N pulses stepped side by side over a chunk: each one's signal and, where
+// asked, whether it was still counting down after the sample. A spent pulse
+// (no value, no countdown) stays silent, so a group of spent ones is skipped.
+// Returns false for a spent group, whose signals are all zero and not written.
+template <size_t N>
+bool run_pulses(dsp_artin_pulse* u, int32_t (*sig)[SYNTH_CHUNK], bool (*pending)[SYNTH_CHUNK], size_t m) {
+    bool spent = true;
+    for (size_t k = 0; k < N; ++k) spent = spent && u[k].value == 0 && u[k].countdown == 0;
+    if (spent) return false;
+    dsp_artin_pulse v[N];
+    for (size_t k = 0; k < N; ++k) v[k] = u[k];
+    for (size_t n = 0; n < m; ++n)
+        for (size_t k = 0; k < N; ++k) {
+            sig[k][n] = v[k].step();
+            if (pending != nullptr) pending[k][n] = v[k].countdown > 0;
+        }
+    for (size_t k = 0; k < N; ++k) u[k] = v[k];
+    return true;
+}
+
+// The local generator's step taken n + 1 times at once.
+struct lcg_jumps {
+    uint32_t mul[SYNTH_CHUNK], add[SYNTH_CHUNK];
+};
+constexpr lcg_jumps make_lcg_jumps() {
+    lcg_jumps j{};
+    uint32_t a = 1, b = 0;
+    for (size_t n = 0; n < SYNTH_CHUNK; ++n) {
+        a *= LCG_MUL;
+        b = b * LCG_MUL + LCG_ADD;
+        j.mul[n] = a, j.add[n] = b;
+    }
+    return j;
+}
+constexpr lcg_jumps LCG_JUMPS = make_lcg_jumps();
+inline uint32_t lcg_jump(uint32_t s, size_t m) { return LCG_JUMPS.mul[m - 1] * s + LCG_JUMPS.add[m - 1]; }
+
+// The noise of a chunk, as int32_t(lcg(s)) >> 16 sample by sample.
+DSP_VECTOR_CLONES void lcg_chunk(int32_t* __restrict r, uint32_t s, size_t m) {
+    for (size_t n = 0; n < m; ++n) r[n] = int32_t(LCG_JUMPS.mul[n] * s + LCG_JUMPS.add[n]) >> 16;
+}
+
+} // namespace
 
 void dsp_artin_snare::process(float* __restrict out, size_t count, float note, float gain) {
     const int32_t p = dsp_artin_pitch(note);
@@ -412,29 +501,51 @@ void dsp_artin_snare::process(float* __restrict out, size_t count, float note, f
     int64_t f[3];
     for (unsigned k = 0; k < 3; ++k) f[k] = cutoff_at(p + SNARE_BODY_OFFSETS[k]);
     const int64_t t = tone >> 1;
-    uint32_t seed = noise;
-    dsp_artin_pulse u0 = pulse[0], u1 = pulse[1], u2 = pulse[2], u3 = pulse[3], u4 = pulse[4];
+    const size_t m = count < SYNTH_CHUNK ? count : SYNTH_CHUNK;
+    // The bodies' pulses first, side by side and skipped once all are spent;
+    // then the three filters, whose chains bound the chunk.
+    int32_t sig[3][SYNTH_CHUNK];
+    bool pending[3][SYNTH_CHUNK];
+    const bool bodies = run_pulses<3>(pulse, sig, pending, m);
+    // The wires' pulses step inside the filters' loop, where their own short
+    // chains overlap the filters'.
+    const bool rattle = pulse[3].value != 0 || pulse[3].countdown != 0 || pulse[4].value != 0 || pulse[4].countdown != 0;
+    dsp_artin_pulse w3 = pulse[3], w4 = pulse[4];
+    int32_t r[SYNTH_CHUNK];
+    lcg_chunk(r, noise, m);
+    if (m > 0) noise = lcg_jump(noise, m);
     int64_t lp[3], bp[3];
     for (unsigned k = 0; k < 3; ++k) lp[k] = lowpass[k], bp[k] = bandpass[k];
-    for (size_t n = 0; n < count; ++n) {
-        const int64_t sig0 = u0.step(), sig1 = u1.step(), sig2 = u2.step(), sig3 = u3.step(), sig4 = u4.step();
-        int64_t x[3];
-        x[0] = sig0 + sig1 + (u1.countdown > 0 ? 2621 : 0);
-        x[1] = sig2 + (u2.countdown > 0 ? 13107 : 0);
-        const int64_t r = int32_t(lcg(seed)) >> 16;
-        x[2] = ((((sig4 * (32767 - s)) >> 15) + ((sig3 * s) >> 15)) * r) >> 15;
-        for (unsigned k = 0; k < 3; ++k) {
-            x[k] *= int64_t(1) << FILTER_FRACTION;
-            lp[k] = clip_fine(lp[k] + ((bp[k] * f[k]) >> 15));
-            bp[k] = clip_fine(bp[k] + ((f[k] * (x[k] - ((damping[k] * bp[k]) >> 15) - lp[k])) >> 15));
+    // A spent group feeds its filters nothing; each case gets its own loop.
+    const auto filters = [&](auto bodies_on, auto rattle_on) {
+        for (size_t n = 0; n < m; ++n) {
+            int64_t e[3] = {0, 0, 0};
+            if constexpr (bodies_on) {
+                e[0] = int64_t(sig[0][n]) + sig[1][n] + (pending[1][n] ? 2621 : 0);
+                e[1] = int64_t(sig[2][n]) + (pending[2][n] ? 13107 : 0);
+            }
+            if constexpr (rattle_on) {
+                const int64_t sig3 = w3.step(), sig4 = w4.step();
+                e[2] = ((((sig4 * (32767 - s)) >> 15) + ((sig3 * s) >> 15)) * r[n]) >> 15;
+            }
+            for (unsigned k = 0; k < 3; ++k) {
+                e[k] *= int64_t(1) << FILTER_FRACTION;
+                lp[k] = clip_fine(lp[k] + ((bp[k] * f[k]) >> 15));
+                bp[k] = clip_fine(bp[k] + ((f[k] * (e[k] - ((damping[k] * bp[k]) >> 15) - lp[k])) >> 15));
+            }
+            const int64_t y = ((((e[1] >> 4) + bp[1]) * (t + 22000)) >> 15) +
+                              (((bp[0] + (e[0] >> 4)) * (22000 - t)) >> 15) + bp[2];
+            out[n] = fine_sample(clip_fine(y));
         }
-        const int64_t y = ((((x[1] >> 4) + bp[1]) * (t + 22000)) >> 15) + (((bp[0] + (x[0] >> 4)) * (22000 - t)) >> 15) +
-                          bp[2];
-        out[n] = fine_sample(clip_fine(y));
-    }
-    pulse[0] = u0, pulse[1] = u1, pulse[2] = u2, pulse[3] = u3, pulse[4] = u4;
+    };
+    using on = std::true_type;
+    using off = std::false_type;
+    if (bodies)
+        rattle ? filters(on{}, on{}) : filters(on{}, off{});
+    else
+        rattle ? filters(off{}, on{}) : filters(off{}, off{});
+    pulse[3] = w3, pulse[4] = w4;
     for (unsigned k = 0; k < 3; ++k) lowpass[k] = lp[k], bandpass[k] = bp[k];
-    noise = seed;
 }
 
 void synth_dsp_osc_artin_snar::process(synth_dsp_osc_process_param_t& p) {

@@ -358,6 +358,47 @@ void synth_dsp_osc_artin_sub::process(synth_dsp_osc_process_param_t& p) {
 
 // ---- FOLD ----
 
+namespace {
+
+// Both folders over a block of known half-step phases and drives, in 32-bit
+// lanes so that the reads gather.
+DSP_VECTOR_CLONES void fold_block(float* __restrict out, size_t count, const uint32_t* __restrict at,
+                                  const int32_t* __restrict sine_drive, const int32_t* __restrict triangle_drive,
+                                  int32_t mix) {
+    const int16_t* sine_fold = dsp_artin_waveshape_sine_fold.data();
+    const int16_t* triangle_fold = dsp_artin_waveshape_triangle_fold.data();
+    const int16_t* sine = dsp_artin_sine_table.data();
+    const auto folded = [](const int16_t* w, int32_t v) {
+        return dsp_artin_shaper_at_pair(w, uint32_t((v >> 23) & 255) ^ 128u, (v >> 15) & 255);
+    };
+    for (size_t i = 0; i < count; ++i) {
+        int32_t sine_sum = 0, triangle_sum = 0;
+        for (unsigned sub = 0; sub < 2; ++sub) {
+            const uint32_t p = at[2 * i + sub];
+            sine_sum += folded(sine_fold, dsp_artin_table_read_pair(sine, p) * sine_drive[i]) >> 1;
+            const uint32_t rise = ((2u * p) >> 17) << 1;
+            const int32_t tri = int16_t(uint16_t(rise ^ (p >= DSP_ARTIN_HALF_CYCLE ? 65535u : 0u) ^ 32768u));
+            triangle_sum += folded(triangle_fold, tri * triangle_drive[i]) >> 1;
+        }
+        // Each product fits 32 bits: the sums stay within -32768..32767.
+        out[i] = float(dsp_artin_sum_shift16(mix * triangle_sum, (65535 - mix) * sine_sum)) * DSP_ARTIN_OUTPUT_SCALE;
+    }
+}
+
+// The folders' drives, each gain moving from the previous chunk's.
+DSP_VECTOR_CLONES void fold_drives(int32_t* __restrict sine_drive, int32_t* __restrict triangle_drive, size_t count,
+                                   int32_t sine_from, int32_t sine_to, int32_t triangle_from, int32_t triangle_to) {
+    for (size_t i = 0; i < count; ++i) {
+        const int32_t u = DSP_ARTIN_CHUNK_RAMP * int32_t(i + 1);
+        const int32_t g1 = int16_t(sine_from + ((u * (sine_to - sine_from)) >> 15));
+        const int32_t g2 = int16_t(triangle_from + ((u * (triangle_to - triangle_from)) >> 15));
+        sine_drive[i] = (g1 * 61440 + 134217728) >> 16;
+        triangle_drive[i] = ((g2 * 15) >> 4) + 2048;
+    }
+}
+
+} // namespace
+
 void dsp_artin_sine_triangle::process(float* __restrict out, size_t count, float note) {
     const int32_t e = dsp_artin_pitch(note);
     const int32_t sine_attenuation = dsp_artin_clamp(32767 - 6 * (e - 11776), 0, 32767);
@@ -365,45 +406,26 @@ void dsp_artin_sine_triangle::process(float* __restrict out, size_t count, float
     const int32_t gs = (fold * sine_attenuation) >> 15;
     const int32_t gt = (fold * triangle_attenuation) >> 15;
     dsp_artin_increment_ramp ramp = dsp_artin_ramp(previous_increment, dsp_artin_float_increment(note), count);
-    const int16_t* sine_fold = dsp_artin_waveshape_sine_fold.data();
-    const int16_t* triangle_fold = dsp_artin_waveshape_triangle_fold.data();
-    const int16_t* sine = dsp_artin_sine_table.data();
     // The sine and the triangle advance by the same half steps from the same
     // start, so one phase serves both. First the phases and drives of every
     // half step, then the folds.
     const size_t m = count < SYNTH_CHUNK ? count : SYNTH_CHUNK;
     uint32_t at[2 * SYNTH_CHUNK];
     int32_t sine_drive[SYNTH_CHUNK], triangle_drive[SYNTH_CHUNK];
+    fold_drives(sine_drive, triangle_drive, m, previous_sine_gain, gs, previous_triangle_gain, gt);
+    // The ramp's low 32 bits, which are all a phase keeps, step by the low
+    // 32 bits of its step.
+    const uint32_t from = uint32_t(ramp.value), step = uint32_t(ramp.step);
     uint32_t ph = sine_phase;
-    int32_t u = 0;
     for (size_t i = 0; i < m; ++i) {
-        const uint32_t half = ramp.next() >> 1;
-        u += DSP_ARTIN_CHUNK_RAMP;
-        const int32_t g1 = int16_t(previous_sine_gain + ((u * (gs - previous_sine_gain)) >> 15));
-        const int32_t g2 = int16_t(previous_triangle_gain + ((u * (gt - previous_triangle_gain)) >> 15));
-        sine_drive[i] = int32_t((int64_t(g1) * 61440 + 134217728) >> 16);
-        triangle_drive[i] = ((g2 * 15) >> 4) + 2048;
+        const uint32_t half = (from + uint32_t(i + 1) * step) >> 1;
         ph += half;
         at[2 * i] = ph;
         ph += half;
         at[2 * i + 1] = ph;
     }
     sine_phase = triangle_phase = ph;
-    const auto folded = [](const int16_t* w, int32_t v) {
-        return dsp_artin_shaper_at(w, uint32_t((v >> 23) & 255) ^ 128u, (v >> 15) & 255);
-    };
-    const int64_t t = mix;
-    for (size_t i = 0; i < m; ++i) {
-        int32_t sine_sum = 0, triangle_sum = 0;
-        for (unsigned sub = 0; sub < 2; ++sub) {
-            const uint32_t p = at[2 * i + sub];
-            sine_sum += folded(sine_fold, dsp_artin_table_read(sine, p) * sine_drive[i]) >> 1;
-            const uint32_t rise = ((2u * p) >> 17) << 1;
-            const int32_t tri = int16_t(uint16_t(rise ^ (p >= DSP_ARTIN_HALF_CYCLE ? 65535u : 0u) ^ 32768u));
-            triangle_sum += folded(triangle_fold, tri * triangle_drive[i]) >> 1;
-        }
-        out[i] = float(int32_t((t * triangle_sum + (65535 - t) * sine_sum) >> 16)) * DSP_ARTIN_OUTPUT_SCALE;
-    }
+    fold_block(out, m, at, sine_drive, triangle_drive, int32_t(mix));
     previous_sine_gain = gs;
     previous_triangle_gain = gt;
 }

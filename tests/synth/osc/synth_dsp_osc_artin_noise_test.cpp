@@ -82,3 +82,34 @@ TEST(ArtinTwnq, TwoPeaksSpreadAroundTheNote) {
         EXPECT_GT(band_power(x, low / 1.03, low * 1.03), 10.0 * band_power(x, f / 1.03, f * 1.03)) << int(distance);
     }
 }
+
+// A voice that keeps playing while its note and settings move retunes its
+// filters: after the move it sounds as a fresh voice at the new settings,
+// not as the old ones (the coefficients are only worked out again when
+// something moved).
+TEST(ArtinNoise, FiltersFollowANoteAndSettingsMovedWhilePlaying) {
+    struct move_case {
+        unsigned char type;
+        unsigned byte;
+        unsigned char from, to;
+    };
+    for (const move_case c : {move_case{NOIS, BYTE_B, 0, 127}, move_case{NOIS, BYTE_A, 0, 127},
+                              move_case{TWNQ, BYTE_B, 32, 127}}) {
+        dsp_random_seed(21);
+        auto rig = osc_model(c.type, 48.0f, {{BYTE_A, 127}, {c.byte, c.from}});
+        rig->render(200 * SYNTH_CHUNK);
+        for (float& p : rig->pitch) p = 69.0f;
+        rig->bytes[c.byte] = c.to;
+        rig->render(200 * SYNTH_CHUNK);
+        const std::vector<float> moved = rig->render(N);
+        const std::vector<float> fresh =
+            settled(c.type, 69.0f, {{BYTE_A, c.byte == BYTE_A ? c.to : 127}, {c.byte, c.to}});
+        const double f = note_hz(69);
+        // The same spectrum, band by band, within the scatter of two draws
+        // through a sharp resonance (a stale filter is off by decades).
+        for (const auto& [lo, hi] : {std::pair{10.0, f / 2.0}, std::pair{f / 1.06, f * 1.06}, std::pair{f * 2.0, 23000.0}}) {
+            const double a = band_power(moved, lo, hi), b = band_power(fresh, lo, hi);
+            EXPECT_NEAR(std::log10(a / b), 0.0, 0.5) << int(c.type) << " byte " << c.byte << " band " << lo;
+        }
+    }
+}
