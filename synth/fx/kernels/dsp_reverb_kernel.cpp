@@ -1,6 +1,5 @@
 #include "synth/fx/kernels/dsp_reverb_kernel.h"
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -129,30 +128,67 @@ inline void allpass_run(const float* __restrict delayed, float* __restrict writt
     }
 }
 
-constexpr int32_t FLOAT_MAGNITUDE = 0x7FFFFFFF;
-constexpr int32_t FLUSH_THRESHOLD_BITS = std::bit_cast<int32_t>(DSP_FX_FLUSH_THRESHOLD);
+// The loop filter, a one-pole lowpass y += (x - y) d, would be a chain of
+// dependent operations from sample to sample, the longest in the kernel. It
+// runs as y = (1 - d) y + d x in steps of FILTER_STEP samples aligned on the
+// write position: within a step each sample's output is what the step's
+// inputs add, a chain that starts afresh in every step, plus the output at
+// the step's start times (1 - d) to the power of the samples so far. Only
+// the outputs at the steps' ends wait on each other. The steps are aligned
+// on the buffer, not on the call, so any call size gives the same samples.
+constexpr uint32_t FILTER_STEP = 4;
+constexpr uint32_t FILTER_STEP_MASK = FILTER_STEP - 1;
+static_assert(DSP_REVERB_BUFFER_FLOATS % FILTER_STEP == 0);
 
-// The loop filter over a block, in time order (q falling); returns its state.
-// The chain from sample to sample is the kernel's longest, so it runs without
-// the flush, which cannot change a value unless one falls below its
-// threshold; only then is the block run again with it.
-inline float filter_run(float* __restrict x, unsigned n, float f, float d) {
-    float y[BLOCK];
-    float g = f;
-    for (unsigned q = n; q-- > 0;) y[q] = g = g + (x[q] - g) * d;
-    // On the bits, which vectorises: below the threshold in size, NaN not.
-    int32_t small = 0;
-    for (unsigned q = 0; q < n; ++q) {
-        int32_t bits;
-        std::memcpy(&bits, &y[q], sizeof bits);
-        small |= (bits & FLOAT_MAGNITUDE) < FLUSH_THRESHOLD_BITS;
+struct filter_state_t {
+    float out;  // at the end of the latest whole step
+    float sum;  // what the current step's samples so far add
+    float keep; // how much of `out` they keep
+};
+
+// One sample of the filter at write position `position`, in time order.
+inline float filter_sample(filter_state_t& s, uint32_t position, float x, float a, float d) {
+    const bool opens = (position & FILTER_STEP_MASK) == FILTER_STEP_MASK;
+    s.sum = opens ? d * x : a * s.sum + d * x;
+    s.keep = opens ? a : s.keep * a;
+    const float y = dsp_fx_flush(s.sum + s.keep * s.out);
+    if ((position & FILTER_STEP_MASK) == 0) s.out = y;
+    return y;
+}
+
+// The filter over a block (q falling is time order); `last` is the write
+// position of q = 0.
+inline void filter_run(float* __restrict x, unsigned n, uint32_t last, filter_state_t& s, float d) {
+    const float a = 1.0f - d;
+    unsigned q = n;
+    // Up to the first step that starts inside the block.
+    while (q > 0 && ((last + q - 1) & FILTER_STEP_MASK) != FILTER_STEP_MASK) {
+        --q;
+        x[q] = filter_sample(s, last + q, x[q], a, d);
     }
-    if (small == 0) {
-        for (unsigned q = 0; q < n; ++q) x[q] = y[q];
-        return g;
+    // Whole steps, with the powers of a as filter_sample() forms them.
+    const float a2 = a * a, a3 = a2 * a, a4 = a3 * a;
+    float out = s.out;
+    for (; q >= FILTER_STEP; q -= FILTER_STEP) {
+        float* const v = x + q - FILTER_STEP;
+        const float s0 = d * v[3];
+        const float s1 = a * s0 + d * v[2];
+        const float s2 = a * s1 + d * v[1];
+        const float s3 = a * s2 + d * v[0];
+        v[3] = dsp_fx_flush(s0 + a * out);
+        v[2] = dsp_fx_flush(s1 + a2 * out);
+        v[1] = dsp_fx_flush(s2 + a3 * out);
+        out = v[0] = dsp_fx_flush(s3 + a4 * out);
     }
-    for (unsigned q = n; q-- > 0;) x[q] = f = dsp_fx_flush(f + (x[q] - f) * d);
-    return f;
+    s.out = out;
+    if (q == 0) return;
+    // The start of a step the next call finishes.
+    s.sum = 0.0f;
+    s.keep = 1.0f;
+    while (q > 0) {
+        --q;
+        x[q] = filter_sample(s, last + q, x[q], a, d);
+    }
 }
 
 // A stretch of a block between oscillator steps: samples lo..top-1, and the
@@ -179,8 +215,8 @@ struct block_args_t {
     float k; // feedback
 };
 
-DSP_VECTOR_CLONES float render_block(const block_args_t& a, const stretch_t* stretches, unsigned stretch_count,
-                                     float f) {
+DSP_VECTOR_CLONES void render_block(const block_args_t& a, const stretch_t* stretches, unsigned stretch_count,
+                                    filter_state_t& filter) {
     float* const b = a.buffer;
     const uint32_t last = a.last;
     const unsigned n = a.n;
@@ -209,7 +245,7 @@ DSP_VECTOR_CLONES float render_block(const block_args_t& a, const stretch_t* str
         const stretch_t& st = stretches[s];
         tap_run<true>(b, last + LOOP_DELAY_START + st.lo, st.loop, a.k, x + st.lo, st.top - st.lo);
     }
-    f = filter_run(x, n, f, a.d);
+    filter_run(x, n, last, filter, a.d);
     // The first loop all-pass has its signs the other way round.
     allpass_run(run(LOOP_ALLPASS_A.last()), run(LOOP_ALLPASS_A.start), x, n, -a.g);
     allpass_run(run(LOOP_ALLPASS_B.last()), run(LOOP_ALLPASS_B.start), x, n, a.g);
@@ -217,7 +253,6 @@ DSP_VECTOR_CLONES float render_block(const block_args_t& a, const stretch_t* str
     float* __restrict out = a.out;
     const size_t m = n;
     for (size_t j = 0; j < m; ++j) out[j] = OUTPUT_GAIN * x[m - 1 - j];
-    return f;
 }
 
 inline int32_t loop_tap_whole(const dsp_reverb_oscillator_t& o) {
@@ -271,6 +306,8 @@ void dsp_reverb_kernel::reset() {
     damping = 0.0f;
     feedback = 0.0f;
     filter = 0.0f;
+    filter_sum = 0.0f;
+    filter_keep = 1.0f;
 }
 
 void dsp_reverb_kernel::step_controls(float time, float diffusion_amount, float damping_amount) {
@@ -286,6 +323,9 @@ bool dsp_reverb_kernel::at_rest() const {
     if (buffer == nullptr) return false;
     uint32_t any;
     std::memcpy(&any, &filter, sizeof any);
+    uint32_t sum;
+    std::memcpy(&sum, &filter_sum, sizeof sum);
+    any |= sum;
     for (size_t i = 0; i < DSP_REVERB_BUFFER_FLOATS; ++i) {
         uint32_t bits;
         std::memcpy(&bits, &buffer[i], sizeof bits);
@@ -321,7 +361,7 @@ void dsp_reverb_kernel::process(const float* in, float* out, unsigned long count
     }
     step_controls(time, diffusion_amount, damping_amount);
     uint32_t w = static_cast<uint32_t>(write) & MASK;
-    float f = filter;
+    filter_state_t f{filter, filter_sum, filter_keep};
 
     // A block runs each stage over all its samples before the next stage.
     // That gives the same samples as going sample by sample because every
@@ -351,11 +391,13 @@ void dsp_reverb_kernel::process(const float* in, float* out, unsigned long count
             top = lo;
         }
         const block_args_t args{buffer, last, n, in + i, out + i, diffusion, damping, feedback};
-        f = render_block(args, stretches, stretch_count, f);
+        render_block(args, stretches, stretch_count, f);
         w = last;
         i += n;
     }
     write = static_cast<int32_t>(w);
-    filter = f;
+    filter = f.out;
+    filter_sum = f.sum;
+    filter_keep = f.keep;
     prefetch_next(buffer, w, count, loop_tap_whole(oscillator2));
 }
