@@ -167,18 +167,17 @@ inline void filter_run(float* __restrict x, unsigned n, uint32_t last, filter_st
         x[q] = filter_sample(s, last + q, x[q], a, d);
     }
     // Whole steps, with the powers of a as filter_sample() forms them.
-    const float a2 = a * a, a3 = a2 * a, a4 = a3 * a;
+    float keep[FILTER_STEP];
+    keep[0] = a;
+    for (unsigned l = 1; l < FILTER_STEP; ++l) keep[l] = keep[l - 1] * a;
     float out = s.out;
     for (; q >= FILTER_STEP; q -= FILTER_STEP) {
-        float* const v = x + q - FILTER_STEP;
-        const float s0 = d * v[3];
-        const float s1 = a * s0 + d * v[2];
-        const float s2 = a * s1 + d * v[1];
-        const float s3 = a * s2 + d * v[0];
-        v[3] = dsp_fx_flush(s0 + a * out);
-        v[2] = dsp_fx_flush(s1 + a2 * out);
-        v[1] = dsp_fx_flush(s2 + a3 * out);
-        out = v[0] = dsp_fx_flush(s3 + a4 * out);
+        float* const v = x + q - FILTER_STEP; // lane l at v[FILTER_STEP - 1 - l]
+        float sum[FILTER_STEP];
+        sum[0] = d * v[FILTER_STEP - 1];
+        for (unsigned l = 1; l < FILTER_STEP; ++l) sum[l] = a * sum[l - 1] + d * v[FILTER_STEP - 1 - l];
+        for (unsigned l = 0; l < FILTER_STEP; ++l) v[FILTER_STEP - 1 - l] = dsp_fx_flush(sum[l] + keep[l] * out);
+        out = v[0];
     }
     s.out = out;
     if (q == 0) return;
