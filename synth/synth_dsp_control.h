@@ -103,12 +103,12 @@ struct synth_dsp_control_io_t {
 // Steps 1 to 13 of the chunk's control work: everything but the modulators.
 void synth_dsp_control_process(synth_dsp_control_t& control, const synth_dsp_control_io_t& io);
 
-// The modulators' slots, where the graph keeps them: SYNTH_DSP_MOD_SLOTS of each.
+// The modulators' slots as the graph keeps them.
 struct synth_dsp_mod_slots_t {
-    unsigned char** objects; // null where a slot holds no object
-    synth_dsp_mod_block_t* blocks;
-    unsigned char* const* arenas;
-    unsigned char* built;    // built type bytes
+    unsigned char* objects[SYNTH_DSP_MOD_SLOTS]; // null when the slot holds no object
+    unsigned char* blocks[SYNTH_DSP_MOD_SLOTS];
+    unsigned char* arenas[SYNTH_DSP_MOD_SLOTS];
+    unsigned char* built;                        // SYNTH_DSP_MOD_SLOTS built type bytes
 };
 
 // Runs the sixteen modulators in slot order, rebuilding a slot whose type
