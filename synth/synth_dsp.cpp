@@ -6,6 +6,7 @@
 
 #include "patch/patch_defaults.h"
 #include "synth/dsp_random.h"
+#include "synth/dsp_hot.h"
 #include "synth/dsp_silence.h"
 #include "synth/dsp_smooth.h"
 #include "synth/dsp_vector_clones.h"
@@ -159,7 +160,7 @@ struct output_args_t {
 };
 
 // 10-13: levels, pans, reverb return, audition, master level and fade.
-DSP_VECTOR_CLONES void output_stages(synth_dsp& v, const output_args_t& a, const levels_t& levels) {
+DSP_HOT DSP_VECTOR_CLONES void output_stages(synth_dsp& v, const output_args_t& a, const levels_t& levels) {
     const float* const main = a.main;
     const float* const aux = a.aux;
     const float* const reverb_block = a.reverb_block;
@@ -327,7 +328,7 @@ void synth_dsp::change_mod(unsigned long slot, metapatch_type_mod_type_t type) {
     mod[slot] = synth_dsp_make_mod(type, mod_blocks[slot].bytes, mod_arena[slot]);
 }
 
-bool synth_dsp::process(synth_input_t const& input, float const* in_left, float const* in_right, float* out_left,
+DSP_HOT bool synth_dsp::process(synth_input_t const& input, float const* in_left, float const* in_right, float* out_left,
                         float* out_right, unsigned char* patch, float gain, bool soft_reset, OrvelExternalTuner const* tuner,
                         unsigned int time_ms, tuning_table_t const& tuning,
                         synth_dsp_audio_snapshotter* snapshotter, synth_dsp_monitor_point_t point) {

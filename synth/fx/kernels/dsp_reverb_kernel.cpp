@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "synth/dsp_smooth.h"
+#include "synth/dsp_hot.h"
 #include "synth/dsp_vector_clones.h"
 #include "synth/fx/kernels/dsp_fx_flush.h"
 
@@ -214,7 +215,7 @@ struct block_args_t {
     float k; // feedback
 };
 
-DSP_VECTOR_CLONES void render_block(const block_args_t& a, const stretch_t* stretches, unsigned stretch_count,
+DSP_HOT DSP_VECTOR_CLONES void render_block(const block_args_t& a, const stretch_t* stretches, unsigned stretch_count,
                                     filter_state_t& filter) {
     float* const b = a.buffer;
     const uint32_t last = a.last;
@@ -352,7 +353,7 @@ void dsp_reverb_kernel::process_at_rest(float* out, unsigned long count, float t
     write = static_cast<int32_t>((w - static_cast<uint32_t>(count)) & MASK);
 }
 
-void dsp_reverb_kernel::process(const float* in, float* out, unsigned long count, float time, float diffusion_amount,
+DSP_HOT void dsp_reverb_kernel::process(const float* in, float* out, unsigned long count, float time, float diffusion_amount,
                                 float damping_amount) {
     if (buffer == nullptr) {
         for (unsigned long i = 0; i < count; ++i) out[i] = 0.0f;
