@@ -6,8 +6,10 @@
 
 #include "patch/patch_defaults.h"
 #include "synth/dsp_random.h"
+#include "synth/dsp_hot.h"
 #include "synth/dsp_silence.h"
 #include "synth/dsp_smooth.h"
+#include "synth/dsp_vector_clones.h"
 #include "synth/osc/synth_dsp_osc_replicant.h"
 #include "synth/synth_dsp_patch.h"
 
@@ -144,6 +146,90 @@ struct levels_t {
     }
 };
 
+// Inputs of the output stages of a chunk that is not known to be silent.
+struct output_args_t {
+    const float* main;
+    const float* aux;
+    const float* reverb_block;
+    const float* monitor;
+    float* out_left;
+    float* out_right;
+    float main_level, aux_level, pan_main_target, pan_aux_target, wet, master_target, fade_target;
+    bool reverb_on;
+    synth_dsp_monitor_point_t point;
+};
+
+// 10-13: levels, pans, reverb return, audition, master level and fade.
+DSP_HOT DSP_VECTOR_CLONES void output_stages(synth_dsp& v, const output_args_t& a, const levels_t& levels) {
+    const float* const main = a.main;
+    const float* const aux = a.aux;
+    const float* const reverb_block = a.reverb_block;
+    const float* const monitor = a.monitor;
+    float* const out_left = a.out_left;
+    float* const out_right = a.out_right;
+    const float main_level = a.main_level, aux_level = a.aux_level, wet = a.wet;
+    const float pan_main_target = a.pan_main_target, pan_aux_target = a.pan_aux_target;
+    const float master_target = a.master_target, fade_target = a.fade_target;
+    const bool reverb_on = a.reverb_on;
+    const synth_dsp_monitor_point_t point = a.point;
+    float& level_main = v.level_main;
+    float& level_aux = v.level_aux;
+    float& pan_main = v.pan_main;
+    float& pan_aux = v.pan_aux;
+    float& reverb_wet_left = v.reverb_wet_left;
+    float& reverb_wet_right = v.reverb_wet_right;
+    float& master_gain = v.master_gain;
+    float& fade_gain = v.fade_gain;
+    // The buses themselves stay as the effects left them, for the modulators.
+    alignas(16) float main_out[N];
+    alignas(16) float aux_out[N];
+    std::memcpy(main_out, main, sizeof main_out);
+    std::memcpy(aux_out, aux, sizeof aux_out);
+    scale(main_out, level_main, main_level, SAMPLE_POWERS);
+    scale(aux_out, level_aux, aux_level, SAMPLE_POWERS);
+    if (levels) {
+        levels.record[SYNTH_DSP_LEVEL_MAIN] = levels.follow(SYNTH_DSP_LEVEL_MAIN, main_out);
+        levels.record[SYNTH_DSP_LEVEL_AUX] = levels.follow(SYNTH_DSP_LEVEL_AUX, aux_out);
+    }
+    pan_main = dsp_smooth_step(pan_main, pan_main_target, DSP_SMOOTH_CHUNK_SLOW);
+    pan_aux = dsp_smooth_step(pan_aux, pan_aux_target, DSP_SMOOTH_CHUNK_SLOW);
+    // Locals, so that the loop need not reload them after every store.
+    const float p_main = pan_main, p_aux = pan_aux;
+    for (size_t i = 0; i < N; ++i) {
+        out_left[i] = aux_out[i] * (1.0f - p_aux) + main_out[i] * (1.0f - p_main);
+        out_right[i] = aux_out[i] * p_aux + main_out[i] * p_main;
+    }
+    if (levels) {
+        levels.record[SYNTH_DSP_LEVEL_PAN_LEFT] = levels.follow(SYNTH_DSP_LEVEL_PAN_LEFT, out_left);
+        levels.record[SYNTH_DSP_LEVEL_PAN_RIGHT] = levels.follow(SYNTH_DSP_LEVEL_PAN_RIGHT, out_right);
+    }
+    if (reverb_on) {
+        const ramp_t w_left = ramp(reverb_wet_left, wet, SAMPLE_POWERS);
+        const ramp_t w_right = ramp(reverb_wet_right, wet, SAMPLE_POWERS);
+        for (size_t i = 0; i < N; ++i) {
+            out_left[i] += (reverb_block[i] - out_left[i]) * w_left[i];
+            out_right[i] += (reverb_block[i] - out_right[i]) * w_right[i];
+        }
+    }
+
+    // Audition of one point instead of the voice.
+    if (point <= SYNTH_DSP_MONITOR_REVERB) {
+        std::memcpy(out_left, monitor, N * sizeof(float));
+        std::memcpy(out_right, monitor, N * sizeof(float));
+    }
+
+    // Master level, applied once.
+    scale_stereo(out_left, out_right, master_gain, master_target, SAMPLE_POWERS);
+    if (levels) {
+        levels.record[SYNTH_DSP_LEVEL_OUT_LEFT] = levels.follow(SYNTH_DSP_LEVEL_OUT_LEFT, out_left);
+        levels.record[SYNTH_DSP_LEVEL_OUT_RIGHT] = levels.follow(SYNTH_DSP_LEVEL_OUT_RIGHT, out_right);
+    }
+
+    // Soft-reset fade: out while a reset is asked for and for a while
+    // after it, then back in.
+    scale_stereo(out_left, out_right, fade_gain, fade_target, MIX_POWERS);
+}
+
 } // namespace
 
 size_t synth_dsp::setup(unsigned char* arena) {
@@ -242,7 +328,7 @@ void synth_dsp::change_mod(unsigned long slot, metapatch_type_mod_type_t type) {
     mod[slot] = synth_dsp_make_mod(type, mod_blocks[slot].bytes, mod_arena[slot]);
 }
 
-bool synth_dsp::process(synth_input_t const& input, float const* in_left, float const* in_right, float* out_left,
+DSP_HOT bool synth_dsp::process(synth_input_t const& input, float const* in_left, float const* in_right, float* out_left,
                         float* out_right, unsigned char* patch, float gain, bool soft_reset, OrvelExternalTuner const* tuner,
                         unsigned int time_ms, tuning_table_t const& tuning,
                         synth_dsp_audio_snapshotter* snapshotter, synth_dsp_monitor_point_t point) {
@@ -583,54 +669,9 @@ bool synth_dsp::process(synth_input_t const& input, float const* in_left, float 
                                    SYNTH_DSP_LEVEL_PAN_RIGHT, SYNTH_DSP_LEVEL_OUT_LEFT, SYNTH_DSP_LEVEL_OUT_RIGHT})
                 levels.record[entry] = levels.follow_silence(entry);
     } else {
-        // The buses themselves stay as the effects left them, for the modulators.
-        alignas(16) float main_out[N];
-        alignas(16) float aux_out[N];
-        std::memcpy(main_out, main, sizeof main_out);
-        std::memcpy(aux_out, aux, sizeof aux_out);
-        scale(main_out, level_main, main_level, SAMPLE_POWERS);
-        scale(aux_out, level_aux, aux_level, SAMPLE_POWERS);
-        if (levels) {
-            levels.record[SYNTH_DSP_LEVEL_MAIN] = levels.follow(SYNTH_DSP_LEVEL_MAIN, main_out);
-            levels.record[SYNTH_DSP_LEVEL_AUX] = levels.follow(SYNTH_DSP_LEVEL_AUX, aux_out);
-        }
-        pan_main = dsp_smooth_step(pan_main, pan_main_target, DSP_SMOOTH_CHUNK_SLOW);
-        pan_aux = dsp_smooth_step(pan_aux, pan_aux_target, DSP_SMOOTH_CHUNK_SLOW);
-        // Locals, so that the loop need not reload them after every store.
-        const float p_main = pan_main, p_aux = pan_aux;
-        for (size_t i = 0; i < N; ++i) {
-            out_left[i] = aux_out[i] * (1.0f - p_aux) + main_out[i] * (1.0f - p_main);
-            out_right[i] = aux_out[i] * p_aux + main_out[i] * p_main;
-        }
-        if (levels) {
-            levels.record[SYNTH_DSP_LEVEL_PAN_LEFT] = levels.follow(SYNTH_DSP_LEVEL_PAN_LEFT, out_left);
-            levels.record[SYNTH_DSP_LEVEL_PAN_RIGHT] = levels.follow(SYNTH_DSP_LEVEL_PAN_RIGHT, out_right);
-        }
-        if (reverb_on) {
-            const ramp_t w_left = ramp(reverb_wet_left, wet, SAMPLE_POWERS);
-            const ramp_t w_right = ramp(reverb_wet_right, wet, SAMPLE_POWERS);
-            for (size_t i = 0; i < N; ++i) {
-                out_left[i] += (reverb_block[i] - out_left[i]) * w_left[i];
-                out_right[i] += (reverb_block[i] - out_right[i]) * w_right[i];
-            }
-        }
-
-        // Audition of one point instead of the voice.
-        if (point <= SYNTH_DSP_MONITOR_REVERB) {
-            std::memcpy(out_left, monitor, sizeof monitor);
-            std::memcpy(out_right, monitor, sizeof monitor);
-        }
-
-        // Master level, applied once.
-        scale_stereo(out_left, out_right, master_gain, master_target, SAMPLE_POWERS);
-        if (levels) {
-            levels.record[SYNTH_DSP_LEVEL_OUT_LEFT] = levels.follow(SYNTH_DSP_LEVEL_OUT_LEFT, out_left);
-            levels.record[SYNTH_DSP_LEVEL_OUT_RIGHT] = levels.follow(SYNTH_DSP_LEVEL_OUT_RIGHT, out_right);
-        }
-
-        // Soft-reset fade: out while a reset is asked for and for a while
-        // after it, then back in.
-        scale_stereo(out_left, out_right, fade_gain, fade_target, MIX_POWERS);
+        const output_args_t args{main, aux, reverb_block, monitor, out_left, out_right, main_level, aux_level,
+                                 pan_main_target, pan_aux_target, wet, master_target, fade_target, reverb_on, point};
+        output_stages(*this, args, levels);
     }
     if (soft_reset) fade_counter = 0;
     else if (fade_counter < SYNTH_DSP_FADE_HOLD_CHUNKS) ++fade_counter;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "patch/types/metapatch_types.h"
+#include "synth/dsp_hot.h"
 #include "synth/synth_dsp_patch.h"
 #include "synth/tables/dsp_param_scales.h"
 #include "synth/tables/dsp_smoother_tables.h"
@@ -61,7 +62,7 @@ constexpr unsigned char EMPTY_NOTES[1] = {0};
 
 } // namespace
 
-float synth_dsp_tuned_pitch(const tuning_table_t& tuning, float note) {
+DSP_HOT float synth_dsp_tuned_pitch(const tuning_table_t& tuning, float note) {
     if (!(note > 0.0f)) note = 0.0f;
     if (note > NOTE_MAX) note = NOTE_MAX;
     const unsigned n = static_cast<unsigned>(note);
@@ -73,7 +74,7 @@ float synth_dsp_tuned_pitch(const tuning_table_t& tuning, float note) {
     return tn + (note - float(n)) * (entry(n + 1) - tn);
 }
 
-void synth_dsp_clock_process(synth_dsp_clock_t& clock, uint32_t position, bool restart,
+DSP_HOT void synth_dsp_clock_process(synth_dsp_clock_t& clock, uint32_t position, bool restart,
                              unsigned char* trigger_flags) {
     // A host loop or relocation would otherwise wrap the count and fire every
     // division in one chunk; the divisions realign on the new position.
@@ -105,7 +106,7 @@ void synth_dsp_control_reset(synth_dsp_control_t& control) {
     control.envelope.definition = &control.envelope_definition;
 }
 
-void synth_dsp_control_process(synth_dsp_control_t& control, const synth_dsp_control_io_t& io) {
+DSP_HOT void synth_dsp_control_process(synth_dsp_control_t& control, const synth_dsp_control_io_t& io) {
     const synth_input_t& in = *io.input;
     const reader_t r{io.patch, io.mapping_results};
     float* vs = io.value_sources;
@@ -328,7 +329,7 @@ void synth_dsp_control_process(synth_dsp_control_t& control, const synth_dsp_con
     }
 }
 
-void synth_dsp_modulator_stage(synth_dsp_mod_slots_t& slots, const synth_dsp_control_io_t& io,
+DSP_HOT void synth_dsp_modulator_stage(synth_dsp_mod_slots_t& slots, const synth_dsp_control_io_t& io,
                                const float* const* audio, uint32_t clock) {
     float* vs = io.value_sources;
     for (unsigned k = 0; k < SYNTH_DSP_MOD_SLOTS; ++k) {

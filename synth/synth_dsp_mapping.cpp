@@ -4,6 +4,7 @@
 
 #include "patch/metapatch.h"
 #include "patch/patch.h"
+#include "synth/dsp_hot.h"
 #include "synth/synth_dsp_patch.h"
 #include "synth/tables/dsp_curve_tables.h"
 #include "synth/tables/dsp_smoother_tables.h"
@@ -82,7 +83,7 @@ void synth_dsp_smoother_restart(synth_dsp_mapping_smoother_t& s, float target, f
     s.remaining = n;
 }
 
-float synth_dsp_mapping_range(float s, float min_value, float max_value) {
+DSP_HOT float synth_dsp_mapping_range(float s, float min_value, float max_value) {
     if (!(s == s)) s = 0.0f; // NaN reaches no destination
     const float lo = min_value / RANGE_DIVISOR;
     const float hi = max_value / RANGE_DIVISOR;
@@ -96,7 +97,7 @@ float synth_dsp_mapping_range(float s, float min_value, float max_value) {
     return s < 0.0f ? -r : r;
 }
 
-float synth_dsp_mapping_curve(float r, float curve_unit) {
+DSP_HOT float synth_dsp_mapping_curve(float r, float curve_unit) {
     const float x = clamp(std::fabs(r), 0.0f, 1.0f);
     float y;
     if (curve_unit < 0.5f) {
@@ -111,7 +112,7 @@ float synth_dsp_mapping_curve(float r, float curve_unit) {
     return r < 0.0f ? -y : y;
 }
 
-void synth_dsp_mapping_evaluate(unsigned char* patch, const float* value_sources,
+DSP_HOT void synth_dsp_mapping_evaluate(unsigned char* patch, const float* value_sources,
                                 synth_dsp_mapping_smoother_t* smoothers, synth_dsp_mapping_results_t& results,
                                 float* mapping_outputs) {
     results.count = 0;
@@ -155,7 +156,7 @@ void synth_dsp_mapping_evaluate(unsigned char* patch, const float* value_sources
     }
 }
 
-void synth_dsp_mapping_restore(unsigned char* patch, const synth_dsp_mapping_results_t& results,
+DSP_HOT void synth_dsp_mapping_restore(unsigned char* patch, const synth_dsp_mapping_results_t& results,
                                patch_snapshot_t& snapshot) {
     const unsigned used = results.count < SYNTH_MAPPING_RESULTS ? results.count : SYNTH_MAPPING_RESULTS;
     unsigned i = 0;
@@ -176,7 +177,7 @@ void synth_dsp_mapping_restore(unsigned char* patch, const synth_dsp_mapping_res
     }
 }
 
-const float* synth_dsp_mapping_find(const synth_dsp_mapping_results_t& results, unsigned char module,
+DSP_HOT const float* synth_dsp_mapping_find(const synth_dsp_mapping_results_t& results, unsigned char module,
                                     unsigned char index) {
     for (unsigned i = 0; i < results.count; ++i)
         if (results.address[i] == nullptr && results.module[i] == module && results.index[i] == index)

@@ -1,8 +1,11 @@
 #include "synth/fx/kernels/dsp_reverb_kernel.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "synth/dsp_smooth.h"
+#include "synth/dsp_hot.h"
+#include "synth/dsp_vector_clones.h"
 #include "synth/fx/kernels/dsp_fx_flush.h"
 
 namespace {
@@ -10,9 +13,6 @@ namespace {
 constexpr uint32_t MASK = DSP_REVERB_BUFFER_FLOATS - 1;
 constexpr uint32_t OSCILLATOR_STEP_MASK = 31; // the oscillators step every 32 samples
 static_assert(DSP_REVERB_BUFFER_FLOATS % (OSCILLATOR_STEP_MASK + 1) == 0);
-// Samples are rendered stage by stage in blocks of at most this many, so
-// that a stage's samples do not wait on each other (see process()).
-constexpr unsigned BLOCK = OSCILLATOR_STEP_MASK + 1;
 
 // Each line starts one word after the previous one ends; a line of length L
 // is written at its start and read at start + L - 1.
@@ -32,6 +32,24 @@ constexpr float SMEAR_CENTRE = 50.0f;
 constexpr float SMEAR_DEPTH = 80.0f;
 constexpr float LOOP_TAP_CENTRE = 6261.0f;
 constexpr float LOOP_TAP_DEPTH = 100.0f;
+// The taps' oscillators swing between -0.5 and 0.5.
+constexpr float OSCILLATOR_AMPLITUDE = 0.5f;
+
+// Samples are rendered stage by stage in blocks of at most this many, so
+// that a stage's samples do not wait on each other (see process()). A stage
+// may run over the whole block only where no word it reads is written by an
+// earlier sample of the same block in a later stage: the smear write lands
+// on words the first all-pass reads this many samples later.
+constexpr unsigned BLOCK = 48;
+static_assert(BLOCK <= INPUT_ALLPASS[0].last() - SMEAR_WRITE);
+// The first all-pass runs before the smear tap over a block; that reads the
+// same words as sample by sample only while the tap stays behind the word the
+// sample itself writes and ahead of the smear write.
+static_assert(SMEAR_CENTRE - SMEAR_DEPTH * OSCILLATOR_AMPLITUDE >= 2.0f);
+static_assert(SMEAR_CENTRE + SMEAR_DEPTH * OSCILLATOR_AMPLITUDE + 2.0f < float(SMEAR_WRITE));
+// At most this many oscillator steps fall inside a block, so it has one more
+// stretch of constant taps.
+constexpr unsigned STRETCHES = BLOCK / (OSCILLATOR_STEP_MASK + 1) + 2;
 
 // Every offset from the write position where a stage reads or writes a plain
 // word; a block is cut where one of them would cross the buffer's end.
@@ -68,7 +86,7 @@ inline void oscillator_step(dsp_reverb_oscillator_t& o) {
     o.current = next;
 }
 
-// A fractional delay, split once for all the samples of a block.
+// A fractional delay, split once for all the samples of a stretch.
 struct tap_t {
     int32_t whole;
     float fraction;
@@ -78,19 +96,25 @@ inline tap_t tap_at(float t) {
     return {whole, t - float(whole)};
 }
 
-// A tap over a block: linear interpolation between the word at `base + q +
-// whole` and the next, times `gain`, for q = 0..n-1.
+// A tap over a run: linear interpolation between the word at `base + q +
+// whole` and the next, times `gain`, for q = 0..n-1. With Add, the taps are
+// added to `out` instead of stored.
+template <bool Add>
 inline void tap_run(const float* buffer, uint32_t base, tap_t tap, float gain, float* __restrict out, unsigned n) {
     const uint32_t start = (base + static_cast<uint32_t>(tap.whole)) & MASK;
+    const auto put = [out](unsigned q, float v) {
+        if constexpr (Add) out[q] += v;
+        else out[q] = v;
+    };
     if (start + n < DSP_REVERB_BUFFER_FLOATS) {
         const float* const words = buffer + start;
-        for (unsigned q = 0; q < n; ++q) out[q] = gain * (words[q] + (words[q + 1] - words[q]) * tap.fraction);
+        for (unsigned q = 0; q < n; ++q) put(q, gain * (words[q] + (words[q + 1] - words[q]) * tap.fraction));
         return;
     }
     for (unsigned q = 0; q < n; ++q) {
         const float a = buffer[(start + q) & MASK];
         const float b = buffer[(start + q + 1) & MASK];
-        out[q] = gain * (a + (b - a) * tap.fraction);
+        put(q, gain * (a + (b - a) * tap.fraction));
     }
 }
 
@@ -103,6 +127,132 @@ inline void allpass_run(const float* __restrict delayed, float* __restrict writt
         written[q] = w;
         x[q] = delayed[q] - g * w;
     }
+}
+
+// The loop filter, a one-pole lowpass y += (x - y) d, would be a chain of
+// dependent operations from sample to sample, the longest in the kernel. It
+// runs as y = (1 - d) y + d x in steps of FILTER_STEP samples aligned on the
+// write position: within a step each sample's output is what the step's
+// inputs add, a chain that starts afresh in every step, plus the output at
+// the step's start times (1 - d) to the power of the samples so far. Only
+// the outputs at the steps' ends wait on each other. The steps are aligned
+// on the buffer, not on the call, so any call size gives the same samples.
+constexpr uint32_t FILTER_STEP = 4;
+constexpr uint32_t FILTER_STEP_MASK = FILTER_STEP - 1;
+static_assert(DSP_REVERB_BUFFER_FLOATS % FILTER_STEP == 0);
+
+struct filter_state_t {
+    float out;  // at the end of the latest whole step
+    float sum;  // what the current step's samples so far add
+    float keep; // how much of `out` they keep
+};
+
+// One sample of the filter at write position `position`, in time order.
+inline float filter_sample(filter_state_t& s, uint32_t position, float x, float a, float d) {
+    const bool opens = (position & FILTER_STEP_MASK) == FILTER_STEP_MASK;
+    s.sum = opens ? d * x : a * s.sum + d * x;
+    s.keep = opens ? a : s.keep * a;
+    const float y = dsp_fx_flush(s.sum + s.keep * s.out);
+    if ((position & FILTER_STEP_MASK) == 0) s.out = y;
+    return y;
+}
+
+// The filter over a block (q falling is time order); `last` is the write
+// position of q = 0.
+inline void filter_run(float* __restrict x, unsigned n, uint32_t last, filter_state_t& s, float d) {
+    const float a = 1.0f - d;
+    unsigned q = n;
+    // Up to the first step that starts inside the block.
+    while (q > 0 && ((last + q - 1) & FILTER_STEP_MASK) != FILTER_STEP_MASK) {
+        --q;
+        x[q] = filter_sample(s, last + q, x[q], a, d);
+    }
+    // Whole steps, with the powers of a as filter_sample() forms them.
+    float keep[FILTER_STEP];
+    keep[0] = a;
+    for (unsigned l = 1; l < FILTER_STEP; ++l) keep[l] = keep[l - 1] * a;
+    float out = s.out;
+    for (; q >= FILTER_STEP; q -= FILTER_STEP) {
+        float* const v = x + q - FILTER_STEP; // lane l at v[FILTER_STEP - 1 - l]
+        float sum[FILTER_STEP];
+        sum[0] = d * v[FILTER_STEP - 1];
+        for (unsigned l = 1; l < FILTER_STEP; ++l) sum[l] = a * sum[l - 1] + d * v[FILTER_STEP - 1 - l];
+        for (unsigned l = 0; l < FILTER_STEP; ++l) v[FILTER_STEP - 1 - l] = dsp_fx_flush(sum[l] + keep[l] * out);
+        out = v[0];
+    }
+    s.out = out;
+    if (q == 0) return;
+    // The start of a step the next call finishes.
+    s.sum = 0.0f;
+    s.keep = 1.0f;
+    while (q > 0) {
+        --q;
+        x[q] = filter_sample(s, last + q, x[q], a, d);
+    }
+}
+
+// A stretch of a block between oscillator steps: samples lo..top-1, and the
+// taps they read.
+struct stretch_t {
+    unsigned lo;
+    unsigned top;
+    tap_t smear;
+    tap_t loop;
+};
+
+// One block: `n` samples whose write positions run from `last` + n - 1 down
+// to `last`, none of whose plain runs crosses the buffer's end. Sample j of
+// the block sits at q = n - 1 - j: the write position counts down, so the
+// stages walk the buffer upwards.
+struct block_args_t {
+    float* buffer;
+    uint32_t last;
+    unsigned n;
+    const float* in;
+    float* out;
+    float g; // diffusion
+    float d; // damping
+    float k; // feedback
+};
+
+DSP_HOT DSP_VECTOR_CLONES void render_block(const block_args_t& a, const stretch_t* stretches, unsigned stretch_count,
+                                    filter_state_t& filter) {
+    float* const b = a.buffer;
+    const uint32_t last = a.last;
+    const unsigned n = a.n;
+    const auto run = [b, last](uint32_t offset) { return b + ((last + offset) & MASK); };
+    float x[BLOCK];
+    {
+        const float* __restrict in = a.in;
+        const size_t m = n; // wide indices, so that the reversal vectorises
+        for (size_t q = 0; q < m; ++q) x[q] = in[m - 1 - q];
+    }
+    // Every recursion (each all-pass and the loop through the filter) is
+    // flushed where it writes, so a decaying tail ends in zeros.
+    allpass_run(run(INPUT_ALLPASS[0].last()), run(INPUT_ALLPASS[0].start), x, n, a.g);
+    // The smear tap reads what the first all-pass wrote a few samples back,
+    // in this block too, and all its words are read before any is written: a
+    // sample's smear write lands on words that only earlier samples' taps read.
+    float smeared[BLOCK];
+    for (unsigned s = 0; s < stretch_count; ++s) {
+        const stretch_t& st = stretches[s];
+        tap_run<false>(b, last + st.lo, st.smear, 1.0f, smeared + st.lo, st.top - st.lo);
+    }
+    std::memcpy(run(SMEAR_WRITE), smeared, n * sizeof(float));
+    for (unsigned l = 1; l < 4; ++l)
+        allpass_run(run(INPUT_ALLPASS[l].last()), run(INPUT_ALLPASS[l].start), x, n, a.g);
+    for (unsigned s = 0; s < stretch_count; ++s) {
+        const stretch_t& st = stretches[s];
+        tap_run<true>(b, last + LOOP_DELAY_START + st.lo, st.loop, a.k, x + st.lo, st.top - st.lo);
+    }
+    filter_run(x, n, last, filter, a.d);
+    // The first loop all-pass has its signs the other way round.
+    allpass_run(run(LOOP_ALLPASS_A.last()), run(LOOP_ALLPASS_A.start), x, n, -a.g);
+    allpass_run(run(LOOP_ALLPASS_B.last()), run(LOOP_ALLPASS_B.start), x, n, a.g);
+    std::memcpy(run(LOOP_DELAY_START), x, n * sizeof(float));
+    float* __restrict out = a.out;
+    const size_t m = n;
+    for (size_t j = 0; j < m; ++j) out[j] = OUTPUT_GAIN * x[m - 1 - j];
 }
 
 inline int32_t loop_tap_whole(const dsp_reverb_oscillator_t& o) {
@@ -126,22 +276,10 @@ inline void prefetch_next(const float* buffer, uint32_t w, unsigned long count, 
     }
 }
 
-// A block's samples between its input stages and its loop.
-struct block_t {
-    uint32_t last;    // write position of the block's last sample
-    unsigned n;
-    unsigned long at; // index of its first sample in the call
-    float x[BLOCK];
-};
-
 // The longest block that starts at write position `first`: at most
-// `remaining` samples, none past the next oscillator step, none whose plain
-// words cross the buffer's end, and no more than the smear tap's delay.
-inline unsigned block_length(uint32_t first, unsigned long remaining, int32_t smear_whole) {
+// `remaining` samples, and none whose plain words cross the buffer's end.
+inline unsigned block_length(uint32_t first, unsigned long remaining) {
     unsigned n = remaining < BLOCK ? static_cast<unsigned>(remaining) : BLOCK;
-    const uint32_t to_step = (first & OSCILLATOR_STEP_MASK) == 0 ? OSCILLATOR_STEP_MASK + 1
-                                                                  : (first & OSCILLATOR_STEP_MASK);
-    if (to_step < n) n = to_step;
     // Far enough from both ends of the buffer, no run can cross its end.
     if (first < BLOCK || first + RUN_OFFSET_MAX >= DSP_REVERB_BUFFER_FLOATS) {
         for (const uint32_t offset : RUN_OFFSETS) {
@@ -149,7 +287,6 @@ inline unsigned block_length(uint32_t first, unsigned long remaining, int32_t sm
             if (to_end < n) n = to_end;
         }
     }
-    if (smear_whole < static_cast<int32_t>(n)) n = smear_whole > 1 ? static_cast<unsigned>(smear_whole) : 1;
     return n;
 }
 
@@ -169,6 +306,8 @@ void dsp_reverb_kernel::reset() {
     damping = 0.0f;
     feedback = 0.0f;
     filter = 0.0f;
+    filter_sum = 0.0f;
+    filter_keep = 1.0f;
 }
 
 void dsp_reverb_kernel::step_controls(float time, float diffusion_amount, float damping_amount) {
@@ -184,6 +323,9 @@ bool dsp_reverb_kernel::at_rest() const {
     if (buffer == nullptr) return false;
     uint32_t any;
     std::memcpy(&any, &filter, sizeof any);
+    uint32_t sum;
+    std::memcpy(&sum, &filter_sum, sizeof sum);
+    any |= sum;
     for (size_t i = 0; i < DSP_REVERB_BUFFER_FLOATS; ++i) {
         uint32_t bits;
         std::memcpy(&bits, &buffer[i], sizeof bits);
@@ -211,99 +353,51 @@ void dsp_reverb_kernel::process_at_rest(float* out, unsigned long count, float t
     write = static_cast<int32_t>((w - static_cast<uint32_t>(count)) & MASK);
 }
 
-void dsp_reverb_kernel::process(const float* in, float* out, unsigned long count, float time, float diffusion_amount,
+DSP_HOT void dsp_reverb_kernel::process(const float* in, float* out, unsigned long count, float time, float diffusion_amount,
                                 float damping_amount) {
     if (buffer == nullptr) {
         for (unsigned long i = 0; i < count; ++i) out[i] = 0.0f;
         return;
     }
     step_controls(time, diffusion_amount, damping_amount);
-    const float g = diffusion;
-    const float d = damping;
-    const float k = feedback;
-    float* const b = buffer;
     uint32_t w = static_cast<uint32_t>(write) & MASK;
-    float f = filter;
+    filter_state_t f{filter, filter_sum, filter_keep};
 
-    // Every recursion (each all-pass and the loop through the filter) is
-    // flushed where it writes, so a decaying tail ends in zeros.
-    //
     // A block runs each stage over all its samples before the next stage.
     // That gives the same samples as going sample by sample because every
     // line is longer than a block, so no stage reads a word written in the
-    // same block, except the smear tap: it reads the first all-pass' output
-    // `smear.whole` samples back, which bounds the block. Sample j of a block
-    // sits at q = n - 1 - j: the write position counts down, so the stages
-    // walk the buffer upwards.
-    //
-    // The input stages and the loop tap read nothing the loop wrote within
-    // the last thousands of samples, so they run one block ahead of the
-    // loop: the filter's chain from sample to sample is then followed by the
-    // next block's all-passes, which do not wait for it.
-    block_t blocks[2];
-    block_t* ahead = &blocks[0];
-    block_t* behind = nullptr;
-    const auto run_filter = [&](block_t& block) {
-        for (unsigned q = block.n; q-- > 0;) {
-            f = dsp_fx_flush(f + (block.x[q] - f) * d);
-            block.x[q] = f;
-        }
-    };
-    const auto run_loop = [&](block_t& block) {
-        const auto run = [b, &block](uint32_t offset) { return b + ((block.last + offset) & MASK); };
-        float* const x = block.x;
-        const unsigned n = block.n;
-        // The first loop all-pass has its signs the other way round.
-        allpass_run(run(LOOP_ALLPASS_A.last()), run(LOOP_ALLPASS_A.start), x, n, -g);
-        allpass_run(run(LOOP_ALLPASS_B.last()), run(LOOP_ALLPASS_B.start), x, n, g);
-        // Two loops: together, the store into the line and the reversed store
-        // into the output keep the compiler from vectorising either.
-        std::memcpy(run(LOOP_DELAY_START), x, n * sizeof(float));
-        float* const o = out + block.at;
-        for (unsigned q = 0; q < n; ++q) o[n - 1 - q] = OUTPUT_GAIN * x[q];
-    };
-
+    // same block by a stage after it; the stages run in the order that makes
+    // the one exception, the smear tap, read the first all-pass' fresh words.
+    // The oscillators step inside a block, between stretches of fixed taps.
     unsigned long i = 0;
     while (i < count) {
         const uint32_t first = (w - 1) & MASK;
-        if ((first & OSCILLATOR_STEP_MASK) == 0) {
-            oscillator_step(oscillator1);
-            oscillator_step(oscillator2);
-        }
-        const tap_t smear = tap_at(SMEAR_CENTRE + SMEAR_DEPTH * oscillator1.previous);
-        const tap_t loop = tap_at(LOOP_TAP_CENTRE + LOOP_TAP_DEPTH * oscillator2.previous);
-        const unsigned n = block_length(first, count - i, smear.whole);
+        const unsigned n = block_length(first, count - i);
         const uint32_t last = first - (n - 1);
-        const auto run = [b, last](uint32_t offset) { return b + ((last + offset) & MASK); };
-        if (behind != nullptr) run_filter(*behind);
-        block_t& block = *ahead;
-        block.last = last;
-        block.n = n;
-        block.at = i;
-
-        float* const x = block.x;
-        for (unsigned q = 0; q < n; ++q) x[q] = in[i + n - 1 - q];
-        // All the smear taps are read before any is written: a sample's
-        // smear write lands on words that only later samples' taps have read.
-        float smeared[BLOCK];
-        tap_run(b, last, smear, 1.0f, smeared, n);
-        std::memcpy(run(SMEAR_WRITE), smeared, n * sizeof(float));
-        for (const line_t& line : INPUT_ALLPASS) allpass_run(run(line.last()), run(line.start), x, n, g);
-        float tap[BLOCK];
-        tap_run(b, last + LOOP_DELAY_START, loop, k, tap, n);
-        for (unsigned q = 0; q < n; ++q) x[q] += tap[q];
-
-        if (behind != nullptr) run_loop(*behind);
-        behind = ahead;
-        ahead = ahead == &blocks[0] ? &blocks[1] : &blocks[0];
+        stretch_t stretches[STRETCHES];
+        unsigned stretch_count = 0;
+        for (unsigned top = n; top > 0;) {
+            const uint32_t position = last + top - 1;
+            if ((position & OSCILLATOR_STEP_MASK) == 0) {
+                oscillator_step(oscillator1);
+                oscillator_step(oscillator2);
+            }
+            // Down to the sample before the next step.
+            const unsigned to_step = (position & OSCILLATOR_STEP_MASK) == 0 ? OSCILLATOR_STEP_MASK + 1
+                                                                             : (position & OSCILLATOR_STEP_MASK);
+            const unsigned lo = top > to_step ? top - to_step : 0;
+            stretches[stretch_count++] = {lo, top, tap_at(SMEAR_CENTRE + SMEAR_DEPTH * oscillator1.previous),
+                                          tap_at(LOOP_TAP_CENTRE + LOOP_TAP_DEPTH * oscillator2.previous)};
+            top = lo;
+        }
+        const block_args_t args{buffer, last, n, in + i, out + i, diffusion, damping, feedback};
+        render_block(args, stretches, stretch_count, f);
         w = last;
         i += n;
     }
-    if (behind != nullptr) {
-        run_filter(*behind);
-        run_loop(*behind);
-    }
     write = static_cast<int32_t>(w);
-    filter = f;
-    prefetch_next(b, w, count, loop_tap_whole(oscillator2));
+    filter = f.out;
+    filter_sum = f.sum;
+    filter_keep = f.keep;
+    prefetch_next(buffer, w, count, loop_tap_whole(oscillator2));
 }

@@ -26,7 +26,13 @@ struct dsp_reverb_kernel {
     float diffusion; // smoothed all-pass gain
     float damping;   // smoothed loop filter coefficient
     float feedback;  // smoothed loop gain
-    float filter;    // loop filter state
+    // The loop filter runs in steps of four samples, aligned on the write
+    // position: its output at the end of the last whole step, and within the
+    // current step what the step's samples add and how much of that output
+    // they keep.
+    float filter;
+    float filter_sum;
+    float filter_keep;
 
 private:
     void step_controls(float time, float diffusion_amount, float damping_amount);

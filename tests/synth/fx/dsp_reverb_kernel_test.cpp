@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "support/signal_analysis.h"
 #include "synth/dsp_param.h"
 #include "synth/dsp_random.h"
+#include "synth/dsp_smooth.h"
 #include "synth/fx/kernels/dsp_reverb_kernel.h"
 
 namespace {
@@ -205,6 +207,105 @@ TEST(DspReverbKernel, OutputDoesNotDependOnTheCallSize) {
     }
 }
 
+
+// The kernel as first written: sample by sample, and its loop filter as the
+// plain one-pole y = flush(y + (x - y) d), one dependent step per sample. The
+// kernel runs the filter in closed form over steps of four samples, which
+// rounds differently; the reverb must not sound different for it.
+struct reference_reverb {
+    static constexpr uint32_t MASK = DSP_REVERB_BUFFER_FLOATS - 1;
+    std::vector<float> b = std::vector<float>(DSP_REVERB_BUFFER_FLOATS, 0.0f);
+    uint32_t w = 0;
+    dsp_reverb_oscillator_t o1{0.4999991f, 0.5f, 1.9999964f, 0.4999991f};
+    dsp_reverb_oscillator_t o2{0.49999967f, 0.5f, 1.9999987f, 0.49999967f};
+    float g = 0.0f, d = 0.0f, k = 0.0f, f = 0.0f;
+
+    static float flush(float x) { return std::fabs(x) < 1e-20f ? 0.0f : x; }
+    static void step(dsp_reverb_oscillator_t& o) {
+        const float next = o.coefficient * o.current - o.previous;
+        o.previous = o.current;
+        o.current = next;
+    }
+    float tap(uint32_t base, float t) const {
+        const int32_t whole = static_cast<int32_t>(t);
+        const float fraction = t - float(whole);
+        const float a = b[(base + uint32_t(whole)) & MASK];
+        const float c = b[(base + uint32_t(whole) + 1) & MASK];
+        return a + (c - a) * fraction;
+    }
+    float allpass(float x, uint32_t start, uint32_t length, float gain) {
+        const float delayed = b[(w + start + length - 1) & MASK];
+        const float v = flush(x + gain * delayed);
+        b[(w + start) & MASK] = v;
+        return delayed - gain * v;
+    }
+    void process(const float* in, float* out, size_t n, float time, float diffusion, float damping) {
+        float damping_target = 1.0f - damping;
+        if (!(damping_target >= 1.0f / 64.0f)) damping_target = 1.0f / 64.0f;
+        if (damping_target > 1.0f) damping_target = 1.0f;
+        g = dsp_smooth_step(g, 0.625f * diffusion, DSP_SMOOTH_CHUNK_SLOWER);
+        d = dsp_smooth_step(d, damping_target, DSP_SMOOTH_CHUNK_SLOWER);
+        k = dsp_smooth_step(k, 0.95f * time, DSP_SMOOTH_CHUNK_SLOWER);
+        for (size_t i = 0; i < n; ++i) {
+            w = (w - 1) & MASK;
+            if ((w & 31) == 0) {
+                step(o1);
+                step(o2);
+            }
+            b[(w + 100) & MASK] = 1.0f * tap(w, 50.0f + 80.0f * o1.previous);
+            float x = in[i];
+            x = allpass(x, 0, 150, g);
+            x = allpass(x, 151, 214, g);
+            x = allpass(x, 366, 319, g);
+            x = allpass(x, 686, 527, g);
+            x += k * tap(w + 6088, 6261.0f + 100.0f * o2.previous);
+            x = f = flush(f + (x - f) * d);
+            x = allpass(x, 1214, 2182, -g);
+            x = allpass(x, 3397, 2690, g);
+            b[(w + 6088) & MASK] = x;
+            out[i] = 2.0f * x;
+        }
+    }
+};
+
+// Loud noise, then its tail, at the corners and the middle of the controls,
+// with the controls moved halfway through: the kernel stays within -100 dB
+// of the louder of full scale and the signal's own peak, and its tail still
+// dies away to +0.
+TEST(DspReverbKernel, ClosedFormLoopFilterMatchesThePlainOnePole) {
+    struct setting_t {
+        float time, diffusion, damping;
+    };
+    const setting_t settings[] = {{0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, {0.5f, 0.5f, 0.5f},
+                                  {0.9f, 0.7f, 0.3f}, {1.0f, 0.0f, 0.99f}, {0.2f, 1.0f, 0.1f}};
+    const std::vector<float> sound = noise(48000 * 2, 31);
+    double worst = 0.0;
+    for (const setting_t& s : settings) {
+        SCOPED_TRACE(s.time);
+        SCOPED_TRACE(s.diffusion);
+        SCOPED_TRACE(s.damping);
+        reverb_rig rig(s.time, s.diffusion, s.damping);
+        reference_reverb ref;
+        std::vector<float> in(48000 * 6, 0.0f);
+        std::copy(sound.begin(), sound.end(), in.begin());
+        std::vector<float> a(in.size()), b(in.size());
+        for (size_t at = 0; at < in.size(); at += SYNTH_CHUNK) {
+            // The controls jump to the far side halfway through the sound.
+            const bool moved = at >= 48000;
+            const float time = moved ? 1.0f - s.time : s.time;
+            const float damping = moved ? 1.0f - s.damping : s.damping;
+            rig.kernel.process(in.data() + at, a.data() + at, SYNTH_CHUNK, time, s.diffusion, damping);
+            ref.process(in.data() + at, b.data() + at, SYNTH_CHUNK, time, s.diffusion, damping);
+        }
+        double difference = 0.0;
+        for (size_t i = 0; i < a.size(); ++i) difference = std::max(difference, double(std::fabs(a[i] - b[i])));
+        const double scale = std::max(1.0, signal_peak(b.data(), b.size()));
+        EXPECT_LT(difference, 1e-5 * scale);
+        worst = std::max(worst, difference / scale);
+        EXPECT_FALSE(signal_has_bad_float(a.data(), a.size()));
+    }
+    RecordProperty("worst_difference_db", std::to_string(20.0 * std::log10(std::max(worst, 1e-30))));
+}
 } // namespace
 
 // A tail that has died away to +0 is at rest; moving it on through silence
