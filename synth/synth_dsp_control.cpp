@@ -332,6 +332,17 @@ DSP_HOT void synth_dsp_control_process(synth_dsp_control_t& control, const synth
 DSP_HOT void synth_dsp_modulator_stage(synth_dsp_mod_slots_t& slots, const synth_dsp_control_io_t& io,
                                const float* const* audio, uint32_t clock) {
     float* vs = io.value_sources;
+    // The chunk's fields are the same for every slot (no model writes them),
+    // so the record is filled once: zeroing it per slot cost more than most
+    // modulators do.
+    synth_dsp_mod_process_param_t p{};
+    for (unsigned a = 0; a < SYNTH_DSP_MOD_AUDIO_BLOCKS; ++a) p.audio[a] = audio[a];
+    p.value_sources = vs;
+    p.trigger_flags = io.trigger_flags;
+    p.gate_flags = io.gate_flags;
+    p.pitch_table = io.pitch;
+    p.mapping_results = io.mapping_results;
+    p.clock = clock;
     for (unsigned k = 0; k < SYNTH_DSP_MOD_SLOTS; ++k) {
         const unsigned char* bytes = io.patch + SYNTH_DSP_MOD_OFFSET + k * SYNTH_DSP_SLOT_STRIDE;
         float& output = vs[metapatch_type_value_source_mod1 + k];
@@ -350,17 +361,9 @@ DSP_HOT void synth_dsp_modulator_stage(synth_dsp_mod_slots_t& slots, const synth
             output = 0.0f;
             continue;
         }
-        synth_dsp_mod_process_param_t p{};
         p.output = output;
         p.bytes = bytes;
         p.module_index = static_cast<unsigned char>(metapatch_type_module_list_mod1 + k);
-        for (unsigned a = 0; a < SYNTH_DSP_MOD_AUDIO_BLOCKS; ++a) p.audio[a] = audio[a];
-        p.value_sources = vs;
-        p.trigger_flags = io.trigger_flags;
-        p.gate_flags = io.gate_flags;
-        p.pitch_table = io.pitch;
-        p.mapping_results = io.mapping_results;
-        p.clock = clock;
         synth_dsp_mod_object(slots.objects[k])->process(p);
         // NaN from a model would spread through every mapping it feeds.
         output = p.output == p.output ? p.output : 0.0f;

@@ -57,8 +57,20 @@ TEST(SynthDspModFactory, BuildsExactlyTheTypesNotListedAsMissing) {
         synth_dsp_mod* mod = synth_dsp_mod_object(obj);
         synth_dsp_mod_process_param_t p = rig.record();
         p.output = std::numeric_limits<float>::quiet_NaN();
+        const synth_dsp_mod_process_param_t before = p;
         mod->process(p);
         EXPECT_TRUE(std::isfinite(p.output)) << "type " << type << " left its output unwritten";
+        // The graph hands every slot of a chunk the same record: a model that
+        // changed a field would change it for the slots after it.
+        EXPECT_EQ(p.bytes, before.bytes) << "type " << type;
+        EXPECT_EQ(p.module_index, before.module_index) << "type " << type;
+        for (unsigned a = 0; a < SYNTH_DSP_MOD_AUDIO_BLOCKS; ++a) EXPECT_EQ(p.audio[a], before.audio[a]) << "type " << type;
+        EXPECT_EQ(p.value_sources, before.value_sources) << "type " << type;
+        EXPECT_EQ(p.trigger_flags, before.trigger_flags) << "type " << type;
+        EXPECT_EQ(p.gate_flags, before.gate_flags) << "type " << type;
+        EXPECT_EQ(p.pitch_table, before.pitch_table) << "type " << type;
+        EXPECT_EQ(p.mapping_results, before.mapping_results) << "type " << type;
+        EXPECT_EQ(p.clock, before.clock) << "type " << type;
         mod->~synth_dsp_mod();
     }
 }
