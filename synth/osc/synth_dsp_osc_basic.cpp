@@ -36,18 +36,21 @@ inline double phase_after(double start, double f0, double s, double n, double& w
 template <bool DETAIL>
 DSP_VECTOR_CLONES void phase_run(double start, double f0, double s, float* __restrict phases,
                                  float* __restrict increments, float* __restrict wraps) {
+    // Whole cycles passed by the end of each sample, none before the first.
+    float wholes[SYNTH_CHUNK + 1];
+    wholes[0] = 0.0f;
     // A signed counter: its conversion to double is one vector instruction.
     for (int32_t i = 0; i < int32_t(SYNTH_CHUNK); ++i) {
         const double n = double(i + 1);
         double whole;
         phases[i] = float(phase_after(start, f0, s, n, whole));
         if (DETAIL) {
-            double whole_before;
-            (void)phase_after(start, f0, s, n - 1.0, whole_before);
             increments[i] = float(f0 + n * s);
-            wraps[i] = float(whole - whole_before);
+            wholes[i + 1] = float(whole);
         }
     }
+    if (DETAIL)
+        for (size_t i = 0; i < SYNTH_CHUNK; ++i) wraps[i] = wholes[i + 1] - wholes[i];
 }
 
 // The waveform passes below work on masks held as 0.0f or 1.0f, combined by
