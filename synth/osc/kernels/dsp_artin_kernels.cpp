@@ -55,6 +55,69 @@ DSP_VECTOR_CLONES void edge_levels(int32_t* __restrict out, size_t count, uint32
     }
 }
 
+// dsp_artin_step_time(since, increment) for 2^11 <= d = increment >> 16 < 2^16,
+// free of the integer divider so that a chunk of them runs in vectors. The
+// quotient is clamped first, so every product below stays inside 32 bits;
+// the float estimate (from a signed conversion, biased) lands within one of
+// it, and exact products mend it.
+inline uint32_t fast_step_time(uint32_t since, uint32_t d, float r) {
+    const uint32_t top = 65536u * d - 1u; // quotients from here on clamp to 65535
+    const uint32_t x = since < top ? since : top;
+    const float xf = float(int32_t(x - DSP_ARTIN_HALF_CYCLE)) + 2147483648.0f;
+    int32_t q = int32_t(xf * r);
+    q = q < 65535 ? q : 65535;
+    const uint32_t u = uint32_t(q);
+    return u + ((u + 1u) * d <= x ? 1u : 0u) - (u * d > x ? 1u : 0u);
+}
+
+// The samples of edge_step at a held increment above SHORTEST_RUN_PERIOD,
+// without sync, from a state where `high` says whether the phase has passed
+// the threshold: every sample's events then follow from its own phases, and
+// the edges' corrections add up (a threshold edge twice where the phase
+// passes the threshold, wraps and passes it again).
+template <class Shape>
+DSP_VECTOR_CLONES void edge_chunk(int32_t* __restrict out, size_t count, uint32_t inc, uint32_t w, uint32_t ph,
+                                  int32_t& next) {
+    const uint32_t d = inc >> 16;
+    const float r = 1.0f / float(d);
+    int32_t left[SYNTH_CHUNK + 1], own[SYNTH_CHUNK];
+    left[0] = next;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t before = ph + uint32_t(i) * inc;
+        const uint32_t phase = before + inc;
+        const bool wrapped = phase < before;
+        const bool was_high = before >= w, above = phase >= w;
+        const int32_t thresholds = wrapped ? (was_high ? int32_t(above) : (above ? 2 : 0))
+                                           : int32_t(!was_high && above);
+        const int32_t wraps = int32_t(wrapped && (was_high || above));
+        int32_t tc = 0, ta = 0, wc = 0, wa = 0;
+        Shape::threshold_edge(tc, ta, fast_step_time(phase - w, d, r));
+        Shape::wrap_edge(wc, wa, fast_step_time(phase, d, r));
+        own[i] = thresholds * tc + wraps * wc;
+        left[i + 1] = thresholds * ta + wraps * wa + Shape::level(phase, w);
+    }
+    for (size_t i = 0; i < count; ++i) out[i] = dsp_artin_level_sample(left[i] + own[i]);
+    next = left[count];
+}
+
+// The rising saw the same way: its only event is the wrap.
+DSP_VECTOR_CLONES void saw_chunk(int32_t* __restrict out, size_t count, uint32_t inc, uint32_t ph, int32_t& next) {
+    const uint32_t d = inc >> 16;
+    const float r = 1.0f / float(d);
+    int32_t left[SYNTH_CHUNK + 1], own[SYNTH_CHUNK];
+    left[0] = next;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t before = ph + uint32_t(i) * inc;
+        const uint32_t phase = before + inc;
+        const int32_t wraps = int32_t(phase < before);
+        const uint32_t t = fast_step_time(phase, d, r);
+        own[i] = -wraps * dsp_artin_step_a(t);
+        left[i + 1] = int32_t(phase >> 17) + wraps * dsp_artin_step_b(t);
+    }
+    for (size_t i = 0; i < count; ++i) out[i] = dsp_artin_level_sample(left[i] + own[i]);
+    next = left[count];
+}
+
 template <class Shape, bool SYNC_IN, bool SYNC_OUT>
 void edge_run(int32_t* __restrict out, size_t count, uint32_t inc, uint32_t w, uint32_t& phase, int32_t& next,
               bool& high, const unsigned char* __restrict sync_in, unsigned char* __restrict sync_out) {
@@ -67,8 +130,22 @@ void edge_run(int32_t* __restrict out, size_t count, uint32_t inc, uint32_t w, u
     uint32_t ph = phase;
     int32_t nx = next;
     bool hi = high;
+    if (!SYNC_IN && !SYNC_OUT && inc > SHORTEST_RUN_PERIOD && hi == (ph >= w)) {
+        // Edges every few samples: each sample from its own phases, in
+        // blocks of a chunk.
+        for (size_t i = 0; i < count; i += SYNTH_CHUNK) {
+            const size_t m = count - i < SYNTH_CHUNK ? count - i : SYNTH_CHUNK;
+            edge_chunk<Shape>(out + i, m, inc, w, ph, nx);
+            ph += uint32_t(m) * inc;
+        }
+        phase = ph;
+        next = nx;
+        high = ph >= w;
+        return;
+    }
     if (inc > SHORTEST_RUN_PERIOD) {
-        // Edges every few samples: stepping is cheaper than dividing.
+        // Edges every few samples, under sync or from a state the
+        // threshold has moved under: stepping is cheaper than dividing.
         unsigned char wrap;
         for (size_t i = 0; i < count; ++i) {
             out[i] = dsp_artin_detail::edge_step<Shape>(ph, nx, hi, SYNC_IN ? sync_in[i] : 0, wrap, inc, w);
@@ -149,7 +226,13 @@ void dsp_artin_variable_saw_run(int32_t* out, size_t count, uint32_t increment, 
 void dsp_artin_saw_run(int32_t* __restrict out, size_t count, uint32_t inc, uint32_t& phase, int32_t& next) {
     uint32_t ph = phase;
     int32_t nx = next;
-    if (inc < DSP_ARTIN_SLOWEST_INCREMENT || inc > SHORTEST_RUN_PERIOD) {
+    if (inc > SHORTEST_RUN_PERIOD) {
+        for (size_t i = 0; i < count; i += SYNTH_CHUNK) {
+            const size_t m = count - i < SYNTH_CHUNK ? count - i : SYNTH_CHUNK;
+            saw_chunk(out + i, m, inc, ph, nx);
+            ph += uint32_t(m) * inc;
+        }
+    } else if (inc < DSP_ARTIN_SLOWEST_INCREMENT) {
         for (size_t i = 0; i < count; ++i) out[i] = dsp_artin_saw_process(ph, nx, inc);
     } else {
         size_t i = 0;
