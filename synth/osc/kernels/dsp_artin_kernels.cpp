@@ -57,18 +57,26 @@ DSP_VECTOR_CLONES void edge_levels(int32_t* __restrict out, size_t count, uint32
 
 // dsp_artin_step_time(since, increment) for 2^11 <= d = increment >> 16 < 2^16,
 // free of the integer divider so that a chunk of them runs in vectors. The
-// quotient is clamped first, so every product below stays inside 32 bits;
-// the float estimate (from a signed conversion, biased) lands within one of
-// it, and exact products mend it.
-inline uint32_t fast_step_time(uint32_t since, uint32_t d, float r) {
-    const uint32_t top = 65536u * d - 1u; // quotients from here on clamp to 65535
-    const uint32_t x = since < top ? since : top;
-    const float xf = float(int32_t(x - DSP_ARTIN_HALF_CYCLE)) + 2147483648.0f;
-    int32_t q = int32_t(xf * r);
-    q = q < 65535 ? q : 65535;
-    const uint32_t u = uint32_t(q);
-    return u + ((u + 1u) * d <= x ? 1u : 0u) - (u * d > x ? 1u : 0u);
-}
+// quotient is clamped first (`top` = 65536 d - 1), so every product stays
+// inside 32 bits; the float estimate from the top 24 bits lands within one of
+// it, and the remainder, small and signed, mends it.
+struct step_timer {
+    uint32_t d, top;
+    float r256;
+    explicit step_timer(uint32_t increment)
+        : d(increment >> 16), top(65536u * d - 1u), r256(256.0f / float(d)) {}
+    uint32_t operator()(uint32_t since) const {
+        const uint32_t x = since < top ? since : top;
+        int32_t q = int32_t(float(int32_t(x >> 8)) * r256);
+        q = q < 65535 ? q : 65535;
+        const int32_t rem = int32_t(x - uint32_t(q) * d);
+        return uint32_t(q + int32_t(rem >= int32_t(d)) - int32_t(rem < 0));
+    }
+};
+
+// Phases are compared as signed values offset by half a cycle, which vector
+// units compare in one instruction.
+inline int32_t offset_phase(uint32_t phase) { return int32_t(phase ^ DSP_ARTIN_HALF_CYCLE); }
 
 // The samples of edge_step at a held increment above SHORTEST_RUN_PERIOD,
 // without sync, from a state where `high` says whether the phase has passed
@@ -78,21 +86,21 @@ inline uint32_t fast_step_time(uint32_t since, uint32_t d, float r) {
 template <class Shape>
 DSP_VECTOR_CLONES void edge_chunk(int32_t* __restrict out, size_t count, uint32_t inc, uint32_t w, uint32_t ph,
                                   int32_t& next) {
-    const uint32_t d = inc >> 16;
-    const float r = 1.0f / float(d);
+    const step_timer step_time(inc);
+    const int32_t inc_o = offset_phase(inc), w_o = offset_phase(w);
     int32_t left[SYNTH_CHUNK + 1], own[SYNTH_CHUNK];
     left[0] = next;
     for (size_t i = 0; i < count; ++i) {
         const uint32_t before = ph + uint32_t(i) * inc;
         const uint32_t phase = before + inc;
-        const bool wrapped = phase < before;
-        const bool was_high = before >= w, above = phase >= w;
+        const bool wrapped = offset_phase(phase) < inc_o;
+        const bool was_high = offset_phase(before) >= w_o, above = offset_phase(phase) >= w_o;
         const int32_t thresholds = wrapped ? (was_high ? int32_t(above) : (above ? 2 : 0))
                                            : int32_t(!was_high && above);
         const int32_t wraps = int32_t(wrapped && (was_high || above));
         int32_t tc = 0, ta = 0, wc = 0, wa = 0;
-        Shape::threshold_edge(tc, ta, fast_step_time(phase - w, d, r));
-        Shape::wrap_edge(wc, wa, fast_step_time(phase, d, r));
+        Shape::threshold_edge(tc, ta, step_time(phase - w));
+        Shape::wrap_edge(wc, wa, step_time(phase));
         own[i] = thresholds * tc + wraps * wc;
         left[i + 1] = thresholds * ta + wraps * wa + Shape::level(phase, w);
     }
@@ -102,15 +110,14 @@ DSP_VECTOR_CLONES void edge_chunk(int32_t* __restrict out, size_t count, uint32_
 
 // The rising saw the same way: its only event is the wrap.
 DSP_VECTOR_CLONES void saw_chunk(int32_t* __restrict out, size_t count, uint32_t inc, uint32_t ph, int32_t& next) {
-    const uint32_t d = inc >> 16;
-    const float r = 1.0f / float(d);
+    const step_timer step_time(inc);
+    const int32_t inc_o = offset_phase(inc);
     int32_t left[SYNTH_CHUNK + 1], own[SYNTH_CHUNK];
     left[0] = next;
     for (size_t i = 0; i < count; ++i) {
-        const uint32_t before = ph + uint32_t(i) * inc;
-        const uint32_t phase = before + inc;
-        const int32_t wraps = int32_t(phase < before);
-        const uint32_t t = fast_step_time(phase, d, r);
+        const uint32_t phase = ph + uint32_t(i + 1) * inc;
+        const int32_t wraps = int32_t(offset_phase(phase) < inc_o);
+        const uint32_t t = step_time(phase);
         own[i] = -wraps * dsp_artin_step_a(t);
         left[i + 1] = int32_t(phase >> 17) + wraps * dsp_artin_step_b(t);
     }
