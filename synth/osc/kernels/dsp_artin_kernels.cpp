@@ -17,9 +17,9 @@ inline float clamp_note(float n) { return n < LOWEST_NOTE ? LOWEST_NOTE : (n > H
 
 // The comb over a block whose reads (`read[i]` and the sample before it) and
 // writes do not overlap.
-DSP_VECTOR_CLONES void comb_block(int16_t* __restrict write, const int16_t* __restrict read,
-                                  const int32_t* __restrict saw, float* __restrict out, size_t count,
-                                  int32_t fraction, int32_t feedback) {
+inline void comb_stretch(int16_t* __restrict write, const int16_t* __restrict read,
+                         const int32_t* __restrict saw, float* __restrict out, size_t count, int32_t fraction,
+                         int32_t feedback) {
     const int16_t* __restrict before = read - 1;
     for (size_t i = 0; i < count; ++i) {
         const int32_t y0 = read[i];
@@ -28,6 +28,34 @@ DSP_VECTOR_CLONES void comb_block(int16_t* __restrict write, const int16_t* __re
         write[i] = int16_t(dsp_artin_clip16((saw[i] >> 1) + ((feedback * y) >> 15)));
         out[i] = float(dsp_artin_clip16((saw[i] + 2 * y) >> 1)) * DSP_ARTIN_OUTPUT_SCALE;
     }
+}
+// The comb at a delay of W whole samples, W small: the newest W + 1 samples
+// stay in registers, so each sample waits on the arithmetic of the one W
+// before it, not on a store and a load through the line.
+template <unsigned W>
+void comb_short(int16_t* __restrict line, unsigned& write, const int32_t* __restrict saw, float* __restrict out,
+                size_t count, int32_t fraction, int32_t feedback) {
+    constexpr unsigned mask = dsp_artin_saw_comb::LINE - 1;
+    unsigned w = write;
+    int32_t newest[W + 1]; // newest[k]: the sample written k + 1 samples ago
+    for (unsigned k = 0; k <= W; ++k) newest[k] = line[(w - 1 - k) & mask];
+    for (size_t i = 0; i < count; ++i) {
+        const int32_t y0 = newest[W - 1], y1 = newest[W];
+        const int32_t y = y0 + (((y1 - y0) * fraction) >> 15);
+        const int32_t written = dsp_artin_clip16((saw[i] >> 1) + ((feedback * y) >> 15));
+        line[w] = int16_t(written);
+        out[i] = float(dsp_artin_clip16((saw[i] + 2 * y) >> 1)) * DSP_ARTIN_OUTPUT_SCALE;
+        w = (w + 1) & mask;
+        for (unsigned k = W; k > 0; --k) newest[k] = newest[k - 1];
+        newest[0] = written;
+    }
+    write = w;
+}
+
+DSP_VECTOR_CLONES void comb_block(int16_t* __restrict write, const int16_t* __restrict read,
+                                  const int32_t* __restrict saw, float* __restrict out, size_t count,
+                                  int32_t fraction, int32_t feedback) {
+    comb_stretch(write, read, saw, out, count, fraction, feedback);
 }
 
 DSP_VECTOR_CLONES void saw_square_blend(float* __restrict out, const int32_t* __restrict saw,
@@ -441,8 +469,30 @@ void dsp_artin_saw_comb::process(int16_t* __restrict line, float* __restrict out
             // run of the line that does not wrap: the whole block at once.
             comb_block(line + w, line + (w - whole), saw, o, m, fraction, g);
             w = (w + unsigned(m)) & (LINE - 1);
+        } else if (whole <= 8) {
+            switch (whole) {
+            case 2: comb_short<2>(line, w, saw, o, m, fraction, g); break;
+            case 3: comb_short<3>(line, w, saw, o, m, fraction, g); break;
+            case 4: comb_short<4>(line, w, saw, o, m, fraction, g); break;
+            case 5: comb_short<5>(line, w, saw, o, m, fraction, g); break;
+            case 6: comb_short<6>(line, w, saw, o, m, fraction, g); break;
+            case 7: comb_short<7>(line, w, saw, o, m, fraction, g); break;
+            default: comb_short<8>(line, w, saw, o, m, fraction, g); break;
+            }
         } else {
-            for (size_t i = 0; i < m; ++i) {
+            size_t i = 0;
+            while (i < m) {
+                // Up to `whole` samples read only samples older than
+                // themselves: such a stretch, where neither it nor its reads
+                // cross the line's end, goes without masks or waiting on its
+                // own writes.
+                const size_t n = m - i < whole ? m - i : size_t(whole);
+                if (whole + 1 <= w && w + n <= LINE) {
+                    comb_stretch(line + w, line + (w - whole), saw + i, o + i, n, fraction, g);
+                    w = (w + unsigned(n)) & (LINE - 1);
+                    i += n;
+                    continue;
+                }
                 const unsigned at = (w - whole) & (LINE - 1);
                 const int32_t y0 = line[at];
                 const int32_t y1 = line[(at - 1) & (LINE - 1)];
@@ -450,6 +500,7 @@ void dsp_artin_saw_comb::process(int16_t* __restrict line, float* __restrict out
                 line[w] = int16_t(dsp_artin_clip16((saw[i] >> 1) + ((g * y) >> 15)));
                 o[i] = float(dsp_artin_clip16((saw[i] + 2 * y) >> 1)) * DSP_ARTIN_OUTPUT_SCALE;
                 w = (w + 1) & (LINE - 1);
+                ++i;
             }
         }
     }
