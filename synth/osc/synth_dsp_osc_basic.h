@@ -7,16 +7,30 @@
 
 #include "synth/osc/synth_dsp_osc.h"
 
+// A phase whose increment ramps across each chunk from the previous chunk's
+// target to the new one. Each sample's phase comes from the ramp's sum in
+// closed form, so no sample waits on the one before it, and the phase is kept
+// in double, so it does not drift over hours of a held note.
+struct dsp_osc_phase {
+    double phase = 0.0; // 0 <= phase < 1
+    float previous_increment = SYNTH_DSP_OSC_INITIAL_INCREMENT;
+
+    // One chunk: each sample's phase (0..1), and where given its increment
+    // and whether the phase passed 1 in it (1.0f, else 0.0f).
+    void chunk(float target, float* phases, float* increments = nullptr, float* wraps = nullptr);
+    // The same chunk, unrendered.
+    void skip(float target);
+};
+
 // Pulse wave with polynomial-corrected edges and one sample of latency.
 // Frequency and width ramp from the previous call's values across each call.
 struct dsp_macro_square {
-    float phase = 0.5f;
-    float previous_increment = SYNTH_DSP_OSC_INITIAL_INCREMENT;
+    dsp_osc_phase phase{0.5};
     float previous_pw = 0.5f;
     float next_sample = 0.0f;
     bool high = true;
 
-    void process(float* out, size_t count, float frequency, float pw);
+    void process(float* out, float frequency, float pw); // one chunk
 };
 
 class synth_dsp_osc_sine final : public synth_dsp_osc {
@@ -25,10 +39,7 @@ public:
     bool advance_unheard(synth_dsp_osc_process_param_t& p) override;
 
 private:
-    // One chunk of phase, each sample's phase into `phases` when given.
-    void advance(synth_dsp_osc_process_param_t& p, float* phases);
-    float previous_increment_ = SYNTH_DSP_OSC_INITIAL_INCREMENT;
-    float phase_ = 0.0f;
+    dsp_osc_phase phase_;
 };
 
 class synth_dsp_osc_triangle final : public synth_dsp_osc {
@@ -36,10 +47,9 @@ public:
     void process(synth_dsp_osc_process_param_t& p) override;
 
 private:
-    float phase_ = 0.5f;
+    dsp_osc_phase phase_{0.5};
     float next_sample_ = 0.0f;
     bool rising_ = true;
-    float previous_increment_ = SYNTH_DSP_OSC_INITIAL_INCREMENT;
 };
 
 // Parameter [4] "Pulse width".
@@ -57,8 +67,7 @@ public:
     void process(synth_dsp_osc_process_param_t& p) override;
 
 private:
-    float phase_ = 0.5f;
-    float previous_increment_ = SYNTH_DSP_OSC_INITIAL_INCREMENT;
+    dsp_osc_phase phase_{0.5};
     float next_sample_ = 0.0f;
 };
 

@@ -17,9 +17,9 @@ inline float clamp_note(float n) { return n < LOWEST_NOTE ? LOWEST_NOTE : (n > H
 
 // The comb over a block whose reads (`read[i]` and the sample before it) and
 // writes do not overlap.
-DSP_VECTOR_CLONES void comb_block(int16_t* __restrict write, const int16_t* __restrict read,
-                                  const int32_t* __restrict saw, float* __restrict out, size_t count,
-                                  int32_t fraction, int32_t feedback) {
+inline void comb_stretch(int16_t* __restrict write, const int16_t* __restrict read,
+                         const int32_t* __restrict saw, float* __restrict out, size_t count, int32_t fraction,
+                         int32_t feedback) {
     const int16_t* __restrict before = read - 1;
     for (size_t i = 0; i < count; ++i) {
         const int32_t y0 = read[i];
@@ -28,6 +28,34 @@ DSP_VECTOR_CLONES void comb_block(int16_t* __restrict write, const int16_t* __re
         write[i] = int16_t(dsp_artin_clip16((saw[i] >> 1) + ((feedback * y) >> 15)));
         out[i] = float(dsp_artin_clip16((saw[i] + 2 * y) >> 1)) * DSP_ARTIN_OUTPUT_SCALE;
     }
+}
+// The comb at a delay of W whole samples, W small: the newest W + 1 samples
+// stay in registers, so each sample waits on the arithmetic of the one W
+// before it, not on a store and a load through the line.
+template <unsigned W>
+void comb_short(int16_t* __restrict line, unsigned& write, const int32_t* __restrict saw, float* __restrict out,
+                size_t count, int32_t fraction, int32_t feedback) {
+    constexpr unsigned mask = dsp_artin_saw_comb::LINE - 1;
+    unsigned w = write;
+    int32_t newest[W + 1]; // newest[k]: the sample written k + 1 samples ago
+    for (unsigned k = 0; k <= W; ++k) newest[k] = line[(w - 1 - k) & mask];
+    for (size_t i = 0; i < count; ++i) {
+        const int32_t y0 = newest[W - 1], y1 = newest[W];
+        const int32_t y = y0 + (((y1 - y0) * fraction) >> 15);
+        const int32_t written = dsp_artin_clip16((saw[i] >> 1) + ((feedback * y) >> 15));
+        line[w] = int16_t(written);
+        out[i] = float(dsp_artin_clip16((saw[i] + 2 * y) >> 1)) * DSP_ARTIN_OUTPUT_SCALE;
+        w = (w + 1) & mask;
+        for (unsigned k = W; k > 0; --k) newest[k] = newest[k - 1];
+        newest[0] = written;
+    }
+    write = w;
+}
+
+DSP_VECTOR_CLONES void comb_block(int16_t* __restrict write, const int16_t* __restrict read,
+                                  const int32_t* __restrict saw, float* __restrict out, size_t count,
+                                  int32_t fraction, int32_t feedback) {
+    comb_stretch(write, read, saw, out, count, fraction, feedback);
 }
 
 DSP_VECTOR_CLONES void saw_square_blend(float* __restrict out, const int32_t* __restrict saw,
@@ -55,6 +83,76 @@ DSP_VECTOR_CLONES void edge_levels(int32_t* __restrict out, size_t count, uint32
     }
 }
 
+// dsp_artin_step_time(since, increment) for 2^11 <= d = increment >> 16 < 2^16,
+// free of the integer divider so that a chunk of them runs in vectors. The
+// quotient is clamped first (`top` = 65536 d - 1), so every product stays
+// inside 32 bits; the float estimate from the top 24 bits lands within one of
+// it, and the remainder, small and signed, mends it.
+struct step_timer {
+    uint32_t d, top;
+    float r256;
+    explicit step_timer(uint32_t increment)
+        : d(increment >> 16), top(65536u * d - 1u), r256(256.0f / float(d)) {}
+    uint32_t operator()(uint32_t since) const {
+        const uint32_t x = since < top ? since : top;
+        int32_t q = int32_t(float(int32_t(x >> 8)) * r256);
+        q = q < 65535 ? q : 65535;
+        const int32_t rem = int32_t(x - uint32_t(q) * d);
+        return uint32_t(q + int32_t(rem >= int32_t(d)) - int32_t(rem < 0));
+    }
+};
+
+// Phases are compared as signed values offset by half a cycle, which vector
+// units compare in one instruction.
+inline int32_t offset_phase(uint32_t phase) { return int32_t(phase ^ DSP_ARTIN_HALF_CYCLE); }
+
+// The samples of edge_step at a held increment above SHORTEST_RUN_PERIOD,
+// without sync, from a state where `high` says whether the phase has passed
+// the threshold: every sample's events then follow from its own phases, and
+// the edges' corrections add up (a threshold edge twice where the phase
+// passes the threshold, wraps and passes it again).
+template <class Shape>
+DSP_VECTOR_CLONES void edge_chunk(int32_t* __restrict out, size_t count, uint32_t inc, uint32_t w, uint32_t ph,
+                                  int32_t& next) {
+    const step_timer step_time(inc);
+    const int32_t inc_o = offset_phase(inc), w_o = offset_phase(w);
+    int32_t left[SYNTH_CHUNK + 1], own[SYNTH_CHUNK];
+    left[0] = next;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t before = ph + uint32_t(i) * inc;
+        const uint32_t phase = before + inc;
+        const bool wrapped = offset_phase(phase) < inc_o;
+        const bool was_high = offset_phase(before) >= w_o, above = offset_phase(phase) >= w_o;
+        const int32_t thresholds = wrapped ? (was_high ? int32_t(above) : (above ? 2 : 0))
+                                           : int32_t(!was_high && above);
+        const int32_t wraps = int32_t(wrapped && (was_high || above));
+        int32_t tc = 0, ta = 0, wc = 0, wa = 0;
+        Shape::threshold_edge(tc, ta, step_time(phase - w));
+        Shape::wrap_edge(wc, wa, step_time(phase));
+        own[i] = thresholds * tc + wraps * wc;
+        left[i + 1] = thresholds * ta + wraps * wa + Shape::level(phase, w);
+    }
+    for (size_t i = 0; i < count; ++i) out[i] = dsp_artin_level_sample(left[i] + own[i]);
+    next = left[count];
+}
+
+// The rising saw the same way: its only event is the wrap.
+DSP_VECTOR_CLONES void saw_chunk(int32_t* __restrict out, size_t count, uint32_t inc, uint32_t ph, int32_t& next) {
+    const step_timer step_time(inc);
+    const int32_t inc_o = offset_phase(inc);
+    int32_t left[SYNTH_CHUNK + 1], own[SYNTH_CHUNK];
+    left[0] = next;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t phase = ph + uint32_t(i + 1) * inc;
+        const int32_t wraps = int32_t(offset_phase(phase) < inc_o);
+        const uint32_t t = step_time(phase);
+        own[i] = -wraps * dsp_artin_step_a(t);
+        left[i + 1] = int32_t(phase >> 17) + wraps * dsp_artin_step_b(t);
+    }
+    for (size_t i = 0; i < count; ++i) out[i] = dsp_artin_level_sample(left[i] + own[i]);
+    next = left[count];
+}
+
 template <class Shape, bool SYNC_IN, bool SYNC_OUT>
 void edge_run(int32_t* __restrict out, size_t count, uint32_t inc, uint32_t w, uint32_t& phase, int32_t& next,
               bool& high, const unsigned char* __restrict sync_in, unsigned char* __restrict sync_out) {
@@ -67,8 +165,22 @@ void edge_run(int32_t* __restrict out, size_t count, uint32_t inc, uint32_t w, u
     uint32_t ph = phase;
     int32_t nx = next;
     bool hi = high;
+    if (!SYNC_IN && !SYNC_OUT && inc > SHORTEST_RUN_PERIOD && hi == (ph >= w)) {
+        // Edges every few samples: each sample from its own phases, in
+        // blocks of a chunk.
+        for (size_t i = 0; i < count; i += SYNTH_CHUNK) {
+            const size_t m = count - i < SYNTH_CHUNK ? count - i : SYNTH_CHUNK;
+            edge_chunk<Shape>(out + i, m, inc, w, ph, nx);
+            ph += uint32_t(m) * inc;
+        }
+        phase = ph;
+        next = nx;
+        high = ph >= w;
+        return;
+    }
     if (inc > SHORTEST_RUN_PERIOD) {
-        // Edges every few samples: stepping is cheaper than dividing.
+        // Edges every few samples, under sync or from a state the
+        // threshold has moved under: stepping is cheaper than dividing.
         unsigned char wrap;
         for (size_t i = 0; i < count; ++i) {
             out[i] = dsp_artin_detail::edge_step<Shape>(ph, nx, hi, SYNC_IN ? sync_in[i] : 0, wrap, inc, w);
@@ -149,7 +261,13 @@ void dsp_artin_variable_saw_run(int32_t* out, size_t count, uint32_t increment, 
 void dsp_artin_saw_run(int32_t* __restrict out, size_t count, uint32_t inc, uint32_t& phase, int32_t& next) {
     uint32_t ph = phase;
     int32_t nx = next;
-    if (inc < DSP_ARTIN_SLOWEST_INCREMENT || inc > SHORTEST_RUN_PERIOD) {
+    if (inc > SHORTEST_RUN_PERIOD) {
+        for (size_t i = 0; i < count; i += SYNTH_CHUNK) {
+            const size_t m = count - i < SYNTH_CHUNK ? count - i : SYNTH_CHUNK;
+            saw_chunk(out + i, m, inc, ph, nx);
+            ph += uint32_t(m) * inc;
+        }
+    } else if (inc < DSP_ARTIN_SLOWEST_INCREMENT) {
         for (size_t i = 0; i < count; ++i) out[i] = dsp_artin_saw_process(ph, nx, inc);
     } else {
         size_t i = 0;
@@ -351,8 +469,30 @@ void dsp_artin_saw_comb::process(int16_t* __restrict line, float* __restrict out
             // run of the line that does not wrap: the whole block at once.
             comb_block(line + w, line + (w - whole), saw, o, m, fraction, g);
             w = (w + unsigned(m)) & (LINE - 1);
+        } else if (whole <= 8) {
+            switch (whole) {
+            case 2: comb_short<2>(line, w, saw, o, m, fraction, g); break;
+            case 3: comb_short<3>(line, w, saw, o, m, fraction, g); break;
+            case 4: comb_short<4>(line, w, saw, o, m, fraction, g); break;
+            case 5: comb_short<5>(line, w, saw, o, m, fraction, g); break;
+            case 6: comb_short<6>(line, w, saw, o, m, fraction, g); break;
+            case 7: comb_short<7>(line, w, saw, o, m, fraction, g); break;
+            default: comb_short<8>(line, w, saw, o, m, fraction, g); break;
+            }
         } else {
-            for (size_t i = 0; i < m; ++i) {
+            size_t i = 0;
+            while (i < m) {
+                // Up to `whole` samples read only samples older than
+                // themselves: such a stretch, where neither it nor its reads
+                // cross the line's end, goes without masks or waiting on its
+                // own writes.
+                const size_t n = m - i < whole ? m - i : size_t(whole);
+                if (whole + 1 <= w && w + n <= LINE) {
+                    comb_stretch(line + w, line + (w - whole), saw + i, o + i, n, fraction, g);
+                    w = (w + unsigned(n)) & (LINE - 1);
+                    i += n;
+                    continue;
+                }
                 const unsigned at = (w - whole) & (LINE - 1);
                 const int32_t y0 = line[at];
                 const int32_t y1 = line[(at - 1) & (LINE - 1)];
@@ -360,6 +500,7 @@ void dsp_artin_saw_comb::process(int16_t* __restrict line, float* __restrict out
                 line[w] = int16_t(dsp_artin_clip16((saw[i] >> 1) + ((g * y) >> 15)));
                 o[i] = float(dsp_artin_clip16((saw[i] + 2 * y) >> 1)) * DSP_ARTIN_OUTPUT_SCALE;
                 w = (w + 1) & (LINE - 1);
+                ++i;
             }
         }
     }

@@ -269,8 +269,14 @@ void dsp_artin_morph::process(float* __restrict out, size_t count, float note) {
         else dsp_artin_square_run(a, count, held, square_threshold, phase[0], next[0], high[0]);
         dsp_artin_saw_run(b, count, held, phase[1], next[1]);
         morph_crossfade(m, a, b, count, bal);
+        // l + ((m - l) k >> 15) is (m k + l (32768 - k)) >> 15, l 2^15 being
+        // a whole multiple; with k at most 32768 that is a blend of two
+        // samples inside the clip's range, which leaves it unchanged (the
+        // cutoff table stays below 32768, as its test checks). So the chain
+        // is one product, a sum and a shift.
+        const int32_t keep = 32768 - k;
         int32_t l = lowpass;
-        for (size_t j = 0; j < count; ++j) lp[j] = l = dsp_artin_clip16(l + (((m[j] - l) * k) >> 15));
+        for (size_t j = 0; j < count; ++j) lp[j] = l = (m[j] * k + l * keep) >> 15;
         lowpass = l;
         morph_fuzz(out, m, lp, count, f);
     } else if (shape_a == DSP_ARTIN_MORPH_TRIANGLE) {
@@ -546,7 +552,6 @@ DSP_VECTOR_CLONES void ring_block(float* __restrict out, size_t count, const uin
 } // namespace
 
 void dsp_artin_ring::process(float* __restrict out, size_t count, float note) {
-    constexpr uint32_t quarter = 0x40000000u;
     uint32_t inc[3];
     inc[0] = dsp_artin_fix(dsp_artin_float_increment(clamp_note(note)));
     inc[1] = dsp_artin_fix(dsp_artin_float_increment(clamp_note(note + offset[0])));

@@ -156,6 +156,17 @@ void dsp_exciter_modal_blow::reset(unsigned char* buffer) {
     diffuser.cursor = 0;
 }
 
+namespace {
+
+// Whether each sample of a stretch jumps: each draw hashes its own count, so
+// the stretch's draws run in vectors ahead of the position's chain.
+DSP_VECTOR_CLONES void wind_jumps(uint32_t* __restrict jumps, size_t count, uint32_t key, uint32_t first) {
+    for (size_t i = 0; i < count; ++i)
+        jumps[i] = dsp_chunk_noise::hash(key + 0x9E3779B9u * (first + uint32_t(i) + 1u)) <= WIND_JUMP_CHANCE ? 1u : 0u;
+}
+
+} // namespace
+
 void dsp_exciter_modal_blow::process(float* out, size_t count, float target_gain, float timbre, float flow,
                                      float color) {
     const uint32_t increment = static_cast<uint32_t>(dsp_pitch_ratio(timbre * WIND_TIMBRE_SPAN + WIND_TIMBRE_BASE) *
@@ -173,16 +184,20 @@ void dsp_exciter_modal_blow::process(float* out, size_t count, float target_gain
     // target, or a rounding step short of it): the serial smoothing is left
     // out of the loop then, without changing a bit.
     const bool settled = (g - target_gain) * GAIN_SMOOTH + target_gain == g;
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t k = at >> WIND_FRACTION_BITS;
-        const float fraction = float(int32_t(at & ((1u << WIND_FRACTION_BITS) - 1u))) * WIND_FRACTION_SCALE;
-        const float a = float(noise[k]);
-        const float b = float(noise[k + 1]);
-        if (!settled) g = (g - target_gain) * GAIN_SMOOTH + target_gain;
-        out[i] = (a + (b - a) * fraction) * WIND_BYTE_SCALE * g;
-        at += increment;
-        // Each draw hashes its own count, off the position's chain.
-        if (dsp_chunk_noise::hash(key + 0x9E3779B9u * (uint32_t(i) + 1u)) <= WIND_JUMP_CHANCE) at = jump;
+    uint32_t jumps[SYNTH_CHUNK];
+    for (size_t done = 0; done < count; done += SYNTH_CHUNK) {
+        const size_t n = count - done < SYNTH_CHUNK ? count - done : SYNTH_CHUNK;
+        wind_jumps(jumps, n, key, uint32_t(done));
+        float* const o = out + done;
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t k = at >> WIND_FRACTION_BITS;
+            const float fraction = float(int32_t(at & ((1u << WIND_FRACTION_BITS) - 1u))) * WIND_FRACTION_SCALE;
+            const float a = float(noise[k]);
+            const float b = float(noise[k + 1]);
+            if (!settled) g = (g - target_gain) * GAIN_SMOOTH + target_gain;
+            o[i] = (a + (b - a) * fraction) * WIND_BYTE_SCALE * g;
+            at = jumps[i] != 0 ? jump : at + increment;
+        }
     }
     position = at;
     gain = g;
