@@ -264,6 +264,7 @@ void synth_dsp::reset(unsigned char* patch) {
     std::memset(snapshot.value_sources, 0, sizeof snapshot.value_sources);
     std::memset(snapshot.gate_flags, 0, sizeof snapshot.gate_flags);
     std::memset(mapping_smoothers, 0, sizeof mapping_smoothers);
+    std::memset(mapping_routes, 0, sizeof mapping_routes);
     for (unsigned k = 0; k < SYNTH_DSP_OSC_SLOTS; ++k) {
         osc_main_gain[k] = osc_aux_gain[k] = osc_monitor_gain[k] = 0.0f;
         osc_audible[k] = 0;
@@ -339,7 +340,7 @@ DSP_HOT bool synth_dsp::process(synth_input_t const& input, float const* in_left
 
     // 1-2. Mappings, the constant and the random source.
     synth_dsp_mapping_results_t results;
-    synth_dsp_mapping_evaluate(patch, vs, mapping_smoothers, results, snapshot.mapping_outputs);
+    synth_dsp_mapping_evaluate(patch, vs, mapping_smoothers, mapping_routes, results, snapshot.mapping_outputs);
     const reader_t r{patch, results.value};
     vs[metapatch_type_value_source_constant] = 1.0f;
     vs[metapatch_type_value_source_random] = float(dsp_random()) * RANDOM_SCALE;

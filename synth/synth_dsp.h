@@ -78,6 +78,7 @@ struct synth_dsp {
 
     dsp_reverb_kernel reverb;
     synth_dsp_mapping_smoother_t mapping_smoothers[SYNTH_DSP_MAPPINGS];
+    synth_dsp_mapping_route_t mapping_routes[SYNTH_DSP_MAPPINGS];
     float pitch[SYNTH_DSP_PITCH_SOURCES];
     unsigned char trigger_flags[SYNTH_TRIGGER_SOURCES];
 

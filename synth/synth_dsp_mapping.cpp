@@ -23,23 +23,47 @@ struct mapping_target_t {
 float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Resolves a mapping's destination against the current module type of the
-// slot it names. Anything that does not fit that type reaches nothing.
-bool mapping_target(unsigned char* patch, const unsigned char* bytes, mapping_target_t& target) {
-    const unsigned char module_value = bytes[METAPATCH_MAPPING_DESTINATION_MODULE];
-    const unsigned char position = bytes[METAPATCH_MAPPING_DESTINATION_PARAM];
-    if (module_value >= METAPATCH_MODULE_COUNT || position == METAPATCH_MAPPING_NO_DESTINATION) return false;
+// slot it names. Anything that does not fit that type reaches nothing. Run
+// only when the route's bytes changed, so it stays out of the hot code.
+__attribute__((noinline, cold)) void resolve_route(const unsigned char* patch, unsigned char module_value,
+                                                   unsigned char position, synth_dsp_mapping_route_t& route) {
+    route = {1, module_value, position, 0, SYNTH_DSP_MAPPING_ROUTE_NONE, SYNTH_DSP_MAPPING_ROUTE_NONE, 0,
+             SYNTH_DSP_MAPPING_NO_MODULE, 0};
+    if (module_value >= METAPATCH_MODULE_COUNT || position == METAPATCH_MAPPING_NO_DESTINATION) return;
     const metapatch_module_coords_t coords = metapatch_module_list_value_to_coords[module_value];
+    if (coords.section >= METAPATCH_SECTION_COUNT || coords.slot >= metapatch_section[coords.section].slot_count)
+        return;
+    const size_t slot_offset = size_t(metapatch_module_param(patch, coords) - patch);
+    if (metapatch_section[coords.section].typed) {
+        route.type_offset = static_cast<uint16_t>(slot_offset);
+        route.type_value = patch[slot_offset];
+    }
     const metapatch_module_t* module = metapatch_module(patch, coords);
-    if (module == nullptr || module->destinations == nullptr || position >= module->destination_count) return false;
+    if (module == nullptr || module->destinations == nullptr || position >= module->destination_count) return;
     const unsigned char entry = module->destinations[position];
     if (entry < METAPATCH_ADDITIONAL_DEST) {
-        if (entry >= module->param_count) return false;
-        target = {metapatch_module_param(patch, coords) + entry, SYNTH_DSP_MAPPING_NO_MODULE, 0};
-        return true;
+        if (entry >= module->param_count) return;
+        route.param_offset = static_cast<uint16_t>(slot_offset + entry);
+        route.reaches = 1;
+        return;
     }
     const unsigned char index = static_cast<unsigned char>(entry - METAPATCH_ADDITIONAL_DEST);
-    if (index >= module->additional_count) return false;
-    target = {nullptr, module_value, index};
+    if (index >= module->additional_count) return;
+    route.module = module_value;
+    route.index = index;
+    route.reaches = 1;
+}
+
+bool mapping_target(unsigned char* patch, const unsigned char* bytes, synth_dsp_mapping_route_t& route,
+                    mapping_target_t& target) {
+    const unsigned char module_value = bytes[METAPATCH_MAPPING_DESTINATION_MODULE];
+    const unsigned char position = bytes[METAPATCH_MAPPING_DESTINATION_PARAM];
+    if (!route.resolved || route.module_value != module_value || route.position != position ||
+        (route.type_offset != SYNTH_DSP_MAPPING_ROUTE_NONE && patch[route.type_offset] != route.type_value))
+        resolve_route(patch, module_value, position, route);
+    if (!route.reaches) return false;
+    target = {route.param_offset != SYNTH_DSP_MAPPING_ROUTE_NONE ? patch + route.param_offset : nullptr,
+              route.module, route.index};
     return true;
 }
 
@@ -113,8 +137,8 @@ DSP_HOT float synth_dsp_mapping_curve(float r, float curve_unit) {
 }
 
 DSP_HOT void synth_dsp_mapping_evaluate(unsigned char* patch, const float* value_sources,
-                                synth_dsp_mapping_smoother_t* smoothers, synth_dsp_mapping_results_t& results,
-                                float* mapping_outputs) {
+                                synth_dsp_mapping_smoother_t* smoothers, synth_dsp_mapping_route_t* routes,
+                                synth_dsp_mapping_results_t& results, float* mapping_outputs) {
     results.count = 0;
     for (unsigned k = 0; k < PATCH_SNAPSHOT_CONTROLLER_OUTPUTS; ++k) results.macro_output_mapped[k] = 0;
     // Cleared in one pass up front: most slots are empty and skip the body.
@@ -129,7 +153,7 @@ DSP_HOT void synth_dsp_mapping_evaluate(unsigned char* patch, const float* value
         const unsigned char source = bytes[METAPATCH_MAPPING_SOURCE];
         if (source == METAPATCH_MAPPING_UNASSIGNED || source >= SYNTH_VALUE_SOURCES) continue;
         mapping_target_t target{};
-        if (!mapping_target(patch, bytes, target)) continue;
+        if (!mapping_target(patch, bytes, routes[slot], target)) continue;
         const unsigned result = find_result(results, target);
 
         const float* r = results.value;

@@ -39,6 +39,23 @@ struct synth_dsp_mapping_smoother_t {
 };
 static_assert(sizeof(synth_dsp_mapping_smoother_t) == 6 * sizeof(float));
 
+// Where one mapping slot's destination was found, kept across chunks so that
+// the module tables are looked up only when the bytes the answer rests on
+// change: the slot's destination module and position, and the type byte of
+// the module it names (checked every chunk, so an edit counts at once).
+constexpr uint16_t SYNTH_DSP_MAPPING_ROUTE_NONE = 0xFFFF;
+struct synth_dsp_mapping_route_t {
+    unsigned char resolved; // 0 in a zeroed record: nothing found yet
+    unsigned char module_value;
+    unsigned char position;
+    unsigned char type_value;
+    uint16_t type_offset;  // patch offset of the type byte read, or NONE
+    uint16_t param_offset; // patch offset of the modulated byte, or NONE
+    unsigned char reaches; // the destination exists in that module type
+    unsigned char module;  // module-list value of an additional destination
+    unsigned char index;   // its index
+};
+
 // Linear ramp towards the latest target over the steps a smoothing unit value
 // gives; a new unit or target restarts it from where it stands. The mapping
 // smoothers and the linear glide share it, so both take the times shown.
@@ -57,10 +74,11 @@ inline float synth_dsp_smoother_ramp(synth_dsp_mapping_smoother_t& s, float targ
 
 // Evaluates all mappings on `patch` (the graph's 960-byte copy), leaving
 // `results` filled and the modulated bytes replaced. `mapping_outputs` is
-// null or the 32-float record of each slot's output.
+// null or the 32-float record of each slot's output. `routes` holds one
+// record per slot (zeroed at start).
 void synth_dsp_mapping_evaluate(unsigned char* patch, const float* value_sources,
-                                synth_dsp_mapping_smoother_t* smoothers, synth_dsp_mapping_results_t& results,
-                                float* mapping_outputs);
+                                synth_dsp_mapping_smoother_t* smoothers, synth_dsp_mapping_route_t* routes,
+                                synth_dsp_mapping_results_t& results, float* mapping_outputs);
 
 // Puts the unmodulated bytes back and reports the modulated ones in the
 // snapshot's offsets and values.

@@ -35,6 +35,7 @@ struct mapping_fixture : ::testing::Test {
     unsigned char patch[PATCH_PARAM_BYTES];
     float value_sources[SYNTH_VALUE_SOURCES] = {};
     synth_dsp_mapping_smoother_t smoothers[SYNTH_DSP_MAPPINGS] = {};
+    synth_dsp_mapping_route_t routes[SYNTH_DSP_MAPPINGS] = {};
     synth_dsp_mapping_results_t results{};
     float outputs[SYNTH_MAPPING_RESULTS] = {};
     patch_snapshot_t snapshot{};
@@ -56,7 +57,7 @@ struct mapping_fixture : ::testing::Test {
                                          m.curve, m.smoothing, m.scale, m.sidechain, m.sidechain_amount};
         std::memcpy(b, bytes, sizeof bytes);
     }
-    void evaluate() { synth_dsp_mapping_evaluate(patch, value_sources, smoothers, results, outputs); }
+    void evaluate() { synth_dsp_mapping_evaluate(patch, value_sources, smoothers, routes, results, outputs); }
     // The value a reader of byte `offset` sees.
     float read(unsigned offset) { return dsp_param_value(patch[offset], results.value); }
 };
@@ -66,7 +67,7 @@ TEST_F(mapping_fixture, two_mappings_on_one_byte_share_a_clamped_result) {
     value_sources[SRC_CTRL1] = 0.2f;
     set(5, {.position = volume_position()});
     set(3, {.position = volume_position()});
-    synth_dsp_mapping_evaluate(patch, value_sources, smoothers, results, outputs);
+    synth_dsp_mapping_evaluate(patch, value_sources, smoothers, routes, results, outputs);
     EXPECT_EQ(results.count, 1u);
     EXPECT_EQ(patch[SYNTH_DSP_GENERAL_VOLUME], 0x80);
     EXPECT_FLOAT_EQ(outputs[5], 0.2f);
@@ -194,6 +195,66 @@ TEST_F(mapping_fixture, a_higher_mapping_steers_a_lower_one_but_not_itself) {
     EXPECT_NEAR(read(SYNTH_DSP_MAPPING_OFFSET + METAPATCH_MAPPING_MIN), 63.5f, 1e-3f);
     EXPECT_NEAR(read(SYNTH_DSP_GENERAL_VOLUME), 64.0f, 1e-3f);
     EXPECT_EQ(outputs[0], 0.0f);
+}
+
+// The graph keeps where each mapping's destination lies from one chunk to the
+// next. After every edit between chunks the kept routes must give what a
+// graph that looks everything up afresh gives, in that same chunk.
+TEST_F(mapping_fixture, edits_between_chunks_reach_the_destination_at_once) {
+    unsigned char* osc2 = patch + SYNTH_DSP_OSC_OFFSET + SYNTH_DSP_SLOT_STRIDE;
+    unsigned char* slot2 = patch + SYNTH_DSP_MAPPING_OFFSET + 2 * SYNTH_DSP_MAPPING_STRIDE;
+    const unsigned char osc2_module = static_cast<unsigned char>(OSC1 + 1);
+    value_sources[SRC_CTRL1] = 0.3f;
+    osc2[0] = metapatch_type_osc_type_sine;
+    set(2, {.module = osc2_module, .position = 1});
+
+    struct edit_t {
+        const char* what;
+        void (*apply)(unsigned char* osc2, unsigned char* slot2);
+    };
+    const edit_t edits[] = {
+        {"first chunk", [](unsigned char*, unsigned char*) {}},
+        {"unchanged", [](unsigned char*, unsigned char*) {}},
+        {"type none", [](unsigned char* o, unsigned char*) { o[0] = metapatch_type_osc_type_none; }},
+        {"type back", [](unsigned char* o, unsigned char*) { o[0] = metapatch_type_osc_type_sine; }},
+        {"other type", [](unsigned char* o, unsigned char*) { o[0] = metapatch_type_osc_type_artin_fm; }},
+        {"position", [](unsigned char*, unsigned char* m) { m[METAPATCH_MAPPING_DESTINATION_PARAM] = 3; }},
+        {"no position", [](unsigned char*, unsigned char* m) { m[METAPATCH_MAPPING_DESTINATION_PARAM] = METAPATCH_MAPPING_NO_DESTINATION; }},
+        {"module", [](unsigned char*, unsigned char* m) {
+             m[METAPATCH_MAPPING_DESTINATION_MODULE] = GENERAL;
+             m[METAPATCH_MAPPING_DESTINATION_PARAM] = 0; }},
+    };
+    for (const edit_t& e : edits) {
+        e.apply(osc2, slot2);
+        unsigned char fresh_patch[PATCH_PARAM_BYTES];
+        std::memcpy(fresh_patch, patch, sizeof patch);
+        synth_dsp_mapping_smoother_t fresh_smoothers[SYNTH_DSP_MAPPINGS];
+        std::memcpy(fresh_smoothers, smoothers, sizeof smoothers);
+        synth_dsp_mapping_route_t fresh_routes[SYNTH_DSP_MAPPINGS] = {};
+        synth_dsp_mapping_results_t fresh{};
+        float fresh_outputs[SYNTH_MAPPING_RESULTS] = {};
+        synth_dsp_mapping_evaluate(fresh_patch, value_sources, fresh_smoothers, fresh_routes, fresh, fresh_outputs);
+        evaluate();
+        EXPECT_EQ(std::memcmp(fresh_patch, patch, sizeof patch), 0) << e.what;
+        ASSERT_EQ(fresh.count, results.count) << e.what;
+        for (unsigned i = 0; i < results.count; ++i) {
+            EXPECT_EQ(fresh.value[i], results.value[i]) << e.what;
+            EXPECT_EQ(fresh.address[i] == nullptr, results.address[i] == nullptr) << e.what;
+            if (fresh.address[i] != nullptr) {
+                EXPECT_EQ(fresh.address[i] - fresh_patch, results.address[i] - patch) << e.what;
+            }
+            EXPECT_EQ(fresh.module[i], results.module[i]) << e.what;
+            EXPECT_EQ(fresh.index[i], results.index[i]) << e.what;
+        }
+        EXPECT_EQ(std::memcmp(fresh_outputs, outputs, sizeof outputs), 0) << e.what;
+        if (std::strcmp(e.what, "type none") == 0 || std::strcmp(e.what, "no position") == 0) {
+            EXPECT_EQ(results.count, 0u) << e.what;
+        }
+        if (std::strcmp(e.what, "module") == 0) {
+            EXPECT_NE(synth_dsp_mapping_find(results, GENERAL, 0), nullptr) << e.what; // "expression"
+        }
+        synth_dsp_mapping_restore(patch, results, snapshot);
+    }
 }
 
 TEST_F(mapping_fixture, restore_puts_back_every_byte_and_reports_the_modulated_ones) {
