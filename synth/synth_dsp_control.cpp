@@ -334,8 +334,12 @@ DSP_HOT void synth_dsp_modulator_stage(synth_dsp_mod_slots_t& slots, const synth
     float* vs = io.value_sources;
     // The chunk's fields are the same for every slot (no model writes them),
     // so the record is filled once: zeroing it per slot cost more than most
-    // modulators do.
-    synth_dsp_mod_process_param_t p{};
+    // modulators do. Every field is set by hand: a zeroing initialiser
+    // becomes a string instruction that costs more than the fields.
+    synth_dsp_mod_process_param_t p;
+    p.output = 0.0f;
+    p.bytes = nullptr;
+    p.module_index = 0;
     for (unsigned a = 0; a < SYNTH_DSP_MOD_AUDIO_BLOCKS; ++a) p.audio[a] = audio[a];
     p.value_sources = vs;
     p.trigger_flags = io.trigger_flags;

@@ -1,6 +1,7 @@
 #include "synth/synth_dsp_mapping.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "patch/metapatch.h"
 #include "patch/patch.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr float RANGE_DIVISOR = 127.0f; // min and max are a plain division, not the unit rule
 constexpr float PARAM_TOP = 127.0f;
+constexpr float NO_OUTPUTS[SYNTH_DSP_MAPPINGS] = {};
 
 struct mapping_target_t {
     unsigned char* address; // a parameter byte, or null for an additional destination
@@ -142,8 +144,9 @@ DSP_HOT void synth_dsp_mapping_evaluate(unsigned char* patch, const float* value
     results.count = 0;
     for (unsigned k = 0; k < PATCH_SNAPSHOT_CONTROLLER_OUTPUTS; ++k) results.macro_output_mapped[k] = 0;
     // Cleared in one pass up front: most slots are empty and skip the body.
-    if (mapping_outputs != nullptr)
-        for (unsigned slot = 0; slot < SYNTH_DSP_MAPPINGS; ++slot) mapping_outputs[slot] = 0.0f;
+    // Copied from zeros: a plain clear becomes a string instruction whose
+    // start-up costs more than the copy.
+    if (mapping_outputs != nullptr) std::memcpy(mapping_outputs, NO_OUTPUTS, sizeof NO_OUTPUTS);
 
     // From the last slot down, so that a mapping can steer the mappings below it.
     for (unsigned order = 0; order < SYNTH_DSP_MAPPINGS; ++order) {
@@ -183,21 +186,16 @@ DSP_HOT void synth_dsp_mapping_evaluate(unsigned char* patch, const float* value
 DSP_HOT void synth_dsp_mapping_restore(unsigned char* patch, const synth_dsp_mapping_results_t& results,
                                patch_snapshot_t& snapshot) {
     const unsigned used = results.count < SYNTH_MAPPING_RESULTS ? results.count : SYNTH_MAPPING_RESULTS;
-    unsigned i = 0;
-    for (; i < used; ++i) {
+    // The whole record first, at its fixed size: a few vector stores, where
+    // the unused rest alone (of varying length) became a string instruction.
+    for (int16_t& offset : snapshot.offsets) offset = PATCH_SNAPSHOT_NO_OFFSET;
+    for (unsigned char& value : snapshot.values) value = 0;
+    for (unsigned i = 0; i < used; ++i) {
         if (results.address[i] != nullptr) {
             snapshot.offsets[i] = static_cast<int16_t>(results.address[i] - patch);
             snapshot.values[i] = static_cast<unsigned char>(clamp(results.value[i], 0.0f, PARAM_TOP));
             *results.address[i] = results.original[i];
-        } else {
-            snapshot.offsets[i] = PATCH_SNAPSHOT_NO_OFFSET;
-            snapshot.values[i] = 0;
         }
-    }
-    // The unused rest in a loop of its own, which has no branch and vectorises.
-    for (; i < SYNTH_MAPPING_RESULTS; ++i) {
-        snapshot.offsets[i] = PATCH_SNAPSHOT_NO_OFFSET;
-        snapshot.values[i] = 0;
     }
 }
 
