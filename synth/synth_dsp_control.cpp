@@ -70,7 +70,9 @@ DSP_HOT float synth_dsp_tuned_pitch(const tuning_table_t& tuning, float note) {
         return float(tuning.semitone[k]) + float(tuning.fraction[k]) * (1.0f / float(TUNING_FRACTION_STEPS));
     };
     const float tn = entry(n);
-    if (n + 1 >= TUNING_NOTES) return tn;
+    // A whole note (every held note without a tuning master) is its entry as
+    // it stands: the step to the next entry would add exactly 0.
+    if (note == float(n) || n + 1 >= TUNING_NOTES) return tn;
     return tn + (note - float(n)) * (entry(n + 1) - tn);
 }
 
