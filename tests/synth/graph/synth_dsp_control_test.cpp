@@ -277,4 +277,24 @@ TEST_F(control_fixture, a_modulator_of_type_zero_outputs_zero) {
     EXPECT_FLOAT_EQ(sources()[metapatch_type_value_source_constant], 1.0f);
 }
 
+// A retuned table: whole notes play their entry as it stands, notes between
+// two entries (a tuning master's cents) lie on the line between them, and the
+// ends hold.
+TEST(synth_dsp_tuned_pitch, whole_notes_read_the_entry_and_fractions_lie_between) {
+    tuning_table_t t{};
+    for (unsigned k = 0; k < TUNING_NOTES; ++k) {
+        t.semitone[k] = static_cast<unsigned char>(k < 100 ? k / 2 + 10 : 127 - (k % 3));
+        t.fraction[k] = static_cast<uint16_t>((k * 977u) % TUNING_FRACTION_STEPS);
+    }
+    const auto entry = [&](unsigned k) { return float(t.semitone[k]) + float(t.fraction[k]) / float(TUNING_FRACTION_STEPS); };
+    for (unsigned k = 0; k < TUNING_NOTES; ++k) EXPECT_FLOAT_EQ(synth_dsp_tuned_pitch(t, float(k)), entry(k)) << k;
+    const struct { float note; unsigned below; float weight; } between[] = {
+        {60.25f, 60, 0.25f}, {0.5f, 0, 0.5f}, {99.75f, 99, 0.75f}, {126.5f, 126, 0.5f}};
+    for (const auto& c : between)
+        EXPECT_NEAR(synth_dsp_tuned_pitch(t, c.note), entry(c.below) + c.weight * (entry(c.below + 1) - entry(c.below)),
+                    1e-4f) << c.note;
+    EXPECT_FLOAT_EQ(synth_dsp_tuned_pitch(t, -3.0f), entry(0));
+    EXPECT_FLOAT_EQ(synth_dsp_tuned_pitch(t, 200.0f), entry(127));
+}
+
 } // namespace
