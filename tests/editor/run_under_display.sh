@@ -12,9 +12,12 @@ fi
 matchbox-window-manager -use_titlebar no >/dev/null 2>&1 &
 wm=$!
 trap 'kill "$wm" 2>/dev/null || true' EXIT
-# The window manager has taken the display once it owns the root window.
-for _ in $(seq 1 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+# The window manager has taken the display once it owns the root window; on a
+# loaded machine that can take seconds, and without it the program fails.
+ready=0
+for _ in $(seq 1 300); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then ready=1; break; fi
     sleep 0.1
 done
+[ "$ready" = 1 ] || { echo "the window manager did not take the virtual display" >&2; exit 1; }
 "$@"

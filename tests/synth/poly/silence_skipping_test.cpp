@@ -128,8 +128,17 @@ std::vector<case_t> cases() {
     return list;
 }
 
-TEST(SilenceSkipping, PhrasesAcrossLongSilencesRenderAndShowTheSameAsWithout) {
-    for (const case_t& c : cases()) {
+// The patches are dealt round shards that run side by side, each a share of
+// the default patches and of the bank.
+constexpr unsigned SHARDS = 16;
+
+class SilenceSkippingShard : public testing::TestWithParam<unsigned> {};
+
+TEST_P(SilenceSkippingShard, PhrasesAcrossLongSilencesRenderAndShowTheSameAsWithout) {
+    const std::vector<case_t> list = cases();
+    ASSERT_GT(list.size(), 2 * SHARDS);
+    for (size_t i = GetParam(); i < list.size(); i += SHARDS) {
+        const case_t& c = list[i];
         SCOPED_TRACE(c.name);
         const take_t plain = render(c.patch, false);
         const take_t skipped = render(c.patch, true);
@@ -138,6 +147,8 @@ TEST(SilenceSkipping, PhrasesAcrossLongSilencesRenderAndShowTheSameAsWithout) {
         EXPECT_TRUE(plain.feedback == skipped.feedback);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, SilenceSkippingShard, testing::Range(0u, SHARDS));
 
 // Auditioning one point of the chain, and a negative master level (which
 // turns the silence of the output stages into -0), skip nothing that shows.
