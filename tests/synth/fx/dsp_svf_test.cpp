@@ -9,7 +9,7 @@
 
 namespace {
 
-// The block form steps the filter two samples at a time; it must play what
+// The block form steps the filter four samples at a time; it must play what
 // the sample-by-sample filter plays, up to rounding, for every damping the
 // effects use, including the wide cuts of the equaliser (damping far beyond
 // sqrt 2, a pole near the origin) and a narrow resonance.
@@ -43,9 +43,10 @@ TEST(DspSvf, BlockFormMatchesTheSampleBySampleFilter) {
                         peak = std::fmax(peak, std::fabs(want));
                     }
                 }
-                // Rounding, far below anything audible: -80 dB of full scale
-                // (a narrow resonance at 24 Hz, the worst case, differs by 4e-5).
-                EXPECT_LT(worst, 1e-4 * std::fmax(peak, 1.0))
+                // Rounding, far below anything audible: -90 dB of full scale
+                // (a narrow resonance at 24 Hz, the worst case, differs by
+                // 1.4e-5; the two-sample steps before gave 4e-5).
+                EXPECT_LT(worst, 3e-5 * std::fmax(peak, 1.0))
                     << m.name << " damping " << k << " cutoff " << f << " peak " << peak;
             }
 }
