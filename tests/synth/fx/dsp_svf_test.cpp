@@ -33,9 +33,14 @@ TEST(DspSvf, BlockFormMatchesTheSampleBySampleFilter) {
                 dsp_svf one{}, block{};
                 std::vector<float> y = x;
                 double worst = 0.0, peak = 0.0;
-                for (size_t at = 0; at < x.size(); at += SYNTH_CHUNK) {
-                    dsp_svf_block(block, c, m.m0, m1, m.m2, y.data() + at, SYNTH_CHUNK);
-                    for (size_t i = at; i < at + SYNTH_CHUNK; ++i) {
+                // Whole chunks, and blocks that end between the block's
+                // four-sample steps.
+                const size_t sizes[] = {SYNTH_CHUNK, 45, 3};
+                size_t turn = 0;
+                for (size_t at = 0, size = 0; at < x.size(); at += size) {
+                    size = sizes[turn++ % 3];
+                    dsp_svf_block(block, c, m.m0, m1, m.m2, y.data() + at, size);
+                    for (size_t i = at; i < at + size; ++i) {
                         float v1, v2;
                         one.tick(c, x[i], v1, v2);
                         const double want = m.m0 * x[i] + m1 * v1 + m.m2 * v2;
