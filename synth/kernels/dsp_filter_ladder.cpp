@@ -137,20 +137,38 @@ void dsp_filter_ladder_multimode::set_cutoff_note(float note) {
 bool dsp_filter_ladder_multimode::open_block(const float* in, float* out, size_t n, float p, float U,
                                              const float (&o)[4], const float (&r)[4][4], const float (&gp)[5]) {
     // Without resonance no sample waits on the loop: the soft clip runs as
-    // vectors up front and only the states' own sums are a chain. Their flush
-    // is left out of the chain; a block in which a state would have been
-    // flushed is left to the long way, which only happens in the faint tail
-    // of a sound. Every sum is the one the long way does.
+    // vectors up front and only the states' own sums are a chain, the linear
+    // update s' = M s + c u. It is stepped two samples at a time,
+    // s'' = M^2 s + M c u0 + c u1 (M^2 and M c made in double), so that the
+    // chain is half as long; the state between is worked out beside it for
+    // the second output. The states' flush is left out of the chain; a block
+    // in which a state would have been flushed is left to the long way,
+    // which only happens in the faint tail of a sound.
     constexpr size_t BLOCK = 64;
     if (n == 0 || n > BLOCK) return false;
     float x[BLOCK];
     dsp_ladder_saturate_block(in, p, x, n);
     const float last = x[n - 1];
-    // The states as one vector: each new state sums its column products in
-    // the pairs the long way adds (a product with a zero weight adds zero).
-    __m128 col[4];
-    for (unsigned j = 0; j < 4; ++j) col[j] = _mm_setr_ps(r[0][j], r[1][j], r[2][j], r[3][j]);
-    const __m128 c = _mm_setr_ps(2.0f * gp[1], 2.0f * gp[2], 2.0f * gp[3], 2.0f * gp[4]);
+    const float cs[4] = {2.0f * gp[1], 2.0f * gp[2], 2.0f * gp[3], 2.0f * gp[4]};
+    float r2[4][4], mc[4];
+    for (unsigned k = 0; k < 4; ++k) {
+        double t = 0.0;
+        for (unsigned l = 0; l < 4; ++l) t += double(r[k][l]) * double(cs[l]);
+        mc[k] = float(t);
+        for (unsigned j = 0; j < 4; ++j) {
+            double v = 0.0;
+            for (unsigned l = 0; l < 4; ++l) v += double(r[k][l]) * double(r[l][j]);
+            r2[k][j] = float(v);
+        }
+    }
+    // The states as one vector, a column of M (or M^2) per state.
+    __m128 col[4], col2[4];
+    for (unsigned j = 0; j < 4; ++j) {
+        col[j] = _mm_setr_ps(r[0][j], r[1][j], r[2][j], r[3][j]);
+        col2[j] = _mm_setr_ps(r2[0][j], r2[1][j], r2[2][j], r2[3][j]);
+    }
+    const __m128 c = _mm_loadu_ps(cs);
+    const __m128 cm = _mm_loadu_ps(mc);
     const __m128 ov = _mm_setr_ps(o[0], o[1], o[2], o[3]);
     const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     const __m128 threshold = _mm_set1_ps(DSP_LADDER_FLUSH);
@@ -158,21 +176,43 @@ bool dsp_filter_ladder_multimode::open_block(const float* in, float* out, size_t
     __m128 sv = _mm_setr_ps(stage[0].s, stage[1].s, stage[2].s, stage[3].s);
     __m128 prev = sv;
     __m128 faint = zero;
-    for (size_t i = 0; i < n; ++i) {
-        const __m128 uu = _mm_set1_ps(x[i]);
-        // The output from the old states: U u + ((o0 s0 + o1 s1) + (o2 s2 + o3 s3)).
-        const __m128 os = _mm_mul_ps(ov, sv);
+    // The output from a state: U u + ((o0 s0 + o1 s1) + (o2 s2 + o3 s3)).
+    const auto output = [&](__m128 s, float uu) {
+        const __m128 os = _mm_mul_ps(ov, s);
         const __m128 pairs = _mm_add_ps(os, _mm_shuffle_ps(os, os, _MM_SHUFFLE(2, 3, 0, 1)));
         const __m128 sum = _mm_add_ss(pairs, _mm_movehl_ps(pairs, pairs));
-        x[i] = U * x[i] + _mm_cvtss_f32(sum);
-        const __m128 low = _mm_add_ps(_mm_mul_ps(col[0], _mm_shuffle_ps(sv, sv, _MM_SHUFFLE(0, 0, 0, 0))),
-                                      _mm_mul_ps(col[1], _mm_shuffle_ps(sv, sv, _MM_SHUFFLE(1, 1, 1, 1))));
-        const __m128 high = _mm_add_ps(_mm_mul_ps(col[2], _mm_shuffle_ps(sv, sv, _MM_SHUFFLE(2, 2, 2, 2))),
-                                       _mm_mul_ps(col[3], _mm_shuffle_ps(sv, sv, _MM_SHUFFLE(3, 3, 3, 3))));
+        return U * uu + _mm_cvtss_f32(sum);
+    };
+    const auto note_faint = [&](__m128 s) {
+        const __m128 m = _mm_and_ps(s, magnitude);
+        faint = _mm_or_ps(faint, _mm_and_ps(_mm_cmplt_ps(m, threshold), _mm_cmpneq_ps(s, zero)));
+    };
+    const auto step = [&](const __m128 (&m)[4], __m128 s, __m128 input) {
+        const __m128 low = _mm_add_ps(_mm_mul_ps(m[0], _mm_shuffle_ps(s, s, _MM_SHUFFLE(0, 0, 0, 0))),
+                                      _mm_mul_ps(m[1], _mm_shuffle_ps(s, s, _MM_SHUFFLE(1, 1, 1, 1))));
+        const __m128 high = _mm_add_ps(_mm_mul_ps(m[2], _mm_shuffle_ps(s, s, _MM_SHUFFLE(2, 2, 2, 2))),
+                                       _mm_mul_ps(m[3], _mm_shuffle_ps(s, s, _MM_SHUFFLE(3, 3, 3, 3))));
+        return _mm_add_ps(input, _mm_add_ps(low, high));
+    };
+    size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const float u0 = x[i], u1 = x[i + 1];
+        const __m128 uu0 = _mm_set1_ps(u0), uu1 = _mm_set1_ps(u1);
+        const __m128 mid = step(col, sv, _mm_mul_ps(c, uu0));
+        const __m128 next = step(col2, sv, _mm_add_ps(_mm_mul_ps(cm, uu0), _mm_mul_ps(c, uu1)));
+        x[i] = output(sv, u0);
+        x[i + 1] = output(mid, u1);
+        note_faint(mid);
+        note_faint(next);
+        prev = mid;
+        sv = next;
+    }
+    for (; i < n; ++i) {
+        const float u0 = x[i];
+        x[i] = output(sv, u0);
         prev = sv;
-        sv = _mm_add_ps(_mm_mul_ps(c, uu), _mm_add_ps(low, high));
-        const __m128 m = _mm_and_ps(sv, magnitude);
-        faint = _mm_or_ps(faint, _mm_and_ps(_mm_cmplt_ps(m, threshold), _mm_cmpneq_ps(sv, zero)));
+        sv = step(col, sv, _mm_mul_ps(c, _mm_set1_ps(u0)));
+        note_faint(sv);
     }
     if (_mm_movemask_ps(faint) != 0) return false;
     std::memcpy(out, x, n * sizeof(float));

@@ -111,6 +111,38 @@ bool wavefront(float* work, float (&state)[STAGES], float G, float step) {
 
 } // namespace
 
+void synth_dsp_fx_phaser_feedback_chain(float (&state)[STAGES], float& last, float from, float step, float feedback,
+                                        float* work) {
+    // Each sample waits on the chain's output before the next can enter, so
+    // the stages are taken three at a time: a run of three outputs
+    // a^3 x + K, K = a (a b s0 + b s1) + b s2 from the states the sample
+    // found, and a sample passes the six stages on two multiplies and two
+    // adds. The states s0' = c x + d s0, s1' = c a x + (c b s0 + d s1),
+    // s2' = c a^2 x + (c (a b s0 + b s1) + d s2) are off that path.
+    float s0 = state[0], s1 = state[1], s2 = state[2], s3 = state[3], s4 = state[4], s5 = state[5];
+    float y = last;
+    float G = from;
+    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+        G += step;
+        const float a = 2.0f * G - 1.0f, b = 2.0f - 2.0f * G, c = 2.0f * G, d = 1.0f - 2.0f * G;
+        const float a2 = a * a, a3 = a2 * a, ca = c * a, ca2 = c * a2;
+        const auto three = [&](float x, float& t0, float& t1, float& t2) {
+            const float k1 = b * t0, k2 = a * k1 + b * t1, k3 = a * k2 + b * t2;
+            const float out = a3 * x + k3;
+            const float n0 = c * x + d * t0, n1 = ca * x + (c * k1 + d * t1), n2 = ca2 * x + (c * k2 + d * t2);
+            t0 = dsp_fx_flush(n0);
+            t1 = dsp_fx_flush(n1);
+            t2 = dsp_fx_flush(n2);
+            return out;
+        };
+        y = three(three(work[i] + feedback * y, s0, s1, s2), s3, s4, s5);
+        work[i] = y;
+    }
+    const float out[STAGES] = {s0, s1, s2, s3, s4, s5};
+    for (unsigned k = 0; k < STAGES; ++k) state[k] = out[k];
+    last = y;
+}
+
 uint32_t synth_dsp_fx_phaser_increment(float rate) {
     return dsp_lfo_increment_at(dsp_lfo_increments, dsp_lfo_position(dsp_chorus_rate_of(rate)));
 }
@@ -157,11 +189,7 @@ void synth_dsp_fx_phaser::process(synth_dsp_fx_process_param_t& p) {
         }
         y = work[SYNTH_CHUNK - 1];
     } else {
-        for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-            G += step;
-            y = chain(G, work[i] + fb * y);
-            work[i] = y;
-        }
+        synth_dsp_fx_phaser_feedback_chain(s, y, from, step, fb, work);
     }
     for (unsigned k = 0; k < SYNTH_DSP_FX_PHASER_STAGES; ++k) state[k] = s[k];
     last = y;

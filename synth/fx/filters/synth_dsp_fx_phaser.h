@@ -25,6 +25,12 @@ constexpr float SYNTH_DSP_FX_PHASER_FEEDBACK_MAX = 0.85f;
 // value, from the table the rate's formatter reads.
 uint32_t synth_dsp_fx_phaser_increment(float rate);
 
+// The chain with feedback over one chunk, in place: each sample enters as
+// `work[i] + feedback * last`, the stage gain rising by `step` before each
+// sample from `from`; `state` and `last` carry over.
+void synth_dsp_fx_phaser_feedback_chain(float (&state)[SYNTH_DSP_FX_PHASER_STAGES], float& last, float from,
+                                        float step, float feedback, float* work);
+
 // Six trapezoidal first-order all-passes (y = 2 lp - x of a one-pole
 // low-pass, which stays stable however fast it is swept) share one corner
 // that a triangle sweeps exponentially; the chain's output is fed back to

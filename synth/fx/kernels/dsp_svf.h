@@ -56,44 +56,79 @@ struct dsp_svf {
 // peaking band: 1, k (A^2 - 1), 0), in place.
 //
 // The same filter as tick(), written as the linear state update it is,
-// s' = F s + G x, and stepped two samples at a time (s'' = F^2 s + F G x0 +
-// G x1): each new pair of states then waits on one multiply and two adds
-// instead of the whole chain twice. The states are flushed once per block:
-// the filter's poles never lie closer to the origin than 0.41 (k <= sqrt 2),
-// so a block takes a state above the threshold no further down than 1e-34,
-// still a normal float.
+// s' = F s + G x with the read-out y = C s + d x, and stepped four samples at
+// a time: the next block's state is F^4 s + F^3 G x0 + F^2 G x1 + F G x2 +
+// G x3, and each output comes from the block's first state,
+// y_j = C F^j s + d x_j + sum over l < j of C F^(j-1-l) G x_l. Each new pair
+// of states then waits on one multiply and two adds per four samples; the
+// outputs are off that chain. The powers are made in double, so that the
+// long steps round no worse than the short ones. The states are flushed once
+// per block: the filter's poles never lie closer to the origin than 0.41
+// (k <= sqrt 2), so a block takes a state above the threshold no further
+// down than 1e-34, still a normal float.
 constexpr float DSP_SVF_BLOCK_FLUSH = 1e-15f;
 
 inline void dsp_svf_block(dsp_svf& state, const dsp_svf_coefficients& c, float m0, float m1, float m2, float* x,
                           size_t n) {
     // One step: s1' = f11 s1 + f12 s2 + g1 x, s2' = f21 s1 + f22 s2 + g2 x,
     // and the output y = c1 s1 + c2 s2 + d x, from the old states.
-    const float f11 = 2.0f * c.a1 - 1.0f, f12 = -2.0f * c.a2, g1 = 2.0f * c.a2;
-    const float f21 = 2.0f * c.a2, f22 = 1.0f - 2.0f * c.a3, g2 = 2.0f * c.a3;
-    const float c1 = m1 * c.a1 + m2 * c.a2, c2 = -m1 * c.a2 + m2 * (1.0f - c.a3), d = m0 + m1 * c.a2 + m2 * c.a3;
-    // Two steps.
-    const float q11 = f11 * f11 + f12 * f21, q12 = f11 * f12 + f12 * f22;
-    const float q21 = f21 * f11 + f22 * f21, q22 = f21 * f12 + f22 * f22;
-    const float h1 = f11 * g1 + f12 * g2, h2 = f21 * g1 + f22 * g2;
-    float s1 = state.ic1, s2 = state.ic2;
-    size_t i = 0;
-    for (; i + 1 < n; i += 2) {
-        const float x0 = x[i], x1 = x[i + 1];
-        const float m1s = f11 * s1 + f12 * s2 + g1 * x0; // the state between the two samples
-        const float m2s = f21 * s1 + f22 * s2 + g2 * x0;
-        x[i] = c1 * s1 + c2 * s2 + d * x0;
-        x[i + 1] = c1 * m1s + c2 * m2s + d * x1;
-        const float in1 = h1 * x0 + g1 * x1, in2 = h2 * x0 + g2 * x1;
-        const float n1 = (q11 * s1 + q12 * s2) + in1;
-        const float n2 = (q21 * s1 + q22 * s2) + in2;
-        s1 = n1;
-        s2 = n2;
+    const double f11 = 2.0 * c.a1 - 1.0, f12 = -2.0 * c.a2, g1 = 2.0 * c.a2;
+    const double f21 = 2.0 * c.a2, f22 = 1.0 - 2.0 * c.a3, g2 = 2.0 * c.a3;
+    const double c1 = double(m1) * c.a1 + double(m2) * c.a2, c2 = -double(m1) * c.a2 + double(m2) * (1.0 - c.a3);
+    const double d = double(m0) + double(m1) * c.a2 + double(m2) * c.a3;
+    // r[j] = C F^j (the outputs' state rows), e[k] = C F^(k-1) G with e[0] = d
+    // (the impulse response), w[j] = F^j G (how a sample reaches a state j
+    // steps on), q = F^4.
+    float r1[4], r2[4], e[4];
+    double w1[4], w2[4];
+    double p1 = c1, p2 = c2, u1 = g1, u2 = g2;
+    e[0] = float(d);
+    for (unsigned j = 0; j < 4; ++j) {
+        r1[j] = float(p1);
+        r2[j] = float(p2);
+        const double n1 = p1 * f11 + p2 * f21, n2 = p1 * f12 + p2 * f22;
+        p1 = n1;
+        p2 = n2;
+        w1[j] = u1;
+        w2[j] = u2;
+        if (j < 3) e[j + 1] = float(c1 * u1 + c2 * u2);
+        const double v1 = f11 * u1 + f12 * u2, v2 = f21 * u1 + f22 * u2;
+        u1 = v1;
+        u2 = v2;
     }
-    for (; i < n; ++i) {
+    const double t11 = f11 * f11 + f12 * f21, t12 = f11 * f12 + f12 * f22; // F^2
+    const double t21 = f21 * f11 + f22 * f21, t22 = f21 * f12 + f22 * f22;
+    typedef float v4 __attribute__((vector_size(16)));
+    // Lane j of the output vector is sample j of the block; lanes 0 and 1
+    // of the state vector are s1 and s2.
+    const v4 R1 = {r1[0], r1[1], r1[2], r1[3]}, R2 = {r2[0], r2[1], r2[2], r2[3]};
+    const v4 E0 = {e[0], e[1], e[2], e[3]}, E1 = {0.0f, e[0], e[1], e[2]};
+    const v4 E2 = {0.0f, 0.0f, e[0], e[1]}, E3 = {0.0f, 0.0f, 0.0f, e[0]};
+    const v4 H0 = {float(w1[3]), float(w2[3]), 0.0f, 0.0f}, H1 = {float(w1[2]), float(w2[2]), 0.0f, 0.0f};
+    const v4 H2 = {float(w1[1]), float(w2[1]), 0.0f, 0.0f}, H3 = {float(w1[0]), float(w2[0]), 0.0f, 0.0f};
+    const v4 Q1 = {float(t11 * t11 + t12 * t21), float(t21 * t11 + t22 * t21), 0.0f, 0.0f};
+    const v4 Q2 = {float(t11 * t12 + t12 * t22), float(t21 * t12 + t22 * t22), 0.0f, 0.0f};
+    v4 S = {state.ic1, state.ic2, 0.0f, 0.0f};
+    const size_t whole = n - n % 4;
+    for (size_t i = 0; i < whole; i += 4) {
+        v4 X;
+        __builtin_memcpy(&X, x + i, sizeof X);
+        const v4 X0 = __builtin_shufflevector(X, X, 0, 0, 0, 0), X1 = __builtin_shufflevector(X, X, 1, 1, 1, 1);
+        const v4 X2 = __builtin_shufflevector(X, X, 2, 2, 2, 2), X3 = __builtin_shufflevector(X, X, 3, 3, 3, 3);
+        const v4 S1 = __builtin_shufflevector(S, S, 0, 0, 0, 0), S2 = __builtin_shufflevector(S, S, 1, 1, 1, 1);
+        const v4 Y = (R1 * S1 + R2 * S2) + ((E0 * X0 + E1 * X1) + (E2 * X2 + E3 * X3));
+        __builtin_memcpy(x + i, &Y, sizeof Y);
+        const v4 in = (H0 * X0 + H1 * X1) + (H2 * X2 + H3 * X3);
+        S = (Q1 * S1 + Q2 * S2) + in;
+    }
+    float s1 = S[0], s2 = S[1];
+    const float sf11 = float(f11), sf12 = float(f12), sg1 = float(g1);
+    const float sf21 = float(f21), sf22 = float(f22), sg2 = float(g2);
+    for (size_t i = whole; i < n; ++i) {
         const float x0 = x[i];
-        x[i] = c1 * s1 + c2 * s2 + d * x0;
-        const float n1 = f11 * s1 + f12 * s2 + g1 * x0;
-        const float n2 = f21 * s1 + f22 * s2 + g2 * x0;
+        x[i] = (r1[0] * s1 + r2[0] * s2) + e[0] * x0;
+        const float n1 = sf11 * s1 + sf12 * s2 + sg1 * x0;
+        const float n2 = sf21 * s1 + sf22 * s2 + sg2 * x0;
         s1 = n1;
         s2 = n2;
     }

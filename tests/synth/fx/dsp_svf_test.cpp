@@ -9,7 +9,7 @@
 
 namespace {
 
-// The block form steps the filter two samples at a time; it must play what
+// The block form steps the filter four samples at a time; it must play what
 // the sample-by-sample filter plays, up to rounding, for every damping the
 // effects use, including the wide cuts of the equaliser (damping far beyond
 // sqrt 2, a pole near the origin) and a narrow resonance.
@@ -33,9 +33,14 @@ TEST(DspSvf, BlockFormMatchesTheSampleBySampleFilter) {
                 dsp_svf one{}, block{};
                 std::vector<float> y = x;
                 double worst = 0.0, peak = 0.0;
-                for (size_t at = 0; at < x.size(); at += SYNTH_CHUNK) {
-                    dsp_svf_block(block, c, m.m0, m1, m.m2, y.data() + at, SYNTH_CHUNK);
-                    for (size_t i = at; i < at + SYNTH_CHUNK; ++i) {
+                // Whole chunks, and blocks that end between the block's
+                // four-sample steps.
+                const size_t sizes[] = {SYNTH_CHUNK, 45, 3};
+                size_t turn = 0;
+                for (size_t at = 0, size = 0; at < x.size(); at += size) {
+                    size = sizes[turn++ % 3];
+                    dsp_svf_block(block, c, m.m0, m1, m.m2, y.data() + at, size);
+                    for (size_t i = at; i < at + size; ++i) {
                         float v1, v2;
                         one.tick(c, x[i], v1, v2);
                         const double want = m.m0 * x[i] + m1 * v1 + m.m2 * v2;
@@ -43,9 +48,10 @@ TEST(DspSvf, BlockFormMatchesTheSampleBySampleFilter) {
                         peak = std::fmax(peak, std::fabs(want));
                     }
                 }
-                // Rounding, far below anything audible: -80 dB of full scale
-                // (a narrow resonance at 24 Hz, the worst case, differs by 4e-5).
-                EXPECT_LT(worst, 1e-4 * std::fmax(peak, 1.0))
+                // Rounding, far below anything audible: -90 dB of full scale
+                // (a narrow resonance at 24 Hz, the worst case, differs by
+                // 1.4e-5; the two-sample steps before gave 4e-5).
+                EXPECT_LT(worst, 3e-5 * std::fmax(peak, 1.0))
                     << m.name << " damping " << k << " cutoff " << f << " peak " << peak;
             }
 }

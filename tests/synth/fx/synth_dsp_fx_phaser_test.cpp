@@ -96,4 +96,75 @@ TEST(SynthDspFxPhaser, StableForAMinuteOfNoiseAtTheWorstSettings) {
     EXPECT_LT(signal_peak(out.data(), out.size()), 20.0);
 }
 
+// The chain with feedback, stage by stage as it was first written: the
+// reference the regrouped chain must play.
+void reference_feedback_chain(float (&s)[SYNTH_DSP_FX_PHASER_STAGES], float& last, float from, float step, float fb,
+                              float* work) {
+    float G = from, y = last;
+    for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+        G += step;
+        const float a = 2.0f * G - 1.0f, b = 2.0f - 2.0f * G, c = 2.0f * G, d = 1.0f - 2.0f * G;
+        float x = work[i] + fb * y;
+        for (float& st : s) {
+            const float in = x;
+            x = a * in + b * st;
+            const float next = c * in + d * st;
+            st = std::fabs(next) < 1e-20f ? 0.0f : next;
+        }
+        y = x;
+        work[i] = y;
+    }
+    last = y;
+}
+
+// Taking the stages three at a time only rounds differently: over the whole
+// sweep, slow and fast, at light and full feedback, on noise and on a low
+// tone, the chain stays within -100 dB of full scale of the reference.
+TEST(SynthDspFxPhaser, RegroupedFeedbackChainPlaysTheStageByStageChain) {
+    const auto gain_at = [](double hz) {
+        const double g = std::tan(3.14159265358979 * hz / FX_RATE);
+        return float(g / (1.0 + g));
+    };
+    const float low = gain_at(SYNTH_DSP_FX_PHASER_LOW_HZ), high = gain_at(SYNTH_DSP_FX_PHASER_HIGH_HZ);
+    struct case_t {
+        float feedback;
+        size_t chunks_per_sweep; // up and down
+        bool tone;
+    };
+    const case_t cases[] = {{0.85f, 40, false}, {0.85f, 4000, false}, {0.3f, 400, false},
+                            {0.85f, 1000, true},  {0.05f, 40, true}};
+    for (const case_t& c : cases) {
+        const size_t chunks = 3000;
+        const std::vector<float> in =
+            c.tone ? fx_sine(110.0, chunks * SYNTH_CHUNK) : fx_noise(chunks * SYNTH_CHUNK, 9);
+        float s[SYNTH_DSP_FX_PHASER_STAGES] = {}, r[SYNTH_DSP_FX_PHASER_STAGES] = {};
+        float last = 0.0f, last_r = 0.0f;
+        double worst = 0.0, peak = 0.0;
+        bool bad = false;
+        for (size_t k = 0; k < chunks; ++k) {
+            // A triangle between the sweep's ends, in chunk steps.
+            const auto at = [&](size_t j) {
+                const double x = double(j % c.chunks_per_sweep) / double(c.chunks_per_sweep) * 2.0;
+                return low + (high - low) * float(x < 1.0 ? x : 2.0 - x);
+            };
+            const float from = at(k), step = (at(k + 1) - from) * (1.0f / float(SYNTH_CHUNK));
+            float got[SYNTH_CHUNK], want[SYNTH_CHUNK];
+            for (size_t i = 0; i < SYNTH_CHUNK; ++i) got[i] = want[i] = in[k * SYNTH_CHUNK + i];
+            synth_dsp_fx_phaser_feedback_chain(s, last, from, step, c.feedback, got);
+            reference_feedback_chain(r, last_r, from, step, c.feedback, want);
+            bad = bad || signal_has_bad_float(got, SYNTH_CHUNK);
+            for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
+                worst = std::fmax(worst, std::fabs(double(got[i]) - double(want[i])));
+                peak = std::fmax(peak, std::fabs(double(want[i])));
+            }
+        }
+        EXPECT_FALSE(bad);
+        EXPECT_GT(peak, 0.1);
+        // -100 dB of full scale; the worst case, the low tone at full
+        // feedback, differs by 8e-6.
+        EXPECT_LT(worst, 1e-5)
+            << "feedback " << c.feedback << " sweep " << c.chunks_per_sweep << " tone " << c.tone << " peak " << peak;
+    }
+}
+
 } // namespace
