@@ -175,7 +175,7 @@ struct vfof_lanes {
 // formant 4 in the first lane of a second; band[i] receives every band-pass
 // output after sample i. The horizontal sums wait for a second pass, out of
 // the chain from one sample to the next.
-void vfof_filters(vfof_lanes& s, const float* x, float (*band)[LANES], size_t n) {
+DSP_VECTOR_CLONES void vfof_filters(vfof_lanes& s, const float* x, float (*band)[LANES], size_t n) {
     const __m128 top = _mm_set1_ps(32767.0f), bottom = _mm_set1_ps(-32767.0f);
     const auto clip = [&](__m128 v) { return _mm_min_ps(_mm_max_ps(v, bottom), top); };
     const __m128 c0 = _mm_load_ps(s.c), c1 = _mm_load_ps(s.c + 4);
@@ -203,12 +203,24 @@ void vfof_filters(vfof_lanes& s, const float* x, float (*band)[LANES], size_t n)
     _mm_store_ps(s.b, b0), _mm_store_ps(s.b + 4, b1);
 }
 
-// sums[i] = the band-pass outputs weighted, added pairwise across the lanes.
+// sums[i] = the band-pass outputs weighted, added pairwise across the lanes:
+// ((p0 + p4) + (p2 + p6)) + ((p1 + p5) + (p3 + p7)), four samples at a time
+// by a transpose.
 DSP_VECTOR_CLONES void vfof_sums(const float (*band)[LANES], const float* weight, float* sums, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        float p[LANES];
-        for (size_t j = 0; j < LANES; ++j) p[j] = band[i][j] * weight[j];
-        sums[i] = ((p[0] + p[4]) + (p[2] + p[6])) + ((p[1] + p[5]) + (p[3] + p[7]));
+    const __m128 w0 = _mm_loadu_ps(weight), w1 = _mm_loadu_ps(weight + 4);
+    const auto pairs = [&](size_t i) {
+        return _mm_add_ps(_mm_mul_ps(_mm_load_ps(band[i]), w0), _mm_mul_ps(_mm_load_ps(band[i] + 4), w1));
+    };
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128 q0 = pairs(i), q1 = pairs(i + 1), q2 = pairs(i + 2), q3 = pairs(i + 3);
+        _MM_TRANSPOSE4_PS(q0, q1, q2, q3);
+        _mm_storeu_ps(sums + i, _mm_add_ps(_mm_add_ps(q0, q2), _mm_add_ps(q1, q3)));
+    }
+    for (; i < n; ++i) {
+        __m128 q = pairs(i);
+        q = _mm_add_ps(q, _mm_movehl_ps(q, q));
+        sums[i] = _mm_cvtss_f32(_mm_add_ss(q, _mm_shuffle_ps(q, q, 1)));
     }
 }
 
