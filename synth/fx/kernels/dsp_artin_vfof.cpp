@@ -3,7 +3,6 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 
-#include <cmath>
 #include <cstring>
 
 #include "synth/dsp_vector_clones.h"
@@ -111,6 +110,33 @@ DSP_VECTOR_CLONES void outputs_of(const float* sums, float* block, size_t n) {
     for (; i < n; ++i) block[i] = dsp_artin_vfof_clip(float(dsp_artin_wrap16(int32_t(sums[i]))) * SUM_SCALE);
 }
 
+// The oscillator's conversions, likewise.
+DSP_VECTOR_CLONES void samples_of(const int32_t* input, float* x, size_t n) {
+    size_t i = 0;
+    for (; i + V8 <= n; i += V8) {
+        vfof_i8 v;
+        std::memcpy(&v, input + i, sizeof v);
+        const vfof_v8 f = __builtin_convertvector(v, vfof_v8);
+        std::memcpy(x + i, &f, sizeof f);
+    }
+    for (; i < n; ++i) x[i] = float(input[i]);
+}
+inline float level_of(float sum) {
+    const float v = sum < -32767.0f ? -32767.0f : (sum > 32767.0f ? 32767.0f : sum);
+    return float(int32_t(v)) * DSP_ARTIN_OUTPUT_SCALE;
+}
+DSP_VECTOR_CLONES void levels_of(const float* sums, float* out, size_t n) {
+    size_t i = 0;
+    for (; i + V8 <= n; i += V8) {
+        vfof_v8 s;
+        std::memcpy(&s, sums + i, sizeof s);
+        const vfof_v8 v = s < -32767.0f ? -32767.0f : (s > 32767.0f ? 32767.0f : s);
+        const vfof_v8 f = __builtin_convertvector(__builtin_convertvector(v, vfof_i8), vfof_v8) * DSP_ARTIN_OUTPUT_SCALE;
+        std::memcpy(out + i, &f, sizeof f);
+    }
+    for (; i < n; ++i) out[i] = level_of(sums[i]);
+}
+
 } // namespace
 
 float dsp_artin_vfof_clip(float y) {
@@ -122,60 +148,87 @@ float dsp_artin_vfof_clip(float y) {
 
 namespace {
 
-// The five filters side by side, formants 0..3 in one vector and formant 4 in
-// the first lane of a second, run over a block in single precision (exact
-// for these magnitudes but for the last bits the fixed-point shifts drop).
-// sums[i] receives the band-pass outputs weighted by `weight`.
+// The five filters side by side, run over a block in single precision
+// (exact for these magnitudes but for the last bits the fixed-point shifts
+// drop).
+constexpr size_t LANES = 8, BLOCK = 64;
+
 struct vfof_lanes {
-    __m128 c0, c1, l0, l1, b0, b1;
+    alignas(32) float c[LANES] = {}, l[LANES] = {}, b[LANES] = {};
 
     explicit vfof_lanes(const dsp_artin_vfof& f) {
-        alignas(16) float c[8] = {}, l[8] = {}, b[8] = {};
         for (unsigned k = 0; k < dsp_artin_vfof::FORMANTS; ++k) {
             c[k] = float(f.coefficient[k]) * (1.0f / 32768.0f);
             l[k] = float(f.state[k][0]);
             b[k] = float(f.state[k][1]);
         }
-        c0 = _mm_load_ps(c), c1 = _mm_load_ps(c + 4);
-        l0 = _mm_load_ps(l), l1 = _mm_load_ps(l + 4);
-        b0 = _mm_load_ps(b), b1 = _mm_load_ps(b + 4);
     }
     void store(dsp_artin_vfof& f) const {
-        alignas(16) float l[8], b[8];
-        _mm_store_ps(l, l0), _mm_store_ps(l + 4, l1);
-        _mm_store_ps(b, b0), _mm_store_ps(b + 4, b1);
         for (unsigned k = 0; k < dsp_artin_vfof::FORMANTS; ++k) {
-            f.state[k][0] = int16_t(std::lrint(l[k]));
-            f.state[k][1] = int16_t(std::lrint(b[k]));
-        }
-    }
-    void run(const float* x, float* sums, size_t n, const float (&weight)[8]) {
-        const __m128 top = _mm_set1_ps(32767.0f), bottom = _mm_set1_ps(-32767.0f);
-        const __m128 damping = _mm_set1_ps(1.0f / 64.0f);
-        const __m128 w0 = _mm_loadu_ps(weight), w1 = _mm_loadu_ps(weight + 4);
-        const auto clip = [&](__m128 v) { return _mm_min_ps(_mm_max_ps(v, bottom), top); };
-        // b + c (x - (l + c b) - b / 64) = k b + c (x - l) with k = 1 - c / 64 - c^2:
-        // the new band-pass from the old states, so that the two updates run
-        // side by side instead of one after the other (the low-pass limit
-        // then acts on the next sample).
-        const __m128 one = _mm_set1_ps(1.0f);
-        const __m128 k0 = _mm_sub_ps(_mm_sub_ps(one, _mm_mul_ps(c0, damping)), _mm_mul_ps(c0, c0));
-        const __m128 k1 = _mm_sub_ps(_mm_sub_ps(one, _mm_mul_ps(c1, damping)), _mm_mul_ps(c1, c1));
-        for (size_t i = 0; i < n; ++i) {
-            const __m128 in = _mm_set1_ps(x[i]);
-            const __m128 m0 = clip(_mm_add_ps(_mm_mul_ps(k0, b0), _mm_mul_ps(c0, _mm_sub_ps(in, l0))));
-            const __m128 m1 = clip(_mm_add_ps(_mm_mul_ps(k1, b1), _mm_mul_ps(c1, _mm_sub_ps(in, l1))));
-            l0 = clip(_mm_add_ps(l0, _mm_mul_ps(c0, b0)));
-            l1 = clip(_mm_add_ps(l1, _mm_mul_ps(c1, b1)));
-            b0 = m0;
-            b1 = m1;
-            __m128 s = _mm_add_ps(_mm_mul_ps(b0, w0), _mm_mul_ps(b1, w1));
-            s = _mm_add_ps(s, _mm_movehl_ps(s, s));
-            s = _mm_add_ss(s, _mm_shuffle_ps(s, s, 1));
-            sums[i] = _mm_cvtss_f32(s);
+            f.state[k][0] = int16_t(_mm_cvtss_si32(_mm_set_ss(l[k])));
+            f.state[k][1] = int16_t(_mm_cvtss_si32(_mm_set_ss(b[k])));
         }
     }
 };
+
+// The filters over n <= BLOCK samples, formants 0..3 in one vector and
+// formant 4 in the first lane of a second; band[i] receives every band-pass
+// output after sample i. The horizontal sums wait for a second pass, out of
+// the chain from one sample to the next.
+DSP_VECTOR_CLONES void vfof_filters(vfof_lanes& s, const float* x, float (*band)[LANES], size_t n) {
+    const __m128 top = _mm_set1_ps(32767.0f), bottom = _mm_set1_ps(-32767.0f);
+    const auto clip = [&](__m128 v) { return _mm_min_ps(_mm_max_ps(v, bottom), top); };
+    const __m128 c0 = _mm_load_ps(s.c), c1 = _mm_load_ps(s.c + 4);
+    __m128 l0 = _mm_load_ps(s.l), l1 = _mm_load_ps(s.l + 4);
+    __m128 b0 = _mm_load_ps(s.b), b1 = _mm_load_ps(s.b + 4);
+    // b + c (x - (l + c b) - b / 64) = k b + c (x - l) with k = 1 - c / 64 - c^2:
+    // the new band-pass from the old states, so that the two updates run
+    // side by side instead of one after the other (the low-pass limit then
+    // acts on the next sample).
+    const __m128 one = _mm_set1_ps(1.0f), damping = _mm_set1_ps(1.0f / 64.0f);
+    const __m128 k0 = _mm_sub_ps(_mm_sub_ps(one, _mm_mul_ps(c0, damping)), _mm_mul_ps(c0, c0));
+    const __m128 k1 = _mm_sub_ps(_mm_sub_ps(one, _mm_mul_ps(c1, damping)), _mm_mul_ps(c1, c1));
+    for (size_t i = 0; i < n; ++i) {
+        const __m128 in = _mm_set1_ps(x[i]);
+        const __m128 m0 = clip(_mm_add_ps(_mm_mul_ps(k0, b0), _mm_mul_ps(c0, _mm_sub_ps(in, l0))));
+        const __m128 m1 = clip(_mm_add_ps(_mm_mul_ps(k1, b1), _mm_mul_ps(c1, _mm_sub_ps(in, l1))));
+        l0 = clip(_mm_add_ps(l0, _mm_mul_ps(c0, b0)));
+        l1 = clip(_mm_add_ps(l1, _mm_mul_ps(c1, b1)));
+        b0 = m0;
+        b1 = m1;
+        _mm_store_ps(band[i], b0);
+        _mm_store_ps(band[i] + 4, b1);
+    }
+    _mm_store_ps(s.l, l0), _mm_store_ps(s.l + 4, l1);
+    _mm_store_ps(s.b, b0), _mm_store_ps(s.b + 4, b1);
+}
+
+// sums[i] = the band-pass outputs weighted, added pairwise across the lanes:
+// ((p0 + p4) + (p2 + p6)) + ((p1 + p5) + (p3 + p7)), four samples at a time
+// by a transpose.
+DSP_VECTOR_CLONES void vfof_sums(const float (*band)[LANES], const float* weight, float* sums, size_t n) {
+    const __m128 w0 = _mm_loadu_ps(weight), w1 = _mm_loadu_ps(weight + 4);
+    const auto pairs = [&](size_t i) {
+        return _mm_add_ps(_mm_mul_ps(_mm_load_ps(band[i]), w0), _mm_mul_ps(_mm_load_ps(band[i] + 4), w1));
+    };
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128 q0 = pairs(i), q1 = pairs(i + 1), q2 = pairs(i + 2), q3 = pairs(i + 3);
+        _MM_TRANSPOSE4_PS(q0, q1, q2, q3);
+        _mm_storeu_ps(sums + i, _mm_add_ps(_mm_add_ps(q0, q2), _mm_add_ps(q1, q3)));
+    }
+    for (; i < n; ++i) {
+        __m128 q = pairs(i);
+        q = _mm_add_ps(q, _mm_movehl_ps(q, q));
+        sums[i] = _mm_cvtss_f32(_mm_add_ss(q, _mm_shuffle_ps(q, q, 1)));
+    }
+}
+
+void vfof_run(vfof_lanes& s, const float* x, float* sums, size_t n, const float* weight) {
+    alignas(32) float band[BLOCK][LANES];
+    vfof_filters(s, x, band, n);
+    vfof_sums(band, weight, sums, n);
+}
 
 } // namespace
 
@@ -183,11 +236,11 @@ void dsp_artin_vfof::process_fx(float* __restrict block, size_t count) {
     float weight[8] = {};
     for (unsigned k = 0; k < FORMANTS; ++k) weight[k] = float(amplitude[k]) * (1.0f / 32768.0f);
     vfof_lanes lanes(*this);
-    for (size_t at = 0; at < count; at += 64) {
-        const size_t n = count - at < 64 ? count - at : 64;
-        float x[64], sums[64];
+    for (size_t at = 0; at < count; at += BLOCK) {
+        const size_t n = count - at < BLOCK ? count - at : BLOCK;
+        float x[BLOCK], sums[BLOCK];
         inputs_of(block + at, x, n);
-        lanes.run(x, sums, n, weight);
+        vfof_run(lanes, x, sums, n, weight);
         outputs_of(sums, block + at, n);
     }
     lanes.store(*this);
@@ -196,15 +249,12 @@ void dsp_artin_vfof::process_fx(float* __restrict block, size_t count) {
 void dsp_artin_vfof::filter_block(const int32_t* input, float* out, size_t count) {
     constexpr float ONE[8] = {1, 1, 1, 1, 1, 0, 0, 0};
     vfof_lanes lanes(*this);
-    for (size_t at = 0; at < count; at += 64) {
-        const size_t n = count - at < 64 ? count - at : 64;
-        float x[64], sums[64];
-        for (size_t i = 0; i < n; ++i) x[i] = float(input[at + i]);
-        lanes.run(x, sums, n, ONE);
-        for (size_t i = 0; i < n; ++i) {
-            const float v = sums[i] < -32767.0f ? -32767.0f : (sums[i] > 32767.0f ? 32767.0f : sums[i]);
-            out[at + i] = float(int32_t(v)) * DSP_ARTIN_OUTPUT_SCALE;
-        }
+    for (size_t at = 0; at < count; at += BLOCK) {
+        const size_t n = count - at < BLOCK ? count - at : BLOCK;
+        float x[BLOCK], sums[BLOCK];
+        samples_of(input + at, x, n);
+        vfof_run(lanes, x, sums, n, ONE);
+        levels_of(sums, out + at, n);
     }
     lanes.store(*this);
 }

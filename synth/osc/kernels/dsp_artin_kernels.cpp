@@ -71,6 +71,8 @@ DSP_VECTOR_CLONES void saw_square_blend(float* __restrict out, const int32_t* __
 
 // Periods shorter than 32 samples are stepped sample by sample.
 constexpr uint32_t SHORTEST_RUN_PERIOD = 1u << 27;
+// Under sync, periods shorter than 8 samples go through by chunks.
+constexpr uint32_t SYNCED_CHUNK_PERIOD = 1u << 29;
 
 // The samples of a stretch without events: each gives the level the
 // previous one left, the first the level carried in.
@@ -136,6 +138,66 @@ DSP_VECTOR_CLONES void edge_chunk(int32_t* __restrict out, size_t count, uint32_
     next = left[count];
 }
 
+// The parts of edge_chunk's samples from each sample's phase before it, for
+// a chunk whose phase restarts: `own` and `left` (from index 1) as if no
+// sample restarted.
+template <class Shape>
+DSP_VECTOR_CLONES void edge_parts(int32_t* __restrict own, int32_t* __restrict left, size_t count, uint32_t inc,
+                                  uint32_t w, const uint32_t* __restrict before_of) {
+    const step_timer step_time(inc);
+    const int32_t inc_o = offset_phase(inc), w_o = offset_phase(w);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t before = before_of[i];
+        const uint32_t phase = before + inc;
+        const bool wrapped = offset_phase(phase) < inc_o;
+        const bool was_high = offset_phase(before) >= w_o, above = offset_phase(phase) >= w_o;
+        const int32_t thresholds = wrapped ? (was_high ? int32_t(above) : (above ? 2 : 0))
+                                           : int32_t(!was_high && above);
+        const int32_t wraps = int32_t(wrapped && (was_high || above));
+        int32_t tc = 0, ta = 0, wc = 0, wa = 0;
+        Shape::threshold_edge(tc, ta, step_time(phase - w));
+        Shape::wrap_edge(wc, wa, step_time(phase));
+        own[i] = thresholds * tc + wraps * wc;
+        left[i + 1] = thresholds * ta + wraps * wa + Shape::level(phase, w);
+    }
+}
+
+// edge_step over a chunk at a held increment above SHORTEST_RUN_PERIOD under
+// sync, from a state where `high` says whether the phase has passed the
+// threshold. A restart sets the phase without looking at the state, so every
+// sample's phases are known first; the samples between restarts then go
+// through as in edge_chunk, and only the restarts are stepped.
+template <class Shape>
+void edge_synced_chunk(int32_t* __restrict out, size_t count, uint32_t inc, uint32_t w, uint32_t& phase,
+                       int32_t& next, const unsigned char* __restrict sync_in) {
+    using dsp_artin_detail::SYNC_STEP_TIME;
+    using dsp_artin_detail::SYNC_STEPS;
+    uint32_t before[SYNTH_CHUNK];
+    int32_t own[SYNTH_CHUNK], left[SYNTH_CHUNK + 1];
+    const uint32_t d = inc >> 16;
+    uint32_t ph = phase;
+    for (size_t i = 0; i < count; ++i) {
+        before[i] = ph;
+        const unsigned char s = sync_in[i];
+        ph = s == 0 ? ph + inc : d * (SYNC_STEP_TIME * (uint32_t(s < SYNC_STEPS ? s : SYNC_STEPS) - 1u));
+    }
+    edge_parts<Shape>(own, left, count, inc, w, before);
+    int32_t carried = next;
+    for (size_t i = 0; i < count; ++i) {
+        if (sync_in[i] == 0) {
+            out[i] = dsp_artin_level_sample(carried + own[i]);
+            carried = left[i + 1];
+        } else {
+            uint32_t p = before[i];
+            bool high = p >= w;
+            unsigned char wrap;
+            out[i] = dsp_artin_detail::edge_step<Shape>(p, carried, high, sync_in[i], wrap, inc, w);
+        }
+    }
+    phase = ph;
+    next = carried;
+}
+
 // The rising saw the same way: its only event is the wrap.
 DSP_VECTOR_CLONES void saw_chunk(int32_t* __restrict out, size_t count, uint32_t inc, uint32_t ph, int32_t& next) {
     const step_timer step_time(inc);
@@ -176,6 +238,21 @@ void edge_run(int32_t* __restrict out, size_t count, uint32_t inc, uint32_t w, u
         phase = ph;
         next = nx;
         high = ph >= w;
+        return;
+    }
+    if (SYNC_IN && !SYNC_OUT && inc > SYNCED_CHUNK_PERIOD && count <= SYNTH_CHUNK) {
+        // From a state the threshold has moved under, step until the state
+        // agrees with the phase again.
+        size_t i = 0;
+        for (unsigned char wrap; i < count && hi != (ph >= w); ++i)
+            out[i] = dsp_artin_detail::edge_step<Shape>(ph, nx, hi, sync_in[i], wrap, inc, w);
+        if (i < count) {
+            edge_synced_chunk<Shape>(out + i, count - i, inc, w, ph, nx, sync_in + i);
+            hi = ph >= w;
+        }
+        phase = ph;
+        next = nx;
+        high = hi;
         return;
     }
     if (inc > SHORTEST_RUN_PERIOD) {

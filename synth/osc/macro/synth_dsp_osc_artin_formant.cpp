@@ -392,15 +392,13 @@ void synth_dsp_osc_artin_vowl::process(synth_dsp_osc_process_param_t& p) {
 // ---- VFOF ----
 
 void synth_dsp_osc_artin_vfof::process(synth_dsp_osc_process_param_t& p) {
-    kernel_.set(vowel_.unit(p, BYTE_A), age_.unit(p, BYTE_B));
-    const uint32_t i = dsp_artin_fix(synth_dsp_osc_increment(p));
+    const float vowel = vowel_.unit(p, BYTE_A), age = age_.unit(p, BYTE_B);
+    // A held vowel keeps its filters' tuning.
+    if (!tuned_ || vowel != vowel_set_ || age != age_set_) kernel_.set(vowel, age);
+    tuned_ = true, vowel_set_ = vowel, age_set_ = age;
     // The saw first, then the filters over the whole chunk.
     int32_t saw[SYNTH_CHUNK];
-    uint32_t phase = phase_;
-    int32_t next = next_sample_;
-    for (size_t n = 0; n < SYNTH_CHUNK; ++n) saw[n] = dsp_artin_saw_process(phase, next, i);
-    phase_ = phase;
-    next_sample_ = next;
+    dsp_artin_saw_run(saw, SYNTH_CHUNK, dsp_artin_fix(synth_dsp_osc_increment(p)), phase_, next_sample_);
     kernel_.filter_block(saw, p.output, SYNTH_CHUNK);
 }
 

@@ -94,6 +94,8 @@ private:
     dsp_artin_vfof kernel_;
     uint32_t phase_ = 0;
     int32_t next_sample_ = 0;
+    bool tuned_ = false;
+    float vowel_set_ = 0.0f, age_set_ = 0.0f;
     dsp_artin_control vowel_, age_;
 };
 

@@ -530,6 +530,15 @@ void synth_dsp_osc_artin_sync::process(synth_dsp_osc_process_param_t& p) {
 
 namespace {
 
+// dsp_artin_table_read_pair on the sine table in one product: its
+// neighbours differ by less than 2^15, so d f stays inside 32 bits.
+inline int32_t ring_sine_at(const int16_t* sine, uint32_t phase) {
+    uint32_t pair;
+    std::memcpy(&pair, sine + (phase >> 24), sizeof pair);
+    const int32_t a = int16_t(uint16_t(pair)), d = int32_t(int16_t(uint16_t(pair >> 16))) - a;
+    return int16_t(a + ((d * int32_t((phase >> 8) & 65535u)) >> 16));
+}
+
 // The phases advance by whole increments, so each sample's phase is known
 // up front and the samples go through at once.
 DSP_VECTOR_CLONES void ring_block(float* __restrict out, size_t count, const uint32_t* start, const uint32_t* inc) {
@@ -540,9 +549,9 @@ DSP_VECTOR_CLONES void ring_block(float* __restrict out, size_t count, const uin
     uint32_t a = start[0] + quarter, b = start[1], c = start[2];
     for (size_t i = 0; i < count; ++i) {
         a += i0, b += i1, c += i2;
-        const int32_t y1 = dsp_artin_table_read_pair(sine, a);
-        const int32_t y2 = dsp_artin_table_read_pair(sine, b);
-        const int32_t y3 = dsp_artin_table_read_pair(sine, c);
+        const int32_t y1 = ring_sine_at(sine, a);
+        const int32_t y2 = ring_sine_at(sine, b);
+        const int32_t y3 = ring_sine_at(sine, c);
         const int32_t v = y3 * ((y2 * y1) >> 16);
         const int32_t s = dsp_artin_shaper_at_pair(shaper, uint32_t((v >> 24) ^ 128) & 255u, (v >> 16) & 255);
         out[i] = float(s) * DSP_ARTIN_OUTPUT_SCALE;
