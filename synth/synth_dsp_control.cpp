@@ -360,7 +360,8 @@ DSP_HOT void synth_dsp_modulator_stage(synth_dsp_mod_slots_t& slots, const synth
         }
         if (type != slots.built[k]) {
             if (slots.objects[k] != nullptr) synth_dsp_mod_object(slots.objects[k])->~synth_dsp_mod();
-            slots.objects[k] = synth_dsp_make_mod(static_cast<metapatch_type_mod_type_t>(type), slots.blocks[k], slots.arenas[k]);
+            slots.objects[k] = synth_dsp_make_mod(static_cast<metapatch_type_mod_type_t>(type), slots.blocks[k].bytes,
+                                                  slots.arenas[k]);
             slots.built[k] = type;
         }
         if (slots.objects[k] == nullptr) {
