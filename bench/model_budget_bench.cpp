@@ -162,6 +162,8 @@ void run_mod_stage(benchmark::State& state, unsigned type, model_setting setting
         float pitch[SYNTH_DSP_PITCH_SOURCES];
         float mapping[SYNTH_MAPPING_RESULTS];
         unsigned char built[SYNTH_DSP_MOD_SLOTS];
+        unsigned char* objects[SYNTH_DSP_MOD_SLOTS];
+        unsigned char* arena_starts[SYNTH_DSP_MOD_SLOTS];
     };
     const auto rig = std::make_unique<stage_rig>();
     std::memset(rig->patch, 0, sizeof rig->patch);
@@ -171,20 +173,19 @@ void run_mod_stage(benchmark::State& state, unsigned type, model_setting setting
     std::memset(rig->mapping, 0, sizeof rig->mapping);
     const auto noise = std::make_unique<noise_bank>(type);
     for (unsigned v = 0; v < SYNTH_VALUE_SOURCES; ++v) rig->value_sources[v] = noise->x[0][v % SYNTH_CHUNK];
-    synth_dsp_mod_slots_t slots{};
     for (unsigned k = 0; k < SYNTH_DSP_MOD_SLOTS; ++k) {
         unsigned char* bytes = rig->patch + SYNTH_DSP_MOD_OFFSET + k * SYNTH_DSP_SLOT_STRIDE;
         model_fill_slot(METAPATCH_SECTION_MOD, type, setting, bytes);
-        slots.blocks[k] = rig->blocks[k].bytes;
-        slots.arenas[k] = rig->arenas[k].bytes;
+        rig->arena_starts[k] = rig->arenas[k].bytes;
         if constexpr (Empty) {
-            slots.objects[k] = reinterpret_cast<unsigned char*>(new (rig->blocks[k].bytes) bench_empty_mod);
+            rig->objects[k] = reinterpret_cast<unsigned char*>(new (rig->blocks[k].bytes) bench_empty_mod);
         } else {
-            slots.objects[k] = synth_dsp_make_mod(metapatch_type_mod_type_t(type), slots.blocks[k], slots.arenas[k]);
+            rig->objects[k] =
+                synth_dsp_make_mod(metapatch_type_mod_type_t(type), rig->blocks[k].bytes, rig->arena_starts[k]);
         }
         rig->built[k] = static_cast<unsigned char>(type);
     }
-    slots.built = rig->built;
+    synth_dsp_mod_slots_t slots{rig->objects, rig->blocks, rig->arena_starts, rig->built};
     synth_dsp_control_io_t io{};
     io.patch = rig->patch;
     io.mapping_results = rig->mapping;

@@ -691,16 +691,9 @@ DSP_HOT bool synth_dsp::process(synth_input_t const& input, float const* in_left
     const synth_dsp_control_io_t io{&input, patch, results.value, &tuning, tuner, time_ms, vs,
                                     snapshot.gate_flags, trigger_flags, pitch};
     synth_dsp_control_process(control, io);
-    synth_dsp_mod_slots_t slots{};
-    for (unsigned k = 0; k < SYNTH_DSP_MOD_SLOTS; ++k) {
-        slots.objects[k] = mod[k];
-        slots.blocks[k] = mod_blocks[k].bytes;
-        slots.arenas[k] = mod_arena[k];
-    }
-    slots.built = built_mod;
+    synth_dsp_mod_slots_t slots{mod, mod_blocks, mod_arena, built_mod};
     const float* audio[SYNTH_DSP_MOD_AUDIO_BLOCKS] = {SILENCE, in_left, in_right, main, aux};
     synth_dsp_modulator_stage(slots, io, audio, control.clock.count);
-    for (unsigned k = 0; k < SYNTH_DSP_MOD_SLOTS; ++k) mod[k] = slots.objects[k];
 
     synth_dsp_mapping_restore(patch, results, snapshot);
     for (unsigned t = 0; t < SYNTH_TRIGGER_SOURCES; ++t)

@@ -60,9 +60,8 @@ float glide_exponential(synth_dsp_glide_t& g, float target, float unit) {
 
 constexpr unsigned char EMPTY_NOTES[1] = {0};
 
-} // namespace
-
-DSP_HOT float synth_dsp_tuned_pitch(const tuning_table_t& tuning, float note) {
+// Inline in the control stage, which asks it for up to ten notes a chunk.
+__attribute__((always_inline)) inline float tuned_pitch(const tuning_table_t& tuning, float note) {
     if (!(note > 0.0f)) note = 0.0f;
     if (note > NOTE_MAX) note = NOTE_MAX;
     const unsigned n = static_cast<unsigned>(note);
@@ -75,6 +74,10 @@ DSP_HOT float synth_dsp_tuned_pitch(const tuning_table_t& tuning, float note) {
     if (note == float(n) || n + 1 >= TUNING_NOTES) return tn;
     return tn + (note - float(n)) * (entry(n + 1) - tn);
 }
+
+} // namespace
+
+float synth_dsp_tuned_pitch(const tuning_table_t& tuning, float note) { return tuned_pitch(tuning, note); }
 
 DSP_HOT void synth_dsp_clock_process(synth_dsp_clock_t& clock, uint32_t position, bool restart,
                              unsigned char* trigger_flags) {
@@ -232,7 +235,7 @@ DSP_HOT void synth_dsp_control_process(synth_dsp_control_t& control, const synth
         const int cents = io.tuner != nullptr ? io.tuner->OrvelExternalTunerDetuned(note & 0x7F) : 0;
         return float(note) + float(cents) * CENTS_TO_SEMITONES;
     };
-    const float target = clamp_note(synth_dsp_tuned_pitch(tuning, detuned(control.note)) + transpose);
+    const float target = clamp_note(tuned_pitch(tuning, detuned(control.note)) + transpose);
 
     // 7. Glide.
     const float glide_unit = clamp(r.unit(SYNTH_DSP_GENERAL + SYNTH_DSP_GENERAL_GLIDE_TIME), 0.0f, 1.0f);
@@ -256,7 +259,7 @@ DSP_HOT void synth_dsp_control_process(synth_dsp_control_t& control, const synth
     vs[metapatch_type_value_source_pitch_class] = float(control.note % SEMITONES_PER_OCTAVE) * PITCH_CLASS_SCALE;
     const float offset = control.bend_semitones + transpose;
     const auto source_pitch = [&](unsigned char note) {
-        return clamp_note(synth_dsp_tuned_pitch(tuning, detuned(note)) + offset);
+        return clamp_note(tuned_pitch(tuning, detuned(note)) + offset);
     };
     io.pitch[metapatch_type_pitch_source_none] = SYNTH_DSP_PITCH_NONE;
     io.pitch[metapatch_type_pitch_source_pitch] = pitch;
@@ -360,7 +363,8 @@ DSP_HOT void synth_dsp_modulator_stage(synth_dsp_mod_slots_t& slots, const synth
         }
         if (type != slots.built[k]) {
             if (slots.objects[k] != nullptr) synth_dsp_mod_object(slots.objects[k])->~synth_dsp_mod();
-            slots.objects[k] = synth_dsp_make_mod(static_cast<metapatch_type_mod_type_t>(type), slots.blocks[k], slots.arenas[k]);
+            slots.objects[k] = synth_dsp_make_mod(static_cast<metapatch_type_mod_type_t>(type), slots.blocks[k].bytes,
+                                                  slots.arenas[k]);
             slots.built[k] = type;
         }
         if (slots.objects[k] == nullptr) {

@@ -103,12 +103,14 @@ struct synth_dsp_control_io_t {
 // Steps 1 to 13 of the chunk's control work: everything but the modulators.
 void synth_dsp_control_process(synth_dsp_control_t& control, const synth_dsp_control_io_t& io);
 
-// The modulators' slots as the graph keeps them.
+// The modulators' slots as the graph keeps them: its own arrays, read and
+// written in place (copying them in and out each chunk cost more than the
+// slots' checks).
 struct synth_dsp_mod_slots_t {
-    unsigned char* objects[SYNTH_DSP_MOD_SLOTS]; // null when the slot holds no object
-    unsigned char* blocks[SYNTH_DSP_MOD_SLOTS];
-    unsigned char* arenas[SYNTH_DSP_MOD_SLOTS];
-    unsigned char* built;                        // SYNTH_DSP_MOD_SLOTS built type bytes
+    unsigned char** objects;       // SYNTH_DSP_MOD_SLOTS, null when the slot holds no object
+    synth_dsp_mod_block_t* blocks; // SYNTH_DSP_MOD_SLOTS
+    unsigned char* const* arenas;  // SYNTH_DSP_MOD_SLOTS
+    unsigned char* built;          // SYNTH_DSP_MOD_SLOTS built type bytes
 };
 
 // Runs the sixteen modulators in slot order, rebuilding a slot whose type

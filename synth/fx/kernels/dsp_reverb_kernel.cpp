@@ -215,11 +215,15 @@ struct block_args_t {
     float k; // feedback
 };
 
-DSP_HOT DSP_VECTOR_CLONES void render_block(const block_args_t& a, const stretch_t* stretches, unsigned stretch_count,
-                                    filter_state_t& filter) {
+// `Fixed` is the block's length where the caller knows it is a whole block
+// (nearly every chunk), so that the stages' loops run without remainders;
+// 0 takes it from `a`.
+template <unsigned Fixed>
+__attribute__((always_inline)) inline void render_block_of(const block_args_t& a, const stretch_t* stretches,
+                                                           unsigned stretch_count, filter_state_t& filter) {
     float* const b = a.buffer;
     const uint32_t last = a.last;
-    const unsigned n = a.n;
+    const unsigned n = Fixed != 0 ? Fixed : a.n;
     const auto run = [b, last](uint32_t offset) { return b + ((last + offset) & MASK); };
     float x[BLOCK];
     {
@@ -253,6 +257,17 @@ DSP_HOT DSP_VECTOR_CLONES void render_block(const block_args_t& a, const stretch
     float* __restrict out = a.out;
     const size_t m = n;
     for (size_t j = 0; j < m; ++j) out[j] = OUTPUT_GAIN * x[m - 1 - j];
+}
+
+DSP_HOT DSP_VECTOR_CLONES void render_whole_block(const block_args_t& a, const stretch_t* stretches,
+                                                  unsigned stretch_count, filter_state_t& filter) {
+    render_block_of<BLOCK>(a, stretches, stretch_count, filter);
+}
+
+// Blocks cut short by the buffer's end or by a short call.
+DSP_VECTOR_CLONES void render_block(const block_args_t& a, const stretch_t* stretches, unsigned stretch_count,
+                                    filter_state_t& filter) {
+    render_block_of<0>(a, stretches, stretch_count, filter);
 }
 
 inline int32_t loop_tap_whole(const dsp_reverb_oscillator_t& o) {
@@ -391,7 +406,10 @@ DSP_HOT void dsp_reverb_kernel::process(const float* in, float* out, unsigned lo
             top = lo;
         }
         const block_args_t args{buffer, last, n, in + i, out + i, diffusion, damping, feedback};
-        render_block(args, stretches, stretch_count, f);
+        if (n == BLOCK)
+            render_whole_block(args, stretches, stretch_count, f);
+        else
+            render_block(args, stretches, stretch_count, f);
         w = last;
         i += n;
     }
