@@ -372,18 +372,32 @@ constexpr int32_t CYMBAL_PITCH_TOP = 11263, CYMBAL_PITCH_UP = 5120;
 constexpr uint32_t CYMBAL_NOISE_CLOCK = 24;
 constexpr unsigned CYMBAL_SQUARES = 6;
 
-// How many squares are high at each sample of a chunk; the phases advance.
-DSP_VECTOR_CLONES void cymbal_squares(int32_t* __restrict high, size_t count, uint32_t* __restrict phase,
+// The squares' sum at each sample of a chunk, one step for each that is
+// high; the phases advance.
+DSP_VECTOR_CLONES void cymbal_squares(int32_t* __restrict square, size_t count, uint32_t* __restrict phase,
                                       const uint32_t* __restrict inc) {
-    for (size_t n = 0; n < count; ++n) high[n] = 0;
+    for (size_t n = 0; n < count; ++n) square[n] = 0;
     for (unsigned k = 0; k < CYMBAL_SQUARES; ++k) {
         uint32_t ph = phase[k];
         const uint32_t step = inc[k];
         for (size_t n = 0; n < count; ++n) {
             ph += step;
-            high[n] += int32_t(ph >> 31);
+            square[n] += int32_t(ph >> 31);
         }
         phase[k] = ph;
+    }
+    for (size_t n = 0; n < count; ++n) square[n] = square[n] * CYMBAL_SQUARE_STEP - 16383;
+}
+
+// The mix of the band-passed squares with the clipped high-passed noise, off
+// the filters' loop: every value is within 16 bits but the noise (17), so the
+// products fit 32 bits.
+DSP_VECTOR_CLONES void cymbal_mix(float* __restrict out, size_t count, const int32_t* __restrict band,
+                                  const int32_t* __restrict noise, int32_t mix) {
+    for (size_t n = 0; n < count; ++n) {
+        const int32_t hp = noise[n], b = band[n];
+        const int32_t h = hp < -32767 ? -32767 : (hp > 32767 ? 32767 : hp);
+        out[n] = float(dsp_artin_wrap16(b + (((h - b) * mix) >> 15))) * DSP_ARTIN_OUTPUT_SCALE;
     }
 }
 } // namespace
@@ -396,12 +410,11 @@ void dsp_artin_cymbal::process(float* __restrict out, size_t count, float note) 
     // The upper squares' increments wrap at the top notes, as the circuit's did.
     for (unsigned k = 0; k < 5; ++k) inc[k + 1] = (root * CYMBAL_RATIOS[k]) >> 4;
     const int64_t f = frequency;
-    const int64_t mix = tone;
     const uint32_t clock_step = CYMBAL_NOISE_CLOCK * e;
     const size_t m = count < SYNTH_CHUNK ? count : SYNTH_CHUNK;
     // The squares and the clocked noise first: neither hears the filters.
-    int32_t high[SYNTH_CHUNK], level[SYNTH_CHUNK];
-    cymbal_squares(high, m, phase, inc);
+    int32_t square[SYNTH_CHUNK], band[SYNTH_CHUNK], noise_hp[SYNTH_CHUNK];
+    cymbal_squares(square, m, phase, inc);
     uint32_t clock = noise_clock, state = noise;
     int64_t lp0 = lowpass[0], bp0 = bandpass[0], lp1 = lowpass[1], bp1 = bandpass[1];
     for (size_t n = 0; n < m; ++n) {
@@ -413,18 +426,14 @@ void dsp_artin_cymbal::process(float* __restrict out, size_t count, float note) 
         state = state * (tick ? LCG_MUL : 1u) + (tick ? LCG_ADD : 0u);
         const int32_t sample = (int32_t(state >> 16) - 32768) >> 1;
         lp0 = clip16(lp0 + ((f * bp0) >> 15));
-        const int64_t x = int64_t(high[n] * CYMBAL_SQUARE_STEP - 16383) - ((CYMBAL_SQUARE_DAMPING * bp0) >> 15) - lp0;
+        const int64_t x = int64_t(square[n]) - ((CYMBAL_SQUARE_DAMPING * bp0) >> 15) - lp0;
         bp0 = clip16(bp0 + ((f * x) >> 15));
         lp1 = clip16(lp1 + ((f * bp1) >> 15));
         const int64_t hp = sample - ((NOISE_FILTER_DAMPING * bp1) >> 15) - lp1;
         bp1 = clip16(bp1 + ((hp * f) >> 15));
-        // Off the chains, and often past full scale: a select.
-        const int64_t h = hp < -32767 ? -32767 : (hp > 32767 ? 32767 : hp);
-        const int64_t y = bp0 + (((h - bp0) * mix) >> 15);
-        level[n] = dsp_artin_wrap16(int32_t(y));
+        band[n] = int32_t(bp0), noise_hp[n] = int32_t(hp);
     }
-    // Converted apart: a conversion in the loop would wait on the last one's register.
-    for (size_t n = 0; n < m; ++n) out[n] = float(level[n]) * DSP_ARTIN_OUTPUT_SCALE;
+    cymbal_mix(out, m, band, noise_hp, int32_t(tone));
     noise_clock = clock, noise = state;
     lowpass[0] = int32_t(lp0), bandpass[0] = int32_t(bp0), lowpass[1] = int32_t(lp1), bandpass[1] = int32_t(bp1);
 }
