@@ -312,6 +312,14 @@ void synth_dsp_osc_artin_drum::process(synth_dsp_osc_process_param_t& p) {
 
 // ---- KICK ----
 
+namespace {
+// The output clips to 16 bits and so its fine state fits 32: converted apart
+// from the filters' loop, where the conversions would crowd it.
+DSP_VECTOR_CLONES void kick_output(float* __restrict out, const int32_t* __restrict fine, size_t count) {
+    for (size_t n = 0; n < count; ++n) out[n] = fine_sample(fine[n]);
+}
+} // namespace
+
 void dsp_artin_kick::strike(float level) {
     for (unsigned k = 0; k < 3; ++k) pulse[k].fire(int32_t(KICK_PULSE_LEVELS[k] * level));
     // The step that opens the hit follows the level too, so a silent slot
@@ -331,7 +339,9 @@ void dsp_artin_kick::process(float* __restrict out, size_t count, float note) {
     const int64_t m = modulation, g = gate;
     dsp_artin_pulse p0 = pulse[0], p1 = pulse[1], p2 = pulse[2];
     int64_t lp = lowpass, bp = bandpass, y = output;
-    for (size_t n = 0; n < count; ++n) {
+    const size_t m_count = count < SYNTH_CHUNK ? count : SYNTH_CHUNK;
+    int32_t fine[SYNTH_CHUNK];
+    for (size_t n = 0; n < m_count; ++n) {
         const bool second_pending = p1.countdown != 0;
         const int64_t e = (second_pending ? g : 0) + int64_t(p0.step()) + p1.step();
         p2.step();
@@ -349,8 +359,9 @@ void dsp_artin_kick::process(float* __restrict out, size_t count, float note) {
         lp = clip_fine(lp + ((f * bp) >> 15));
         bp = clip_fine(bp + ((f * (x - lp - ((damp * bp) >> 15))) >> 15));
         y = clip_fine(y + ((((x >> 4) + bp - y) * q) >> 15));
-        out[n] = fine_sample(y);
+        fine[n] = int32_t(y);
     }
+    kick_output(out, fine, m_count);
     pulse[0] = p0, pulse[1] = p1, pulse[2] = p2;
     lowpass = lp, bandpass = bp, output = y;
 }
