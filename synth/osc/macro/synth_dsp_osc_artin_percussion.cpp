@@ -316,7 +316,13 @@ namespace {
 // The output clips to 16 bits and so its fine state fits 32: converted apart
 // from the filters' loop, where the conversions would crowd it.
 DSP_VECTOR_CLONES void kick_output(float* __restrict out, const int32_t* __restrict fine, size_t count) {
-    for (size_t n = 0; n < count; ++n) out[n] = fine_sample(fine[n]);
+    constexpr uint32_t ONE = uint32_t(1) << FILTER_FRACTION;
+    for (size_t n = 0; n < count; ++n) {
+        // As fine_sample, in 32 bits so that it runs lane-wise.
+        const float y = float(fine[n]) * (DSP_ARTIN_OUTPUT_SCALE / float(ONE));
+        const uint32_t keep = uint32_t(fine[n]) + (ONE - 1) > 2 * ONE - 2 ? 0xFFFFFFFFu : 0u;
+        out[n] = std::bit_cast<float>(std::bit_cast<uint32_t>(y) & keep);
+    }
 }
 } // namespace
 
