@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 #include "synth/dsp_random.h"
@@ -29,6 +30,16 @@ struct digital_phases {
     alignas(32) int32_t negative[SYNTH_CHUNK]; // -1 where the polarity is flipped
 };
 
+// dsp_artin_table_read_pair of the sine table with one multiply: its
+// neighbours differ by far less than 2^15, so d times the 16-bit fraction
+// fits 32 bits (the tables test holds that bound).
+inline int32_t sine_read_pair(const int16_t* w, uint32_t phase) {
+    uint32_t pair;
+    std::memcpy(&pair, w + (phase >> 24), sizeof pair);
+    const int32_t a = int16_t(uint16_t(pair)), d = int32_t(int16_t(uint16_t(pair >> 16))) - a;
+    return int16_t(a + ((d * int32_t((phase >> 8) & 65535u)) >> 16));
+}
+
 // The windowed formant x, the second oscillator s and the integrator's rise
 // of every sample; the products fit in 32 bits.
 template <class Falling, class Lowpass>
@@ -39,10 +50,10 @@ DSP_VECTOR_CLONES void digital_voices(Falling, Lowpass, const digital_phases& at
         const uint32_t H = at.master[i];
         const int32_t window = Falling::value ? int32_t((~H) >> 16)
                                               : int32_t(((H >> 15) ^ (H >= 0x80000000u ? 0xFFFFFFFFu : 0u)) & 65535u);
-        int32_t s = ((65535 - int32_t((H >> 15) & 65535u)) * dsp_artin_table_read_pair(sine, at.second[i])) >> 16;
+        int32_t s = ((65535 - int32_t((H >> 15) & 65535u)) * sine_read_pair(sine, at.second[i])) >> 16;
         s = (s ^ at.negative[i]) - at.negative[i];
         rise[i] = (int32_t((at.increment[i] >> 14) & 65535u) * s) >> 16;
-        const int32_t v = dsp_artin_table_read_pair(sine, at.formant[i]);
+        const int32_t v = sine_read_pair(sine, at.formant[i]);
         if constexpr (Lowpass::value) {
             const uint32_t windowed = ((uint32_t(v + 32768) * uint32_t(window)) >> 16) & 65535u;
             x_out[i] = int16_t(uint16_t(windowed ^ 32768u));

@@ -60,7 +60,7 @@ TEST(DspArtinTables, TablesPassThroughTheirRows) {
     EXPECT_LT(dsp_artin_svf_cutoff_table[114], 25078);
     // MORPH's low-pass leaves out its clip on the strength of this.
     for (unsigned n = 0; n <= 256; ++n) EXPECT_LE(dsp_artin_svf_cutoff_table[n], 32768) << n;
-    // X3's ring reads the sine in one 32-bit product on the strength of this.
+    // X3's ring and ZPDF's voices read the sine in one 32-bit product on the strength of this.
     for (unsigned n = 0; n < 256; ++n)
         EXPECT_LT(std::abs(int(dsp_artin_sine_table[n + 1]) - int(dsp_artin_sine_table[n])), 32768) << n;
     expect_rows(dsp_artin_svf_damp_table, {{0, 65534}, {1, 49213}, {2, 46125}, {3, 44055}, {128, 10639}, {256, 253}},
