@@ -343,32 +343,37 @@ void dsp_artin_kick::process(float* __restrict out, size_t count, float note) {
     const int64_t q = (((k * k) >> 16) * 3) + 128;
     const int64_t cutoff = cutoff_at(p), raised = cutoff_at(p + KICK_PITCH_RAISE);
     const int64_t m = modulation, g = gate;
-    dsp_artin_pulse p0 = pulse[0], p1 = pulse[1], p2 = pulse[2];
+    dsp_artin_pulse p0 = pulse[0], p1 = pulse[1];
+    // The third pulse only times the pitch raise: its level is never heard,
+    // so only its countdown runs.
+    uint32_t raise_left = pulse[2].countdown;
     int64_t lp = lowpass, bp = bandpass, y = output;
-    const size_t m_count = count < SYNTH_CHUNK ? count : SYNTH_CHUNK;
-    int32_t fine[SYNTH_CHUNK];
-    for (size_t n = 0; n < m_count; ++n) {
-        const bool second_pending = p1.countdown != 0;
-        const int64_t e = (second_pending ? g : 0) + int64_t(p0.step()) + p1.step();
-        p2.step();
-        int64_t f = p2.countdown > 0 ? raised : cutoff;
-        int64_t damp = damping;
-        if (m != 0) {
-            // The filter's own level h (at least 2048) raises the cutoff by
-            // m (h >> 4) >> 9 and the damping by (h - 2048) >> 3, read
-            // straight from the fine state.
-            const bool loud = lp >= (int64_t(4097) << FILTER_FRACTION);
-            f += (m * (loud ? lp >> (FILTER_FRACTION + 4) : 2048 >> 4)) >> 9;
-            damp += loud ? (lp - (int64_t(2048) << FILTER_FRACTION)) >> (FILTER_FRACTION + 3) : 0;
+    for (size_t start = 0; start < count; start += SYNTH_CHUNK) {
+        const size_t chunk = count - start < SYNTH_CHUNK ? count - start : SYNTH_CHUNK;
+        int32_t fine[SYNTH_CHUNK];
+        for (size_t n = 0; n < chunk; ++n) {
+            const bool second_pending = p1.countdown != 0;
+            const int64_t e = (second_pending ? g : 0) + int64_t(p0.step()) + p1.step();
+            int64_t f = n + 1 < raise_left ? raised : cutoff;
+            int64_t damp = damping;
+            if (m != 0) {
+                // The filter's own level h (at least 2048) raises the cutoff by
+                // m (h >> 4) >> 9 and the damping by (h - 2048) >> 3, read
+                // straight from the fine state.
+                const bool loud = lp >= (int64_t(4097) << FILTER_FRACTION);
+                f += (m * (loud ? lp >> (FILTER_FRACTION + 4) : 2048 >> 4)) >> 9;
+                damp += loud ? (lp - (int64_t(2048) << FILTER_FRACTION)) >> (FILTER_FRACTION + 3) : 0;
+            }
+            const int64_t x = e * (int64_t(1) << FILTER_FRACTION);
+            lp = clip_fine(lp + ((f * bp) >> 15));
+            bp = clip_fine(bp + ((f * (x - lp - ((damp * bp) >> 15))) >> 15));
+            y = clip_fine(y + ((((x >> 4) + bp - y) * q) >> 15));
+            fine[n] = int32_t(y);
         }
-        const int64_t x = e * (int64_t(1) << FILTER_FRACTION);
-        lp = clip_fine(lp + ((f * bp) >> 15));
-        bp = clip_fine(bp + ((f * (x - lp - ((damp * bp) >> 15))) >> 15));
-        y = clip_fine(y + ((((x >> 4) + bp - y) * q) >> 15));
-        fine[n] = int32_t(y);
+        kick_output(out + start, fine, chunk);
+        raise_left = raise_left > chunk ? raise_left - uint32_t(chunk) : 0u;
     }
-    kick_output(out, fine, m_count);
-    pulse[0] = p0, pulse[1] = p1, pulse[2] = p2;
+    pulse[0] = p0, pulse[1] = p1, pulse[2].countdown = raise_left;
     lowpass = lp, bandpass = bp, output = y;
 }
 
