@@ -26,7 +26,8 @@ inline int32_t sine16(uint32_t phase) { return dsp_artin_table_read(dsp_artin_si
 namespace {
 
 struct digital_phases {
-    alignas(32) uint32_t master[SYNTH_CHUNK], formant[SYNTH_CHUNK], second[SYNTH_CHUNK], increment[SYNTH_CHUNK];
+    alignas(32) uint32_t master[SYNTH_CHUNK], formant[SYNTH_CHUNK], second[SYNTH_CHUNK];
+    uint32_t increment, step; // the formant increment before the block and its step per sample
     alignas(32) int32_t negative[SYNTH_CHUNK]; // -1 where the polarity is flipped
 };
 
@@ -52,7 +53,9 @@ DSP_VECTOR_CLONES void digital_voices(Falling, Lowpass, const digital_phases& at
                                               : int32_t(((H >> 15) ^ (H >= 0x80000000u ? 0xFFFFFFFFu : 0u)) & 65535u);
         int32_t s = ((65535 - int32_t((H >> 15) & 65535u)) * sine_read_pair(sine, at.second[i])) >> 16;
         s = (s ^ at.negative[i]) - at.negative[i];
-        rise[i] = (int32_t((at.increment[i] >> 14) & 65535u) * s) >> 16;
+        // The increment steps evenly: its running sum, wrapping as it did.
+        const uint32_t increment = at.increment + at.step * uint32_t(i + 1);
+        rise[i] = (int32_t((increment >> 14) & 65535u) * s) >> 16;
         const int32_t v = sine_read_pair(sine, at.formant[i]);
         if constexpr (Lowpass::value) {
             const uint32_t windowed = ((uint32_t(v + 32768) * uint32_t(window)) >> 16) & 65535u;
@@ -108,6 +111,7 @@ void dsp_artin_digital::process(float* __restrict out, size_t count, float note,
     for (size_t start = 0; start < count; start += SYNTH_CHUNK) {
         const size_t m = count - start < SYNTH_CHUNK ? count - start : SYNTH_CHUNK;
         digital_phases at;
+        at.increment = fi, at.step = step;
         for (size_t i = 0; i < m; ++i) {
             fi += step;
             const uint32_t before = mp;
@@ -123,7 +127,6 @@ void dsp_artin_digital::process(float* __restrict out, size_t count, float note,
             at.master[i] = mp;
             at.formant[i] = fp;
             at.second[i] = sp;
-            at.increment[i] = fi;
             at.negative[i] = pol ? -1 : 0;
         }
         alignas(32) int32_t x[SYNTH_CHUNK], y[SYNTH_CHUNK], rise[SYNTH_CHUNK];
