@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "synth/dsp_random.h"
+#include "synth/osc/macro/dsp_artin_lcg.h"
 #include "synth/osc/macro/synth_dsp_osc_artin_percussion.h"
 
 namespace {
@@ -23,8 +24,7 @@ constexpr float PARTICLE_LEVEL = 0.25f;
 alignas(32) constexpr double PARTICLE_SILENCE[SYNTH_CHUNK] = {}; // the resting resonator's input
 
 inline float unit_random(uint32_t& s) {
-    s = s * 1664525u + 1013904223u;
-    return float(s >> 8) * (1.0f / 16777216.0f);
+    return float(dsp_artin_lcg(s) >> 8) * (1.0f / 16777216.0f);
 }
 
 // The grain's envelope, a smooth arch over its length.

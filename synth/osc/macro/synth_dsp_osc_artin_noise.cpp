@@ -1,5 +1,7 @@
 #include "synth/osc/macro/synth_dsp_osc_artin_noise.h"
 
+#include "synth/osc/macro/dsp_artin_lcg.h"
+
 #include <cmath>
 
 #include "synth/dsp_random.h"
@@ -37,21 +39,7 @@ void dsp_artin_resonant_filter::set(float cutoff, float damping, float low, floa
 
 namespace {
 
-// The generator's step taken k + 1 times at once: state' = mul[k] state + add[k].
-struct lcg_jumps {
-    uint32_t mul[SYNTH_CHUNK], add[SYNTH_CHUNK];
-};
-constexpr lcg_jumps make_lcg_jumps() {
-    lcg_jumps j{};
-    uint32_t m = 1, a = 0;
-    for (size_t k = 0; k < SYNTH_CHUNK; ++k) {
-        m *= 1664525u;
-        a = a * 1664525u + 1013904223u;
-        j.mul[k] = m, j.add[k] = a;
-    }
-    return j;
-}
-constexpr lcg_jumps LCG_JUMPS = make_lcg_jumps();
+constexpr const dsp_artin_lcg_jumps_t& LCG_JUMPS = DSP_ARTIN_LCG_JUMPS;
 
 // A chunk of the noise source's samples, all drawn at once.
 DSP_VECTOR_CLONES void noise_chunk(double* __restrict x, uint32_t state) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "synth/osc/synth_dsp_osc.h"
+#include "synth/osc/macro/dsp_artin_lcg.h"
 #include "synth/osc/macro/synth_dsp_osc_artin_va.h"
 
 // A resonant second-order filter: the bilinear image of an analog
@@ -40,8 +41,7 @@ void dsp_artin_resonant_filters_chunk(dsp_artin_resonant_filter* const* filters,
 struct dsp_artin_noise_source {
     uint32_t state = 0;
     float next() {
-        state = state * 1664525u + 1013904223u;
-        return float(int32_t(state)) * (1.0f / 2147483648.0f);
+        return float(int32_t(dsp_artin_lcg(state))) * (1.0f / 2147483648.0f);
     }
 };
 

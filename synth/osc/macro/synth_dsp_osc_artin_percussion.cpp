@@ -1,5 +1,7 @@
 #include "synth/osc/macro/synth_dsp_osc_artin_percussion.h"
 
+#include "synth/osc/macro/dsp_artin_lcg.h"
+
 #include <xmmintrin.h>
 
 #include <bit>
@@ -22,7 +24,7 @@ constexpr unsigned AMPLITUDE_FRACTION = 16;
 constexpr float AMPLITUDE_UNIT = 1.0f / 65536.0f;
 constexpr float SINE_PEAK = 32639.0f; // amplitude of the 16-bit sine table
 constexpr float FULL_SCALE = 32767.0f;
-constexpr uint32_t LCG_MUL = 1664525u, LCG_ADD = 1013904223u;
+constexpr uint32_t LCG_MUL = DSP_ARTIN_LCG_MUL, LCG_ADD = DSP_ARTIN_LCG_ADD;
 
 // A branch, as clip_fine below: the cymbal's filters run through it.
 inline int64_t clip16(int64_t v) {
@@ -53,7 +55,7 @@ inline int64_t cutoff_at(int32_t pitch) {
 
 // A local generator for the per-sample noise, reseeded from the engine's
 // random source every chunk: one draw per chunk instead of one per sample.
-inline uint32_t lcg(uint32_t& s) { return s = s * LCG_MUL + LCG_ADD; }
+inline uint32_t lcg(uint32_t& s) { return dsp_artin_lcg(s); }
 
 // ---- BELL ----
 
@@ -493,21 +495,7 @@ bool run_pulses(dsp_artin_pulse* u, int32_t (*sig)[SYNTH_CHUNK], bool (*pending)
     return true;
 }
 
-// The local generator's step taken n + 1 times at once.
-struct lcg_jumps {
-    uint32_t mul[SYNTH_CHUNK], add[SYNTH_CHUNK];
-};
-constexpr lcg_jumps make_lcg_jumps() {
-    lcg_jumps j{};
-    uint32_t a = 1, b = 0;
-    for (size_t n = 0; n < SYNTH_CHUNK; ++n) {
-        a *= LCG_MUL;
-        b = b * LCG_MUL + LCG_ADD;
-        j.mul[n] = a, j.add[n] = b;
-    }
-    return j;
-}
-constexpr lcg_jumps LCG_JUMPS = make_lcg_jumps();
+constexpr const dsp_artin_lcg_jumps_t& LCG_JUMPS = DSP_ARTIN_LCG_JUMPS;
 inline uint32_t lcg_jump(uint32_t s, size_t m) { return LCG_JUMPS.mul[m - 1] * s + LCG_JUMPS.add[m - 1]; }
 
 // The noise of a chunk, as int32_t(lcg(s)) >> 16 sample by sample.
