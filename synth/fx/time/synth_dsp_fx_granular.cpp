@@ -1,5 +1,6 @@
 #include "synth/fx/time/synth_dsp_fx_granular.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
@@ -29,6 +30,12 @@ constexpr uint32_t diffuser_total() {
     return t;
 }
 static_assert(diffuser_total() * sizeof(float) <= DSP_GRANULAR_DIFFUSER_BYTES);
+
+// dsp_fx_flush in each lane.
+inline __m128 flush4(__m128 v) {
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
+    return _mm_andnot_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(DSP_FX_FLUSH_THRESHOLD)), v);
+}
 
 float uniform() { return float(dsp_random() >> 8) * 0x1p-24f; }
 } // namespace
@@ -171,16 +178,32 @@ void synth_dsp_fx_granular_processor::process(synth_dsp_fx_process_param_t& p) {
 
     if (diffusion > 1e-4f) {
         float* line = diffuser;
+        const __m128 gain4 = _mm_set1_ps(DIFFUSER_GAIN), diffusion4 = _mm_set1_ps(diffusion);
         for (unsigned st = 0; st < DSP_GRANULAR_DIFFUSER_STAGES; ++st) {
             const uint32_t n = DIFFUSER_LENGTHS[st];
             uint32_t w = diffuser_write[st];
-            for (size_t i = 0; i < SYNTH_CHUNK; ++i) {
-                const float delayed = line[w];
-                const float v = dsp_fx_flush(work[i] + DIFFUSER_GAIN * delayed);
-                line[w] = v;
-                const float out = delayed - DIFFUSER_GAIN * v;
-                work[i] += (out - work[i]) * diffusion;
-                if (++w == n) w = 0;
+            // A stage is longer than a chunk, so no sample reads what this
+            // chunk wrote: the samples between wraps go four at a time.
+            size_t i = 0;
+            while (i < SYNTH_CHUNK) {
+                const size_t run = std::min<size_t>(SYNTH_CHUNK - i, n - w);
+                const size_t end = i + run;
+                for (; i + 4 <= end; i += 4, w += 4) {
+                    const __m128 delayed = _mm_loadu_ps(line + w);
+                    const __m128 in = _mm_loadu_ps(work + i);
+                    const __m128 v = flush4(_mm_add_ps(in, _mm_mul_ps(gain4, delayed)));
+                    _mm_storeu_ps(line + w, v);
+                    const __m128 out = _mm_sub_ps(delayed, _mm_mul_ps(gain4, v));
+                    _mm_storeu_ps(work + i, _mm_add_ps(in, _mm_mul_ps(_mm_sub_ps(out, in), diffusion4)));
+                }
+                for (; i < end; ++i, ++w) {
+                    const float delayed = line[w];
+                    const float v = dsp_fx_flush(work[i] + DIFFUSER_GAIN * delayed);
+                    line[w] = v;
+                    const float out = delayed - DIFFUSER_GAIN * v;
+                    work[i] += (out - work[i]) * diffusion;
+                }
+                if (w == n) w = 0;
             }
             diffuser_write[st] = w;
             line += n;

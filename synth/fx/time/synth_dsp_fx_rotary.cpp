@@ -58,7 +58,10 @@ inline void listen(const float* horn_line, const float* drum_line, uint32_t w, f
 
 void dsp_rotor::turn(float target_hz, float inertia) {
     hz = dsp_smooth_step(hz, target_hz, inertia);
-    angle += dsp_fx_phase_of(double(hz) / DSP_CHUNKS_PER_SECOND);
+    // Well under a turn a chunk, and never backwards: the cycles are their
+    // own fraction, so the phase needs no whole turns taken off.
+    const double cycles = double(hz) / DSP_CHUNKS_PER_SECOND;
+    angle += uint32_t(int64_t(cycles * 4294967296.0));
 }
 
 void dsp_rotary::bind(float* buf) {
