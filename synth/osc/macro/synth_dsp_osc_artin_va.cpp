@@ -195,13 +195,11 @@ DSP_VECTOR_CLONES void morph_crossfade(int32_t* __restrict m, const int32_t* __r
     for (size_t j = 0; j < count; ++j) m[j] = dsp_artin_sum_shift16(b[j] * bal, a[j] * (65535 - bal));
 }
 
-DSP_VECTOR_CLONES void morph_fuzz(float* __restrict out, const int32_t* __restrict m, const int32_t* __restrict lp,
+// The fuzz's blend of the crossfade and its shaped low-pass `z`.
+DSP_VECTOR_CLONES void morph_fuzz(float* __restrict out, const int32_t* __restrict m, const int32_t* __restrict z,
                                   size_t count, int32_t f) {
-    const int16_t* shaper = dsp_artin_waveshape_violent_overdrive.data();
-    for (size_t j = 0; j < count; ++j) {
-        const int32_t z = dsp_artin_shaper_at_pair(shaper, uint32_t((lp[j] >> 8) + 128) & 255u, lp[j] & 255);
-        out[j] = float(dsp_artin_sum_shift16(m[j] * (65535 - f), z * f)) * DSP_ARTIN_OUTPUT_SCALE;
-    }
+    for (size_t j = 0; j < count; ++j)
+        out[j] = float(dsp_artin_sum_shift16(m[j] * (65535 - f), z[j] * f)) * DSP_ARTIN_OUTPUT_SCALE;
 }
 
 } // namespace
@@ -264,7 +262,7 @@ void dsp_artin_morph::process(float* __restrict out, size_t count, float note) {
     if (!gliding && count <= SYNTH_CHUNK) {
         // A held pitch: each oscillator a block at a time, the crossfade at
         // once, the low-pass along its own chain, then the fuzz at once.
-        alignas(32) int32_t a[SYNTH_CHUNK], b[SYNTH_CHUNK], m[SYNTH_CHUNK], lp[SYNTH_CHUNK];
+        alignas(32) int32_t a[SYNTH_CHUNK], b[SYNTH_CHUNK], m[SYNTH_CHUNK], z[SYNTH_CHUNK];
         if (shape_a == DSP_ARTIN_MORPH_TRIANGLE) morph_triangle_block(a, count, held, phase[0]);
         else dsp_artin_square_run(a, count, held, square_threshold, phase[0], next[0], high[0]);
         dsp_artin_saw_run(b, count, held, phase[1], next[1]);
@@ -273,12 +271,17 @@ void dsp_artin_morph::process(float* __restrict out, size_t count, float note) {
         // a whole multiple; with k at most 32768 that is a blend of two
         // samples inside the clip's range, which leaves it unchanged (the
         // cutoff table stays below 32768, as its test checks). So the chain
-        // is one product, a sum and a shift.
+        // is one product, a sum and a shift. The shaper's reads, loads the
+        // vector units would gather, go in the chain's shadow.
         const int32_t keep = 32768 - k;
+        const int16_t* shaper = dsp_artin_waveshape_violent_overdrive.data();
         int32_t l = lowpass;
-        for (size_t j = 0; j < count; ++j) lp[j] = l = (m[j] * k + l * keep) >> 15;
+        for (size_t j = 0; j < count; ++j) {
+            l = (m[j] * k + l * keep) >> 15;
+            z[j] = dsp_artin_shaper_at_pair(shaper, uint32_t((l >> 8) + 128) & 255u, l & 255);
+        }
         lowpass = l;
-        morph_fuzz(out, m, lp, count, f);
+        morph_fuzz(out, m, z, count, f);
     } else if (shape_a == DSP_ARTIN_MORPH_TRIANGLE) {
         render(std::integral_constant<dsp_artin_morph_osc_t, DSP_ARTIN_MORPH_TRIANGLE>());
     } else {
