@@ -99,9 +99,32 @@ DSP_VECTOR_CLONES void csaw_levels(float* __restrict out, size_t count, uint32_t
 // Periods shorter than 32 samples are stepped sample by sample.
 constexpr uint32_t CSAW_SHORTEST_RUN_PERIOD = 1u << 27;
 
+// True when a phase of the block (each after its step) sits on the top
+// value, where a notch held to the whole cycle ends.
+DSP_VECTOR_CLONES bool csaw_reaches_top(size_t count, uint32_t phase, uint32_t increment) {
+    bool reached = false;
+    for (size_t j = 1; j <= count; ++j) reached |= phase + uint32_t(j) * increment == 0xFFFFFFFFu;
+    return reached;
+}
+
 } // namespace
 
 void dsp_artin_csaw::run(float* __restrict out, size_t count, int32_t& next_sample, uint32_t i) {
+    if (i > CSAW_SHORTEST_RUN_PERIOD) {
+        // Above eight samples a period the notch is held to the whole cycle;
+        // once in it, a wrap finds the notch not ended and is skipped, so the
+        // level holds until a phase lands on the top value.
+        const uint64_t shortest = uint64_t(i) * 8u;
+        if (threshold < shortest) threshold = shortest > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(shortest);
+        if (threshold == 0xFFFFFFFFu && !high && !csaw_reaches_top(count, phase, i)) {
+            out[0] = csaw_sample(next_sample, offset);
+            const float held = csaw_sample(level, offset);
+            for (size_t k = 1; k < count; ++k) out[k] = held;
+            phase += uint32_t(count) * i;
+            next_sample = level;
+            return;
+        }
+    }
     if (i < DSP_ARTIN_SLOWEST_INCREMENT || i > CSAW_SHORTEST_RUN_PERIOD) {
         for (size_t k = 0; k < count; ++k) out[k] = process_fixed(next_sample, i);
         return;
