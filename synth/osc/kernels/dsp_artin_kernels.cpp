@@ -49,7 +49,7 @@ void comb_short(int16_t* __restrict line, unsigned& write, const int32_t* __rest
     for (size_t i = 0; i < count; ++i) {
         const int32_t y0 = newest[W - 1], y1 = newest[W];
         const int32_t y = y0 + (((y1 - y0) * fraction) >> 15);
-        const int32_t written = dsp_artin_clip16((saw[i] >> 1) + ((feedback * y) >> 15));
+        const int32_t written = clip16_predicted((saw[i] >> 1) + ((feedback * y) >> 15));
         line[w] = int16_t(written);
         out[i] = float(dsp_artin_clip16((saw[i] + 2 * y) >> 1)) * DSP_ARTIN_OUTPUT_SCALE;
         w = (w + 1) & mask;
