@@ -15,6 +15,13 @@ constexpr int32_t VOICE_WEIGHT = 21;     // of 64 per oscillator
 
 inline float clamp_note(float n) { return n < LOWEST_NOTE ? LOWEST_NOTE : (n > HIGHEST_NOTE ? HIGHEST_NOTE : n); }
 
+// dsp_artin_clip16 as a branch: the feedback seldom clips, and a predicted
+// branch keeps the compare off the sample-to-sample chain a select would add.
+inline int32_t clip16_predicted(int32_t v) {
+    if (__builtin_expect(uint32_t(v + 32767) > 65534u, 0)) v = v < 0 ? -32767 : 32767;
+    return v;
+}
+
 // The comb over a block whose reads (`read[i]` and the sample before it) and
 // writes do not overlap.
 inline void comb_stretch(int16_t* __restrict write, const int16_t* __restrict read,
@@ -42,7 +49,7 @@ void comb_short(int16_t* __restrict line, unsigned& write, const int32_t* __rest
     for (size_t i = 0; i < count; ++i) {
         const int32_t y0 = newest[W - 1], y1 = newest[W];
         const int32_t y = y0 + (((y1 - y0) * fraction) >> 15);
-        const int32_t written = dsp_artin_clip16((saw[i] >> 1) + ((feedback * y) >> 15));
+        const int32_t written = clip16_predicted((saw[i] >> 1) + ((feedback * y) >> 15));
         line[w] = int16_t(written);
         out[i] = float(dsp_artin_clip16((saw[i] + 2 * y) >> 1)) * DSP_ARTIN_OUTPUT_SCALE;
         w = (w + 1) & mask;
@@ -524,7 +531,7 @@ void dsp_artin_saw_comb::process(int16_t* __restrict line, float* __restrict out
                 // The newest sample alone (a period too long for the line):
                 // the chain without the interpolation.
                 for (size_t i = 0; i < m; ++i) {
-                    const int32_t written = dsp_artin_clip16((saw[i] >> 1) + ((g * y0) >> 15));
+                    const int32_t written = clip16_predicted((saw[i] >> 1) + ((g * y0) >> 15));
                     line[w] = int16_t(written);
                     o[i] = float(dsp_artin_clip16((saw[i] + 2 * y0) >> 1)) * DSP_ARTIN_OUTPUT_SCALE;
                     w = (w + 1) & (LINE - 1);
@@ -534,7 +541,7 @@ void dsp_artin_saw_comb::process(int16_t* __restrict line, float* __restrict out
             }
             for (size_t i = 0; i < m; ++i) {
                 const int32_t y = y0 + (((y1 - y0) * fraction) >> 15);
-                const int32_t written = dsp_artin_clip16((saw[i] >> 1) + ((g * y) >> 15));
+                const int32_t written = clip16_predicted((saw[i] >> 1) + ((g * y) >> 15));
                 line[w] = int16_t(written);
                 o[i] = float(dsp_artin_clip16((saw[i] + 2 * y) >> 1)) * DSP_ARTIN_OUTPUT_SCALE;
                 w = (w + 1) & (LINE - 1);

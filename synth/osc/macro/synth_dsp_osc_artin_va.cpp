@@ -99,9 +99,32 @@ DSP_VECTOR_CLONES void csaw_levels(float* __restrict out, size_t count, uint32_t
 // Periods shorter than 32 samples are stepped sample by sample.
 constexpr uint32_t CSAW_SHORTEST_RUN_PERIOD = 1u << 27;
 
+// True when a phase of the block (each after its step) sits on the top
+// value, where a notch held to the whole cycle ends.
+DSP_VECTOR_CLONES bool csaw_reaches_top(size_t count, uint32_t phase, uint32_t increment) {
+    bool reached = false;
+    for (size_t j = 1; j <= count; ++j) reached |= phase + uint32_t(j) * increment == 0xFFFFFFFFu;
+    return reached;
+}
+
 } // namespace
 
 void dsp_artin_csaw::run(float* __restrict out, size_t count, int32_t& next_sample, uint32_t i) {
+    if (i > CSAW_SHORTEST_RUN_PERIOD) {
+        // Above eight samples a period the notch is held to the whole cycle;
+        // once in it, a wrap finds the notch not ended and is skipped, so the
+        // level holds until a phase lands on the top value.
+        const uint64_t shortest = uint64_t(i) * 8u;
+        if (threshold < shortest) threshold = shortest > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(shortest);
+        if (threshold == 0xFFFFFFFFu && !high && !csaw_reaches_top(count, phase, i)) {
+            out[0] = csaw_sample(next_sample, offset);
+            const float held = csaw_sample(level, offset);
+            for (size_t k = 1; k < count; ++k) out[k] = held;
+            phase += uint32_t(count) * i;
+            next_sample = level;
+            return;
+        }
+    }
     if (i < DSP_ARTIN_SLOWEST_INCREMENT || i > CSAW_SHORTEST_RUN_PERIOD) {
         for (size_t k = 0; k < count; ++k) out[k] = process_fixed(next_sample, i);
         return;
@@ -195,13 +218,11 @@ DSP_VECTOR_CLONES void morph_crossfade(int32_t* __restrict m, const int32_t* __r
     for (size_t j = 0; j < count; ++j) m[j] = dsp_artin_sum_shift16(b[j] * bal, a[j] * (65535 - bal));
 }
 
-DSP_VECTOR_CLONES void morph_fuzz(float* __restrict out, const int32_t* __restrict m, const int32_t* __restrict lp,
+// The fuzz's blend of the crossfade and its shaped low-pass `z`.
+DSP_VECTOR_CLONES void morph_fuzz(float* __restrict out, const int32_t* __restrict m, const int32_t* __restrict z,
                                   size_t count, int32_t f) {
-    const int16_t* shaper = dsp_artin_waveshape_violent_overdrive.data();
-    for (size_t j = 0; j < count; ++j) {
-        const int32_t z = dsp_artin_shaper_at_pair(shaper, uint32_t((lp[j] >> 8) + 128) & 255u, lp[j] & 255);
-        out[j] = float(dsp_artin_sum_shift16(m[j] * (65535 - f), z * f)) * DSP_ARTIN_OUTPUT_SCALE;
-    }
+    for (size_t j = 0; j < count; ++j)
+        out[j] = float(dsp_artin_sum_shift16(m[j] * (65535 - f), z[j] * f)) * DSP_ARTIN_OUTPUT_SCALE;
 }
 
 } // namespace
@@ -264,7 +285,7 @@ void dsp_artin_morph::process(float* __restrict out, size_t count, float note) {
     if (!gliding && count <= SYNTH_CHUNK) {
         // A held pitch: each oscillator a block at a time, the crossfade at
         // once, the low-pass along its own chain, then the fuzz at once.
-        alignas(32) int32_t a[SYNTH_CHUNK], b[SYNTH_CHUNK], m[SYNTH_CHUNK], lp[SYNTH_CHUNK];
+        alignas(32) int32_t a[SYNTH_CHUNK], b[SYNTH_CHUNK], m[SYNTH_CHUNK], z[SYNTH_CHUNK];
         if (shape_a == DSP_ARTIN_MORPH_TRIANGLE) morph_triangle_block(a, count, held, phase[0]);
         else dsp_artin_square_run(a, count, held, square_threshold, phase[0], next[0], high[0]);
         dsp_artin_saw_run(b, count, held, phase[1], next[1]);
@@ -273,12 +294,17 @@ void dsp_artin_morph::process(float* __restrict out, size_t count, float note) {
         // a whole multiple; with k at most 32768 that is a blend of two
         // samples inside the clip's range, which leaves it unchanged (the
         // cutoff table stays below 32768, as its test checks). So the chain
-        // is one product, a sum and a shift.
+        // is one product, a sum and a shift. The shaper's reads, loads the
+        // vector units would gather, go in the chain's shadow.
         const int32_t keep = 32768 - k;
+        const int16_t* shaper = dsp_artin_waveshape_violent_overdrive.data();
         int32_t l = lowpass;
-        for (size_t j = 0; j < count; ++j) lp[j] = l = (m[j] * k + l * keep) >> 15;
+        for (size_t j = 0; j < count; ++j) {
+            l = (m[j] * k + l * keep) >> 15;
+            z[j] = dsp_artin_shaper_at_pair(shaper, uint32_t((l >> 8) + 128) & 255u, l & 255);
+        }
         lowpass = l;
-        morph_fuzz(out, m, lp, count, f);
+        morph_fuzz(out, m, z, count, f);
     } else if (shape_a == DSP_ARTIN_MORPH_TRIANGLE) {
         render(std::integral_constant<dsp_artin_morph_osc_t, DSP_ARTIN_MORPH_TRIANGLE>());
     } else {

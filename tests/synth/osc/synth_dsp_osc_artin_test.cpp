@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "support/signal_analysis.h"
 #include "synth/dsp_random.h"
 #include "synth/osc/kernels/dsp_artin_kernels.h"
+#include "synth/osc/macro/synth_dsp_osc_artin_va.h"
 #include "synth/tables/dsp_param_scales.h"
 
 namespace {
@@ -200,6 +202,38 @@ TEST(ArtinVa, CsawSoundsUpToTheTopNote) {
         const std::vector<float> x = settled(*rig);
         EXPECT_FALSE(signal_has_bad_float(x.data(), x.size()));
         EXPECT_GT(signal_rms(x.data(), x.size()), 0.05) << note;
+    }
+}
+
+// A block at a held increment gives the samples and the state of stepping,
+// also at the top notes where the notch spans the whole cycle and a phase
+// landing on the top value ends it.
+TEST(ArtinVa, CsawBlockMatchesItsSteps) {
+    std::mt19937 rng(11);
+    for (float increment : {0.0005f, 0.01f, 0.05f, 0.2f, 0.26f, 0.5f, 0.99f}) {
+        const uint32_t fixed = dsp_artin_fix(increment);
+        for (unsigned trial = 0; trial < 200; ++trial) {
+            dsp_artin_csaw block;
+            block.threshold = uint32_t(rng() % 32768u) * 49152u;
+            block.reset_level = int32_t(rng() % 8192u) - 2048;
+            block.offset = int32_t(rng() % 2048u);
+            block.level = int32_t(rng() % 16384u);
+            block.high = (trial & 2) != 0;
+            // Half the trials put a phase of the first chunks on the top value.
+            block.phase = (trial & 1) ? 0xFFFFFFFFu - (rng() % 100u) * fixed : uint32_t(rng());
+            dsp_artin_csaw stepped = block;
+            int32_t block_next = int32_t(rng() % 32768u), stepped_next = block_next;
+            for (unsigned chunk = 0; chunk < 3; ++chunk) {
+                float a[SYNTH_CHUNK], b[SYNTH_CHUNK];
+                block.run(a, SYNTH_CHUNK, block_next, fixed);
+                for (float& v : b) v = stepped.process(stepped_next, increment);
+                ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << increment << " trial " << trial << " chunk " << chunk;
+                ASSERT_EQ(block_next, stepped_next);
+                ASSERT_EQ(block.phase, stepped.phase);
+                ASSERT_EQ(block.high, stepped.high);
+                ASSERT_EQ(block.level, stepped.level);
+            }
+        }
     }
 }
 
