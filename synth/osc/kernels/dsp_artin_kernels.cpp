@@ -115,6 +115,25 @@ struct step_timer {
 // units compare in one instruction.
 inline int32_t offset_phase(uint32_t phase) { return int32_t(phase ^ DSP_ARTIN_HALF_CYCLE); }
 
+// One sample's parts from its phase before it: `own`, what its edges add to
+// it, and `left`, what they leave to the next sample plus its level.
+template <class Shape>
+inline __attribute__((always_inline)) void edge_sample(int32_t& own, int32_t& left, uint32_t before, uint32_t inc,
+                                                       uint32_t w, int32_t inc_o, int32_t w_o,
+                                                       const step_timer& step_time) {
+    const uint32_t phase = before + inc;
+    const bool wrapped = offset_phase(phase) < inc_o;
+    const bool was_high = offset_phase(before) >= w_o, above = offset_phase(phase) >= w_o;
+    const int32_t thresholds = wrapped ? (was_high ? int32_t(above) : (above ? 2 : 0))
+                                       : int32_t(!was_high && above);
+    const int32_t wraps = int32_t(wrapped && (was_high || above));
+    int32_t tc = 0, ta = 0, wc = 0, wa = 0;
+    Shape::threshold_edge(tc, ta, step_time(phase - w));
+    Shape::wrap_edge(wc, wa, step_time(phase));
+    own = thresholds * tc + wraps * wc;
+    left = thresholds * ta + wraps * wa + Shape::level(phase, w);
+}
+
 // The samples of edge_step at a held increment above SHORTEST_RUN_PERIOD,
 // without sync, from a state where `high` says whether the phase has passed
 // the threshold: every sample's events then follow from its own phases, and
@@ -127,20 +146,8 @@ DSP_VECTOR_CLONES void edge_chunk(int32_t* __restrict out, size_t count, uint32_
     const int32_t inc_o = offset_phase(inc), w_o = offset_phase(w);
     int32_t left[SYNTH_CHUNK + 1], own[SYNTH_CHUNK];
     left[0] = next;
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t before = ph + uint32_t(i) * inc;
-        const uint32_t phase = before + inc;
-        const bool wrapped = offset_phase(phase) < inc_o;
-        const bool was_high = offset_phase(before) >= w_o, above = offset_phase(phase) >= w_o;
-        const int32_t thresholds = wrapped ? (was_high ? int32_t(above) : (above ? 2 : 0))
-                                           : int32_t(!was_high && above);
-        const int32_t wraps = int32_t(wrapped && (was_high || above));
-        int32_t tc = 0, ta = 0, wc = 0, wa = 0;
-        Shape::threshold_edge(tc, ta, step_time(phase - w));
-        Shape::wrap_edge(wc, wa, step_time(phase));
-        own[i] = thresholds * tc + wraps * wc;
-        left[i + 1] = thresholds * ta + wraps * wa + Shape::level(phase, w);
-    }
+    for (size_t i = 0; i < count; ++i)
+        edge_sample<Shape>(own[i], left[i + 1], ph + uint32_t(i) * inc, inc, w, inc_o, w_o, step_time);
     for (size_t i = 0; i < count; ++i) out[i] = dsp_artin_level_sample(left[i] + own[i]);
     next = left[count];
 }
@@ -153,20 +160,8 @@ DSP_VECTOR_CLONES void edge_parts(int32_t* __restrict own, int32_t* __restrict l
                                   uint32_t w, const uint32_t* __restrict before_of) {
     const step_timer step_time(inc);
     const int32_t inc_o = offset_phase(inc), w_o = offset_phase(w);
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t before = before_of[i];
-        const uint32_t phase = before + inc;
-        const bool wrapped = offset_phase(phase) < inc_o;
-        const bool was_high = offset_phase(before) >= w_o, above = offset_phase(phase) >= w_o;
-        const int32_t thresholds = wrapped ? (was_high ? int32_t(above) : (above ? 2 : 0))
-                                           : int32_t(!was_high && above);
-        const int32_t wraps = int32_t(wrapped && (was_high || above));
-        int32_t tc = 0, ta = 0, wc = 0, wa = 0;
-        Shape::threshold_edge(tc, ta, step_time(phase - w));
-        Shape::wrap_edge(wc, wa, step_time(phase));
-        own[i] = thresholds * tc + wraps * wc;
-        left[i + 1] = thresholds * ta + wraps * wa + Shape::level(phase, w);
-    }
+    for (size_t i = 0; i < count; ++i)
+        edge_sample<Shape>(own[i], left[i + 1], before_of[i], inc, w, inc_o, w_o, step_time);
 }
 
 // edge_step over a chunk at a held increment above SHORTEST_RUN_PERIOD under
