@@ -88,25 +88,34 @@ void dsp_artin_clkn::process(float* __restrict out, size_t count, float frequenc
     const uint64_t reciprocal = (uint64_t(1) << 32) / step + 1;
     uint32_t clock = clock_phase, cycle = cycle_phase, st = state;
     int32_t out_value = held;
-    for (size_t n = 0; n < count; ++n) {
-        const uint32_t before = clock;
-        clock += o;
-        if (clock < before) {
-            st = st * LCG_MUL + LCG_ADD;
-            const uint32_t cycle_before = cycle;
-            cycle += e;
-            // The loop closes: the same values again from the seed.
-            if (cycle < cycle_before) {
-                st = seed;
-                cycle = e;
-            }
-            const uint32_t x = st & 0xFFFFu;
-            const uint32_t remainder = x - uint32_t((x * reciprocal) >> 32) * step;
-            out_value = dsp_artin_wrap16(int32_t((step >> 1) + st - remainder));
-            clock = o;
+    // The clock restarts at `o` after every tick, so the ticks are a fixed
+    // count of samples apart: the samples between them are runs of the held
+    // value, and one division finds where the next tick falls. It ticks on
+    // the k-th step when k o passes ~clock.
+    size_t until = o != 0 ? size_t(~clock / o) + 1 : count + 1;
+    size_t n = 0;
+    while (until <= count - n) {
+        const float level = float(out_value) * DSP_ARTIN_OUTPUT_SCALE;
+        for (size_t k = 0; k + 1 < until; ++k) out[n + k] = level;
+        n += until;
+        st = st * LCG_MUL + LCG_ADD;
+        const uint32_t cycle_before = cycle;
+        cycle += e;
+        // The loop closes: the same values again from the seed.
+        if (cycle < cycle_before) {
+            st = seed;
+            cycle = e;
         }
-        out[n] = float(out_value) * DSP_ARTIN_OUTPUT_SCALE;
+        const uint32_t x = st & 0xFFFFu;
+        const uint32_t remainder = x - uint32_t((x * reciprocal) >> 32) * step;
+        out_value = dsp_artin_wrap16(int32_t((step >> 1) + st - remainder));
+        out[n - 1] = float(out_value) * DSP_ARTIN_OUTPUT_SCALE;
+        clock = o;
+        until = size_t(~o / o) + 1;
     }
+    const float level = float(out_value) * DSP_ARTIN_OUTPUT_SCALE;
+    for (size_t k = n; k < count; ++k) out[k] = level;
+    clock += uint32_t(count - n) * o;
     clock_phase = clock, cycle_phase = cycle, state = st, held = out_value;
 }
 
