@@ -90,14 +90,10 @@ void dsp_artin_clkn::process(float* __restrict out, size_t count, float frequenc
     int32_t out_value = held;
     // The clock restarts at `o` after every tick, so the ticks are a fixed
     // count of samples apart: the samples between them are runs of the held
-    // value, and one division finds where the next tick falls. It ticks on
+    // value, and a division finds where the next tick falls. It ticks on
     // the k-th step when k o passes ~clock.
     size_t until = o != 0 ? size_t(~clock / o) + 1 : count + 1;
-    size_t n = 0;
-    while (until <= count - n) {
-        const float level = float(out_value) * DSP_ARTIN_OUTPUT_SCALE;
-        for (size_t k = 0; k + 1 < until; ++k) out[n + k] = level;
-        n += until;
+    const auto tick = [&] {
         st = st * LCG_MUL + LCG_ADD;
         const uint32_t cycle_before = cycle;
         cycle += e;
@@ -109,9 +105,26 @@ void dsp_artin_clkn::process(float* __restrict out, size_t count, float frequenc
         const uint32_t x = st & 0xFFFFu;
         const uint32_t remainder = x - uint32_t((x * reciprocal) >> 32) * step;
         out_value = dsp_artin_wrap16(int32_t((step >> 1) + st - remainder));
-        out[n - 1] = float(out_value) * DSP_ARTIN_OUTPUT_SCALE;
         clock = o;
-        until = size_t(~o / o) + 1;
+        return float(out_value) * DSP_ARTIN_OUTPUT_SCALE;
+    };
+    size_t n = 0;
+    if (until <= count) {
+        for (size_t k = 0; k + 1 < until; ++k) out[k] = float(out_value) * DSP_ARTIN_OUTPUT_SCALE;
+        out[until - 1] = tick();
+        n = until;
+        const size_t period = size_t(~o / o) + 1;
+        if (period == 1) {
+            // A tick on every sample: no runs to fill.
+            for (; n < count; ++n) out[n] = tick();
+        } else {
+            while (period <= count - n) {
+                const float level = float(out_value) * DSP_ARTIN_OUTPUT_SCALE;
+                for (size_t k = 0; k + 1 < period; ++k) out[n + k] = level;
+                n += period;
+                out[n - 1] = tick();
+            }
+        }
     }
     const float level = float(out_value) * DSP_ARTIN_OUTPUT_SCALE;
     for (size_t k = n; k < count; ++k) out[k] = level;
