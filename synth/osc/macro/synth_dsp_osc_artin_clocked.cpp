@@ -1,5 +1,8 @@
 #include "synth/osc/macro/synth_dsp_osc_artin_clocked.h"
 
+#include <array>
+#include <utility>
+
 #include "synth/dsp_random.h"
 
 namespace {
@@ -22,6 +25,15 @@ constexpr int32_t CLKN_QUANTIZATION_DEADBAND = 64;
 constexpr int32_t CLKN_CYCLE_ZERO = 16384;
 constexpr unsigned CLKN_OCTAVES_UP = 3;
 constexpr uint32_t LCG_MUL = 1664525u, LCG_ADD = 1013904223u;
+
+// The generator k draws ahead, x -> LCG_JUMP[k].first x + LCG_JUMP[k].second,
+// so a run of draws needs no chain from one to the next.
+constexpr std::array<std::pair<uint32_t, uint32_t>, SYNTH_CHUNK + 1> LCG_JUMP = [] {
+    std::array<std::pair<uint32_t, uint32_t>, SYNTH_CHUNK + 1> j{};
+    j[0] = {1u, 0u};
+    for (size_t k = 1; k <= SYNTH_CHUNK; ++k) j[k] = {j[k - 1].first * LCG_MUL, j[k - 1].second * LCG_MUL + LCG_ADD};
+    return j;
+}();
 
 inline int32_t abs32(int32_t v) { return v < 0 ? -v : v; }
 
@@ -94,14 +106,12 @@ void dsp_artin_clkn::process(float* __restrict out, size_t count, float frequenc
     // the k-th step when k o passes ~clock.
     size_t until = o != 0 ? size_t(~clock / o) + 1 : count + 1;
     const auto tick = [&] {
-        st = st * LCG_MUL + LCG_ADD;
-        const uint32_t cycle_before = cycle;
-        cycle += e;
-        // The loop closes: the same values again from the seed.
-        if (cycle < cycle_before) {
-            st = seed;
-            cycle = e;
-        }
+        // The loop closes: the same values again from the seed. A select,
+        // not a branch: at long cycle settings it closes every few ticks.
+        const uint32_t next = cycle + e;
+        const bool closes = next < cycle;
+        st = closes ? seed : st * LCG_MUL + LCG_ADD;
+        cycle = closes ? e : next;
         const uint32_t x = st & 0xFFFFu;
         const uint32_t remainder = x - uint32_t((x * reciprocal) >> 32) * step;
         out_value = dsp_artin_wrap16(int32_t((step >> 1) + st - remainder));
@@ -116,7 +126,28 @@ void dsp_artin_clkn::process(float* __restrict out, size_t count, float frequenc
         const size_t period = size_t(~o / o) + 1;
         if (period == 1) {
             // A tick on every sample: no runs to fill.
-            for (; n < count; ++n) out[n] = tick();
+            // A tick on every sample: no runs to fill, and the draws up to
+            // the next close of the loop jump ahead from its start.
+            while (n < count) {
+                const size_t left = count - n;
+                const size_t to_close = e != 0 ? size_t(~cycle / e) + 1 : left + 1;
+                const size_t run = to_close - 1 < left ? to_close - 1 : left;
+                const uint32_t from = st;
+                for (size_t k = 1; k <= run; ++k) {
+                    const uint32_t draw = LCG_JUMP[k].first * from + LCG_JUMP[k].second;
+                    const uint32_t x = draw & 0xFFFFu;
+                    const uint32_t remainder = x - uint32_t((x * reciprocal) >> 32) * step;
+                    out[n + k - 1] = float(dsp_artin_wrap16(int32_t((step >> 1) + draw - remainder))) * DSP_ARTIN_OUTPUT_SCALE;
+                }
+                if (run > 0) {
+                    st = LCG_JUMP[run].first * from + LCG_JUMP[run].second;
+                    cycle += uint32_t(run) * e;
+                    const uint32_t x = st & 0xFFFFu;
+                    out_value = dsp_artin_wrap16(int32_t((step >> 1) + st - (x - uint32_t((x * reciprocal) >> 32) * step)));
+                    n += run;
+                }
+                if (n < count) out[n++] = tick();
+            }
         } else {
             while (period <= count - n) {
                 const float level = float(out_value) * DSP_ARTIN_OUTPUT_SCALE;
