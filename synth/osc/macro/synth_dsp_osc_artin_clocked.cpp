@@ -1,5 +1,8 @@
 #include "synth/osc/macro/synth_dsp_osc_artin_clocked.h"
 
+#include <array>
+#include <utility>
+
 #include "synth/dsp_random.h"
 
 namespace {
@@ -22,6 +25,15 @@ constexpr int32_t CLKN_QUANTIZATION_DEADBAND = 64;
 constexpr int32_t CLKN_CYCLE_ZERO = 16384;
 constexpr unsigned CLKN_OCTAVES_UP = 3;
 constexpr uint32_t LCG_MUL = 1664525u, LCG_ADD = 1013904223u;
+
+// The generator k draws ahead, x -> LCG_JUMP[k].first x + LCG_JUMP[k].second,
+// so a run of draws needs no chain from one to the next.
+constexpr std::array<std::pair<uint32_t, uint32_t>, SYNTH_CHUNK + 1> LCG_JUMP = [] {
+    std::array<std::pair<uint32_t, uint32_t>, SYNTH_CHUNK + 1> j{};
+    j[0] = {1u, 0u};
+    for (size_t k = 1; k <= SYNTH_CHUNK; ++k) j[k] = {j[k - 1].first * LCG_MUL, j[k - 1].second * LCG_MUL + LCG_ADD};
+    return j;
+}();
 
 inline int32_t abs32(int32_t v) { return v < 0 ? -v : v; }
 
@@ -88,25 +100,66 @@ void dsp_artin_clkn::process(float* __restrict out, size_t count, float frequenc
     const uint64_t reciprocal = (uint64_t(1) << 32) / step + 1;
     uint32_t clock = clock_phase, cycle = cycle_phase, st = state;
     int32_t out_value = held;
-    for (size_t n = 0; n < count; ++n) {
-        const uint32_t before = clock;
-        clock += o;
-        if (clock < before) {
-            st = st * LCG_MUL + LCG_ADD;
-            const uint32_t cycle_before = cycle;
-            cycle += e;
-            // The loop closes: the same values again from the seed.
-            if (cycle < cycle_before) {
-                st = seed;
-                cycle = e;
+    // The clock restarts at `o` after every tick, so the ticks are a fixed
+    // count of samples apart: the samples between them are runs of the held
+    // value, and a division finds where the next tick falls. It ticks on
+    // the k-th step when k o passes ~clock.
+    size_t until = o != 0 ? size_t(~clock / o) + 1 : count + 1;
+    const auto tick = [&] {
+        // The loop closes: the same values again from the seed. A select,
+        // not a branch: at long cycle settings it closes every few ticks.
+        const uint32_t next = cycle + e;
+        const bool closes = next < cycle;
+        st = closes ? seed : st * LCG_MUL + LCG_ADD;
+        cycle = closes ? e : next;
+        const uint32_t x = st & 0xFFFFu;
+        const uint32_t remainder = x - uint32_t((x * reciprocal) >> 32) * step;
+        out_value = dsp_artin_wrap16(int32_t((step >> 1) + st - remainder));
+        clock = o;
+        return float(out_value) * DSP_ARTIN_OUTPUT_SCALE;
+    };
+    size_t n = 0;
+    if (until <= count) {
+        for (size_t k = 0; k + 1 < until; ++k) out[k] = float(out_value) * DSP_ARTIN_OUTPUT_SCALE;
+        out[until - 1] = tick();
+        n = until;
+        const size_t period = size_t(~o / o) + 1;
+        if (period == 1) {
+            // A tick on every sample: no runs to fill.
+            // A tick on every sample: no runs to fill, and the draws up to
+            // the next close of the loop jump ahead from its start.
+            while (n < count) {
+                const size_t left = count - n;
+                const size_t to_close = e != 0 ? size_t(~cycle / e) + 1 : left + 1;
+                const size_t run = to_close - 1 < left ? to_close - 1 : left;
+                const uint32_t from = st;
+                for (size_t k = 1; k <= run; ++k) {
+                    const uint32_t draw = LCG_JUMP[k].first * from + LCG_JUMP[k].second;
+                    const uint32_t x = draw & 0xFFFFu;
+                    const uint32_t remainder = x - uint32_t((x * reciprocal) >> 32) * step;
+                    out[n + k - 1] = float(dsp_artin_wrap16(int32_t((step >> 1) + draw - remainder))) * DSP_ARTIN_OUTPUT_SCALE;
+                }
+                if (run > 0) {
+                    st = LCG_JUMP[run].first * from + LCG_JUMP[run].second;
+                    cycle += uint32_t(run) * e;
+                    const uint32_t x = st & 0xFFFFu;
+                    out_value = dsp_artin_wrap16(int32_t((step >> 1) + st - (x - uint32_t((x * reciprocal) >> 32) * step)));
+                    n += run;
+                }
+                if (n < count) out[n++] = tick();
             }
-            const uint32_t x = st & 0xFFFFu;
-            const uint32_t remainder = x - uint32_t((x * reciprocal) >> 32) * step;
-            out_value = dsp_artin_wrap16(int32_t((step >> 1) + st - remainder));
-            clock = o;
+        } else {
+            while (period <= count - n) {
+                const float level = float(out_value) * DSP_ARTIN_OUTPUT_SCALE;
+                for (size_t k = 0; k + 1 < period; ++k) out[n + k] = level;
+                n += period;
+                out[n - 1] = tick();
+            }
         }
-        out[n] = float(out_value) * DSP_ARTIN_OUTPUT_SCALE;
     }
+    const float level = float(out_value) * DSP_ARTIN_OUTPUT_SCALE;
+    for (size_t k = n; k < count; ++k) out[k] = level;
+    clock += uint32_t(count - n) * o;
     clock_phase = clock, cycle_phase = cycle, state = st, held = out_value;
 }
 
