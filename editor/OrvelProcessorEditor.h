@@ -242,6 +242,10 @@ public:
                                std::function<void(juce::FileChooser const&)>&& callback,
                                juce::FilePreviewComponent* preview);
     void showModalAboveOverlay(juce::String const& title, juce::String const& message);
+    // A file chooser above the overlay that calls `chosen` with the file,
+    // when one was chosen; `save` asks before overwriting.
+    void chooseFile(juce::String const& title, juce::File const& initial, juce::String const& pattern, bool save,
+                    std::function<void(juce::File const&)> chosen);
 
     // What tests and the status of the window read.
     const patch_update_t& pendingReport() const { return pending; }

@@ -405,17 +405,25 @@ void OrvelProcessorEditor::resetCurrentPatch() { processor.resetCurrentPatch(pat
 //==============================================================================
 // Files.
 
-void OrvelProcessorEditor::importToCurrentPatch() {
-    auto* chooser = new juce::FileChooser("Import patch",
-                                          juce::File::getSpecialLocation(juce::File::userDocumentsDirectory),
-                                          PATCH_IMPORT_PATTERN);
+void OrvelProcessorEditor::chooseFile(juce::String const& title, juce::File const& initial,
+                                      juce::String const& pattern, bool save,
+                                      std::function<void(juce::File const&)> chosen) {
+    const int flags = save ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                                 juce::FileBrowserComponent::warnAboutOverwriting
+                           : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
     showModalAboveOverlay(
-        chooser, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-        [this](const juce::FileChooser& done) {
+        new juce::FileChooser(title, initial, pattern), flags,
+        [chosen = std::move(chosen)](const juce::FileChooser& done) {
             const juce::File file = done.getResult();
-            if (file != juce::File()) importPatchFromFilename(file.getFullPathName());
+            if (file != juce::File()) chosen(file);
         },
         nullptr);
+}
+
+void OrvelProcessorEditor::importToCurrentPatch() {
+    chooseFile("Import patch", juce::File::getSpecialLocation(juce::File::userDocumentsDirectory),
+               PATCH_IMPORT_PATTERN, false,
+               [this](const juce::File& file) { importPatchFromFilename(file.getFullPathName()); });
 }
 
 void OrvelProcessorEditor::exportCurrentPatch() {
@@ -431,40 +439,18 @@ void OrvelProcessorEditor::exportCurrentPatch() {
         name = "OrvelVPatch" + juce::String(number) + juce::Time::getCurrentTime().formatted("-%Y-%m-%d-%Hh%M");
     const juce::File initial =
         juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile(name + PATCH_EXTENSION);
-    auto* chooser = new juce::FileChooser("Export patch", initial, PATCH_EXPORT_PATTERN);
-    showModalAboveOverlay(chooser,
-                          juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
-                              juce::FileBrowserComponent::warnAboutOverwriting,
-                          [this](const juce::FileChooser& done) {
-                              const juce::File file = done.getResult();
-                              if (file != juce::File()) exportCurrentPatchToFile(file);
-                          },
-                          nullptr);
+    chooseFile("Export patch", initial, PATCH_EXPORT_PATTERN, true,
+               [this](const juce::File& file) { exportCurrentPatchToFile(file); });
 }
 
 void OrvelProcessorEditor::importBank() {
-    auto* chooser = new juce::FileChooser(
-        "Import bank", juce::File::getSpecialLocation(juce::File::userDocumentsDirectory), BANK_PATTERN);
-    showModalAboveOverlay(
-        chooser, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-        [this](const juce::FileChooser& done) {
-            const juce::File file = done.getResult();
-            if (file != juce::File()) importBankFromFilename(file.getFullPathName());
-        },
-        nullptr);
+    chooseFile("Import bank", juce::File::getSpecialLocation(juce::File::userDocumentsDirectory), BANK_PATTERN,
+               false, [this](const juce::File& file) { importBankFromFilename(file.getFullPathName()); });
 }
 
 void OrvelProcessorEditor::exportBank() {
-    auto* chooser = new juce::FileChooser(
-        "Export bank", juce::File::getSpecialLocation(juce::File::userDocumentsDirectory), BANK_PATTERN);
-    showModalAboveOverlay(chooser,
-                          juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
-                              juce::FileBrowserComponent::warnAboutOverwriting,
-                          [this](const juce::FileChooser& done) {
-                              const juce::File file = done.getResult();
-                              if (file != juce::File()) exportBankToFile(file);
-                          },
-                          nullptr);
+    chooseFile("Export bank", juce::File::getSpecialLocation(juce::File::userDocumentsDirectory), BANK_PATTERN,
+               true, [this](const juce::File& file) { exportBankToFile(file); });
 }
 
 bool OrvelProcessorEditor::exportCurrentPatchToFile(const juce::File& file) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "synth/dsp_silence.h"
 #include "synth/synth_poly.h"
 
 namespace {
@@ -173,15 +174,7 @@ void rendering_adapter::deliver_midi(synth_poly& engine, uint64_t up_to) {
 }
 
 bool rendering_adapter::is_silent(float const* x, size_t frames) {
-    if (x == nullptr) return true;
-    // On the bits, without an early exit, so that the test vectorises.
-    uint32_t any = 0;
-    for (size_t k = 0; k < frames; ++k) {
-        uint32_t bits;
-        std::memcpy(&bits, &x[k], sizeof bits);
-        any |= bits & 0x7FFFFFFFu;
-    }
-    return any == 0;
+    return x == nullptr || dsp_block_is_zero(x, frames);
 }
 
 float rendering_adapter::gain_at(uint64_t sample) const {
