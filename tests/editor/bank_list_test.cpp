@@ -288,18 +288,7 @@ TEST_F(BankFixture, BadgeColoursOutsideTheNineDrawAsGrey) {
 //==============================================================================
 // In the window.
 
-struct BankInWindow : ::testing::Test {
-    std::unique_ptr<EditorOnDesktop> window;
-    OrvelProcessorEditor* editor = nullptr;
-    OrvelProcessor* processor = nullptr;
-
-    void SetUp() override {
-        window = std::make_unique<EditorOnDesktop>();
-        editor = window->editor.get();
-        processor = window->processor.get();
-        ASSERT_TRUE(pumpUntil([&] { return !editor->bankRefreshTimerForTests().isTimerRunning(); }, 2000));
-    }
-    void TearDown() override { window.reset(); }
+struct BankInWindow : EditorWindowTest {
 
     unsigned char volume() {
         const juce::ScopedLock sl(processor->stateLock);

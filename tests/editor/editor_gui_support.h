@@ -58,6 +58,21 @@ struct EditorOnDesktop {
     Mouse mouse() { return Mouse(*editor); }
 };
 
+// A test with the editor open on the desktop, its first bank refreshes run.
+struct EditorWindowTest : ::testing::Test {
+    std::unique_ptr<EditorOnDesktop> window;
+    OrvelProcessorEditor* editor = nullptr;
+    OrvelProcessor* processor = nullptr;
+
+    void SetUp() override {
+        window = std::make_unique<EditorOnDesktop>();
+        editor = window->editor.get();
+        processor = window->processor.get();
+        ASSERT_TRUE(pumpUntil([&] { return !editor->bankRefreshTimerForTests().isTimerRunning(); }, 2000));
+    }
+    void TearDown() override { window.reset(); }
+};
+
 // Renders `blocks` blocks of 480 frames at 48 kHz with `midi` in the first.
 void renderBlocks(OrvelProcessor& processor, int blocks, const juce::MidiBuffer& midi = {});
 

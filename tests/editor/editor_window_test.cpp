@@ -46,20 +46,7 @@ unsigned char otherValue(OrvelProcessor& p, metapatch_param_coords_t c, int step
 
 unsigned char globalOf(metapatch_module_coords_t m) { return metapatch.global_index[m.section][m.slot]; }
 
-struct Window : ::testing::Test {
-    std::unique_ptr<EditorOnDesktop> window;
-    OrvelProcessorEditor* editor = nullptr;
-    OrvelProcessor* processor = nullptr;
-
-    void SetUp() override {
-        window = std::make_unique<EditorOnDesktop>();
-        editor = window->editor.get();
-        processor = window->processor.get();
-        // The first refreshes after opening have run.
-        ASSERT_TRUE(pumpUntil([&] { return !editor->bankRefreshTimerForTests().isTimerRunning(); }, 2000));
-    }
-    void TearDown() override { window.reset(); }
-};
+struct Window : EditorWindowTest {};
 
 TEST_F(Window, OpensAtItsSizeWithinItsLimits) {
     EXPECT_EQ(editor->getWidth(), 1250);

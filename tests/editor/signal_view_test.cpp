@@ -355,17 +355,7 @@ TEST_F(SignalFixture, PaintsEveryBoxStateWithoutFault) {
 //==============================================================================
 // In the window.
 
-struct SignalInWindow : ::testing::Test {
-    std::unique_ptr<EditorOnDesktop> window;
-    OrvelProcessorEditor* editor = nullptr;
-
-    void SetUp() override {
-        window = std::make_unique<EditorOnDesktop>();
-        editor = window->editor.get();
-        ASSERT_TRUE(pumpUntil([&] { return !editor->bankRefreshTimerForTests().isTimerRunning(); }, 2000));
-    }
-    void TearDown() override { window.reset(); }
-};
+struct SignalInWindow : EditorWindowTest {};
 
 TEST_F(SignalInWindow, PressesFocusAndMonitorThroughTheWindow) {
     ORVSignalComponent& view = editor->getSignalView();

@@ -11,18 +11,7 @@ using namespace orvel_gui;
 
 namespace {
 
-struct Menus : ::testing::Test {
-    std::unique_ptr<EditorOnDesktop> window;
-    OrvelProcessorEditor* editor = nullptr;
-    OrvelProcessor* processor = nullptr;
-
-    void SetUp() override {
-        window = std::make_unique<EditorOnDesktop>();
-        editor = window->editor.get();
-        processor = window->processor.get();
-        ASSERT_TRUE(pumpUntil([&] { return !editor->bankRefreshTimerForTests().isTimerRunning(); }, 2000));
-    }
-    void TearDown() override { window.reset(); }
+struct Menus : EditorWindowTest {
 
     OrvelState_t stateCopy() {
         const juce::ScopedLock sl(processor->stateLock);
